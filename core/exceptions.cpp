@@ -1,0 +1,116 @@
+// own
+#include "core/exceptions.h"
+
+// std
+#include <cerrno>
+#include <cstring>
+
+namespace mirume {
+
+namespace {
+std::string Reason(int errnoValue)
+{
+    switch (errnoValue) {
+    case ENOENT: return "ファイルまたはフォルダが存在しません";
+    case EACCES:
+    case EPERM: return "アクセスが拒否されました";
+    case ENOSPC: return "ディスクの空き容量が不足しています";
+    case EISDIR: return "フォルダです";
+    case ENOTDIR: return "パスの途中がフォルダではありません";
+    case EROFS: return "読み取り専用のファイルシステムです";
+    case EEXIST: return "既に存在します";
+    case 0: return "原因不明のエラー";
+    default: return std::strerror(errnoValue);
+    }
+}
+} // namespace
+
+Exception::Exception(std::string message, std::string className)
+    : FMessage(std::move(message)), FClassName(std::move(className))
+{
+}
+
+const char *Exception::what() const noexcept { return FMessage.c_str(); }
+
+EConvertError::EConvertError(std::string message) : Exception(std::move(message), "EConvertError") {}
+
+EConvertError EConvertError::NotInteger(const std::string &text)
+{
+    return EConvertError("'" + text + "' は整数値ではありません。");
+}
+
+EConvertError EConvertError::NotFloat(const std::string &text)
+{
+    return EConvertError("'" + text + "' は浮動小数点数値ではありません。");
+}
+
+EConvertError EConvertError::InvalidDate()
+{
+    return EConvertError("日付の指定が正しくありません。");
+}
+
+EListError::EListError(std::string message) : Exception(std::move(message), "EListError") {}
+
+EListError EListError::IndexOutOfBounds(std::int64_t index)
+{
+    return EListError("リストのインデックスが範囲を超えています (" + std::to_string(index) + ")");
+}
+
+ERangeError::ERangeError(std::string message) : Exception(std::move(message), "ERangeError") {}
+
+EIdSetListError::EIdSetListError(std::string message) : Exception(std::move(message), "EIdSetListError") {}
+
+EMatrixError::EMatrixError(std::string message) : Exception(std::move(message), "EMatrixError") {}
+
+EInOutError::EInOutError(std::string message, std::string path, std::string className)
+    : Exception(std::move(message), std::move(className)), FPath(std::move(path))
+{
+}
+
+EInOutError EInOutError::CannotOpen(const std::string &path, int errnoValue)
+{
+    return EInOutError("ファイル " + path + " を開けません。" + Reason(errnoValue), path, "EFOpenError");
+}
+
+EInOutError EInOutError::CannotCreate(const std::string &path, int errnoValue)
+{
+    return EInOutError("ファイル " + path + " を作成できません。" + Reason(errnoValue), path, "EFCreateError");
+}
+
+EInOutError EInOutError::CannotWrite(const std::string &path, int errnoValue)
+{
+    return EInOutError("ファイル " + path + " に書き込めません。" + Reason(errnoValue), path, "EWriteError");
+}
+
+EInOutError EInOutError::CannotRead(const std::string &path, int errnoValue)
+{
+    return EInOutError("ファイル " + path + " を読み込めません。" + Reason(errnoValue), path, "EReadError");
+}
+
+EMathError::EMathError(std::string message, std::string className)
+    : Exception(std::move(message), std::move(className))
+{
+}
+
+EMathError EMathError::ZeroDivide() { return EMathError("0 で除算しました。", "EZeroDivide"); }
+EMathError EMathError::Overflow() { return EMathError("浮動小数点演算でオーバーフローが発生しました。", "EOverflow"); }
+EMathError EMathError::InvalidOp() { return EMathError("無効な浮動小数点演算です。", "EInvalidOp"); }
+
+EEncodingError::EEncodingError(std::string message) : Exception(std::move(message), "EEncodingError") {}
+
+EClassNotFound::EClassNotFound(const std::string &className)
+    : Exception("クラス " + className + " が見つかりません。", "EClassNotFound")
+{
+}
+
+ESerializerException::ESerializerException(std::string message, std::string className)
+    : Exception(std::move(message), std::move(className))
+{
+}
+
+EDeserializeException::EDeserializeException(const std::string &message, std::uint64_t offset)
+    : ESerializerException(message, "EDeserializeException"), FOffset(offset)
+{
+}
+
+} // namespace mirume

@@ -1,0 +1,38 @@
+// core/fileutils.h — paths, temporary files, whole-file reads and atomic replacement, and
+// the line and TAB splitting of the master files.
+#pragma once
+
+// std
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mirume {
+
+// Joins with exactly one "/" between folder and name; an empty part just concatenates.
+std::string JoinPath(std::string_view folder, std::string_view name);
+
+// A new, unique, empty file in $TMPDIR (else /tmp) whose name starts with prefix; its full path.
+std::string MakeTempFileName(std::string_view prefix);
+
+// Moves source over target atomically (a copy beside the target renamed over it when the two
+// lie on different file systems). On failure throws EInOutError and the target is unchanged;
+// the source is removed either way.
+void ReplaceFile(const std::string &source, const std::string &target);
+
+// The whole file as bytes; EInOutError::CannotOpen names the path.
+std::string ReadFileBytes(const std::string &path);
+// Writes bytes beside path and renames over it: readers never see a half-written file.
+void WriteFileAtomic(const std::string &path, std::string_view bytes);
+
+bool FileExists(const std::string &path);
+bool DirectoryExists(const std::string &path);
+
+// Lines of a text; CR LF, LF and CR each end a line; no empty line is made up after the last end.
+std::vector<std::string_view> SplitLines(std::string_view text);
+
+// Fields of one CP932 line, split at each TAB. The byte after a CP932 lead byte is never taken
+// for a separator. Two adjacent TABs give an empty field, a final TAB a final empty field.
+std::vector<std::string_view> SplitTabFields(std::string_view cp932Line);
+
+} // namespace mirume

@@ -1,0 +1,50 @@
+// core/inifile.h — the profile (INI) file of the save file and the settings file: CP932,
+// "[section]" and "key=value" lines, section and key names compare without regard to case.
+#pragma once
+
+// std
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mirume {
+
+class TIniFile
+{
+public:
+    // Reads the file when it exists; a missing file is an empty profile. EInOutError when
+    // it exists but cannot be read; EEncodingError when it is not CP932.
+    explicit TIniFile(std::string path);
+
+public: // queries
+    const std::string &FileName() const { return FFileName; }
+    // Blanks around the value are dropped, enclosing quotes removed, and the value cut to
+    // 2047 CP932 bytes (never inside a character).
+    std::string ReadString(std::string_view section, std::string_view key, std::string_view fallback) const;
+    // Decimal (or "0x"/"$" hexadecimal) integer; fallback when missing or not a number.
+    int ReadInteger(std::string_view section, std::string_view key, int fallback) const;
+    std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+    bool SectionExists(std::string_view section) const;
+    bool ValueExists(std::string_view section, std::string_view key) const;
+    // Key names of a section in file order.
+    std::vector<std::string> ReadSection(std::string_view section) const;
+    std::vector<std::string> ReadSections() const;
+
+public: // commands: change the profile in memory; UpdateFile writes it
+    // Replaces the value in place, or appends the key to its section (the section to the file).
+    void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    void WriteInteger(std::string_view section, std::string_view key, int value);
+    void DeleteKey(std::string_view section, std::string_view key);
+    void EraseSection(std::string_view section);
+    // Writes every line, untouched ones as they were, CR LF, atomically. A character CP932
+    // cannot hold throws EEncodingError before anything is written.
+    void UpdateFile() const;
+
+private:
+    struct TLine;
+    std::string FFileName;
+    std::vector<TLine> FLines;   // comments, blanks and foreign lines kept as they are
+};
+
+} // namespace mirume

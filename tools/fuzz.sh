@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for a bounded time.
+#   tools/fuzz.sh [seconds per target, default 60]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/setup.sh
+seconds=${1:-60}
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRUME_FUZZ=ON \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+cmake --build build/fuzz -j "$(nproc)"
+status=0
+for target in build/fuzz/bin/fuzz_*; do
+    name=$(basename "$target")
+    corpus="build/fuzz/corpus/$name"
+    mkdir -p "$corpus"
+    seeds=()
+    [ -d "tools/fuzzseeds/$name" ] && seeds=("tools/fuzzseeds/$name")
+    echo "== $name for ${seconds}s"
+    if ! "$target" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 \
+            -artifact_prefix="build/fuzz/$name-" "$corpus" "${seeds[@]}"; then
+        status=1
+    fi
+done
+exit $status
