@@ -30,7 +30,7 @@ public:
     Currency operator/(Currency other) const;
     Currency operator+(Currency other) const;
     Currency operator-(Currency other) const;
-    Currency operator-() const { return FromRaw(-FValue); }
+    Currency operator-() const { return Currency() - *this; }   // checked: -min overflows
     Currency &operator+=(Currency other) { return *this = *this + other; }
     Currency &operator-=(Currency other) { return *this = *this - other; }
     Currency &operator*=(Currency other) { return *this = *this * other; }
