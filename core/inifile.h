@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace mirume {
@@ -20,19 +21,23 @@ public:
 public: // queries
     const std::string &FileName() const { return FFileName; }
     // Blanks around the value are dropped, enclosing quotes removed, and the value cut to
-    // 2047 CP932 bytes (never inside a character).
+    // 2047 CP932 bytes (never inside a character). Of a repeated section or key the first counts.
     std::string ReadString(std::string_view section, std::string_view key, std::string_view fallback) const;
     // Decimal (or "0x"/"$" hexadecimal) integer; fallback when missing or not a number.
     int ReadInteger(std::string_view section, std::string_view key, int fallback) const;
+    // Like ReadString but without the 2047-byte cut, for values (Base64 texts) that may be longer.
     std::optional<std::string> Find(std::string_view section, std::string_view key) const;
     bool SectionExists(std::string_view section) const;
     bool ValueExists(std::string_view section, std::string_view key) const;
-    // Key names of a section in file order.
+    // Key names of a section in file order, each name once, in its stored spelling.
     std::vector<std::string> ReadSection(std::string_view section) const;
     std::vector<std::string> ReadSections() const;
 
 public: // commands: change the profile in memory; UpdateFile writes it
-    // Replaces the value in place, or appends the key to its section (the section to the file).
+    // Replaces the value in place (the key keeps its stored spelling), or appends the key at
+    // the end of its section, before trailing blank lines (a new section goes at the end of
+    // the file). A line break in any part, "]" in a section name, "=" in a key or an empty
+    // key cannot be held by the format: EEncodingError, and nothing changes.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, int value);
     void DeleteKey(std::string_view section, std::string_view key);
@@ -42,7 +47,20 @@ public: // commands: change the profile in memory; UpdateFile writes it
     void UpdateFile() const;
 
 private:
-    struct TLine;
+    struct TLine
+    {
+        enum class EKind { Other, Section, Key };
+        EKind Kind = EKind::Other;
+        std::string Text;        // UTF-8 line
+        std::string Name;        // section or key name, blanks around it dropped
+        std::string Value;       // text after "=", as stored
+        std::string Raw;         // CP932 bytes as read, written back unchanged ...
+        bool HasRaw = false;     // ... until the line is changed
+    };
+    // [begin, end) of the lines after the first header of section; nothing when absent.
+    std::optional<std::pair<std::size_t, std::size_t>> SectionRange(std::string_view section) const;
+    const TLine *FindKey(std::string_view section, std::string_view key) const;
+
     std::string FFileName;
     std::vector<TLine> FLines;   // comments, blanks and foreign lines kept as they are
 };
