@@ -1,0 +1,273 @@
+// own
+#include "core/fileutils.h"
+#include "core/cp932.h"
+#include "core/exceptions.h"
+
+// std
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace mirume {
+
+namespace {
+
+// Closes the descriptor and, unless released, removes the file it was made for: every
+// failure path below leaves no stray temporary file behind.
+class TTempFile
+{
+public:
+    TTempFile(int fd, std::string path) : FFd(fd), FPath(std::move(path)) {}
+    ~TTempFile()
+    {
+        if (FFd >= 0) ::close(FFd);
+        if (!FPath.empty()) ::unlink(FPath.c_str());
+    }
+    TTempFile(const TTempFile &) = delete;
+    TTempFile &operator=(const TTempFile &) = delete;
+
+    int Fd() const { return FFd; }
+    const std::string &Path() const { return FPath; }
+    // Closes the descriptor and reports close's errno (0 on success).
+    int Close()
+    {
+        const int result = ::close(FFd);
+        FFd = -1;
+        return result == 0 ? 0 : errno;
+    }
+    void Release() { FPath.clear(); }
+
+private:
+    int FFd;
+    std::string FPath;
+};
+
+std::string FolderOf(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string NameOf(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A new empty file from a mkstemp template "<folder>/<prefix>XXXXXX"; -1 and errno on failure.
+int CreateUnique(std::string &path, const std::string &folder, std::string_view prefix)
+{
+    path = JoinPath(folder, std::string(prefix) + "XXXXXX");
+    return ::mkstemp(path.data());
+}
+
+// Permissions a file at path should get: those of the file it replaces, else what a newly
+// created file would get. mkstemp's 0600 would otherwise hide a master from other users.
+mode_t ModeFor(const std::string &path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
+    // umask can only be read by setting it; files are made from one thread only.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+int WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return 0;
+}
+
+// The directory entry of a rename is durable only once its folder is synced; a failure
+// here cannot undo the rename, so it is not reported.
+void SyncFolder(const std::string &folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Writes bytes (or, with a source descriptor, the source's content) to a new file beside
+// target and renames it over target. Errors name the target, never the temporary file,
+// whose name means nothing to the user.
+void WriteBeside(const std::string &target, std::string_view bytes, int sourceFd, const std::string &sourcePath)
+{
+    const std::string folder = FolderOf(target);
+    std::string tempPath;
+    const int fd = CreateUnique(tempPath, folder, std::string(".").append(NameOf(target)).append("."));
+    if (fd < 0) throw EInOutError::CannotCreate(target, errno);
+    TTempFile temp(fd, tempPath);
+    int error = 0;
+    if (sourceFd >= 0) {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(sourceFd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) throw EInOutError::CannotRead(sourcePath, errno);
+            if (n == 0) break;
+            if ((error = WriteAll(temp.Fd(), std::string_view(buffer, static_cast<std::size_t>(n)))) != 0) break;
+        }
+    } else {
+        error = WriteAll(temp.Fd(), bytes);
+    }
+    if (error == 0 && ::fchmod(temp.Fd(), ModeFor(target)) != 0) error = errno;
+    if (error == 0 && ::fsync(temp.Fd()) != 0) error = errno;
+    if (error == 0) error = temp.Close();
+    if (error != 0) throw EInOutError::CannotWrite(target, error);
+    if (::rename(tempPath.c_str(), target.c_str()) != 0) throw EInOutError::CannotWrite(target, errno);
+    temp.Release();
+    SyncFolder(folder);
+}
+
+// Where a symbolic link stands, the file it points to is the one to replace.
+std::string ResolvedTarget(const std::string &path)
+{
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char *resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) return path;
+    std::string result(resolved);
+    std::free(resolved);
+    return result;
+}
+
+} // namespace
+
+std::string JoinPath(std::string_view folder, std::string_view name)
+{
+    if (folder.empty() || name.empty()) return std::string(folder) + std::string(name);
+    const bool folderEnds = folder.back() == '/';
+    const bool nameStarts = name.front() == '/';
+    if (folderEnds && nameStarts) name.remove_prefix(1);
+    std::string path(folder);
+    if (!folderEnds && !nameStarts) path += '/';
+    path += name;
+    return path;
+}
+
+std::string MakeTempFileName(std::string_view prefix)
+{
+    const char *env = std::getenv("TMPDIR");
+    const std::string folder = env && *env ? env : "/tmp";
+    std::string path;
+    const int fd = CreateUnique(path, folder, prefix);
+    if (fd < 0) throw EInOutError::CannotCreate(path, errno);
+    ::close(fd);
+    return path;
+}
+
+void ReplaceFile(const std::string &source, const std::string &target)
+{
+    const std::string resolved = ResolvedTarget(target);
+    struct TRemoveSource
+    {
+        std::string Path;
+        ~TRemoveSource()
+        {
+            if (!Path.empty()) ::unlink(Path.c_str());
+        }
+    } removeSource{source};
+
+    struct stat sourceStat, targetStat;
+    if (::stat(source.c_str(), &sourceStat) != 0) throw EInOutError::CannotOpen(source, errno);
+    if (::stat(resolved.c_str(), &targetStat) == 0 && sourceStat.st_dev == targetStat.st_dev &&
+        sourceStat.st_ino == targetStat.st_ino) {
+        removeSource.Path.clear();   // one file under two names: removing the source would lose it
+        return;
+    }
+    const mode_t mode = ModeFor(resolved);
+    if (::rename(source.c_str(), resolved.c_str()) == 0) {
+        ::chmod(resolved.c_str(), mode);
+        SyncFolder(FolderOf(resolved));
+        return;
+    }
+    if (errno != EXDEV) throw EInOutError::CannotWrite(target, errno);
+    const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw EInOutError::CannotOpen(source, errno);
+    TTempFile input(fd, std::string());
+    WriteBeside(resolved, {}, fd, source);
+}
+
+std::string ReadFileBytes(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw EInOutError::CannotOpen(path, errno);
+    TTempFile file(fd, std::string());
+    std::string bytes;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw EInOutError::CannotRead(path, errno);
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    return bytes;
+}
+
+void WriteFileAtomic(const std::string &path, std::string_view bytes)
+{
+    WriteBeside(ResolvedTarget(path), bytes, -1, std::string());
+}
+
+bool FileExists(const std::string &path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryExists(const std::string &path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::vector<std::string_view> SplitLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') continue;
+        lines.push_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+std::vector<std::string_view> SplitTabFields(std::string_view cp932Line)
+{
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < cp932Line.size(); ++i) {
+        if (IsCp932LeadByte(static_cast<unsigned char>(cp932Line[i]))) {
+            ++i;   // its trail byte may be any value, a TAB included
+            continue;
+        }
+        if (cp932Line[i] == '\t') {
+            fields.push_back(cp932Line.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    fields.push_back(cp932Line.substr(std::min(start, cp932Line.size())));
+    return fields;
+}
+
+} // namespace mirume

@@ -1,0 +1,302 @@
+// Paths, temporary files, atomic replacement and the line and TAB splitting of the masters.
+
+// own
+#include "core/exceptions.h"
+#include "core/fileutils.h"
+
+// std
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace mirume {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string MakeTempFolder(const fs::path &base)
+{
+    std::string pattern = (base / "fileutils_test_XXXXXX").string();
+    return ::mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+class FileUtils : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FFolder = MakeTempFolder(fs::temp_directory_path());
+        ASSERT_FALSE(FFolder.empty());
+    }
+    void TearDown() override
+    {
+        fs::permissions(FFolder, fs::perms::owner_all, fs::perm_options::add);
+        for (const auto &entry : fs::recursive_directory_iterator(FFolder))
+            if (entry.is_directory()) fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(FFolder);
+        if (!FOtherFolder.empty()) fs::remove_all(FOtherFolder);
+    }
+
+    std::string Path(const std::string &name) const { return JoinPath(FFolder, name); }
+    static std::vector<std::string> Names(const std::string &folder)
+    {
+        std::vector<std::string> names;
+        for (const auto &entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string FFolder;
+    std::string FOtherFolder;   // on another file system, for the copying path
+};
+
+// Sets or clears an environment variable for one scope.
+class TEnvironment
+{
+public:
+    TEnvironment(const char *name, const char *value) : FName(name)
+    {
+        if (const char *old = std::getenv(name)) FOld = old;
+        if (value) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+    }
+    ~TEnvironment()
+    {
+        if (FOld) ::setenv(FName, FOld->c_str(), 1);
+        else ::unsetenv(FName);
+    }
+
+private:
+    const char *FName;
+    std::optional<std::string> FOld;
+};
+
+TEST(JoinPath, PutsExactlyOneSlashBetween)
+{
+    struct Case { const char *folder, *name, *path; };
+    const Case cases[] = {
+        {"/data", "CookMaster.txt", "/data/CookMaster.txt"},
+        {"/data/", "CookMaster.txt", "/data/CookMaster.txt"},
+        {"/data", "/CookMaster.txt", "/data/CookMaster.txt"},
+        {"/data/", "/CookMaster.txt", "/data/CookMaster.txt"},
+        {"", "CookMaster.txt", "CookMaster.txt"},
+        {"/data", "", "/data"},
+        {"/", "x", "/x"},
+        {"/データ", "料理.txt", "/データ/料理.txt"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(JoinPath(c.folder, c.name), c.path);
+    }
+}
+
+TEST_F(FileUtils, TempFileNamesAreNewEmptyFilesInTheTemporaryFolder)
+{
+    {
+        TEnvironment tmpdir("TMPDIR", FFolder.c_str());
+        const std::string first = MakeTempFileName("pdms");
+        const std::string second = MakeTempFileName("pdms");
+        EXPECT_NE(first, second);
+        for (const std::string &path : {first, second}) {
+            EXPECT_EQ(fs::path(path).parent_path(), fs::path(FFolder));
+            EXPECT_EQ(fs::path(path).filename().string().rfind("pdms", 0), 0u) << path;
+            EXPECT_TRUE(FileExists(path));
+            EXPECT_EQ(fs::file_size(path), 0u);
+        }
+    }
+    for (const char *value : {static_cast<const char *>(nullptr), ""}) {
+        TEnvironment tmpdir("TMPDIR", value);
+        const std::string path = MakeTempFileName("pdms");
+        EXPECT_EQ(fs::path(path).parent_path(), fs::path("/tmp")) << "without TMPDIR";
+        fs::remove(path);
+    }
+    TEnvironment tmpdir("TMPDIR", Path("missing").c_str());
+    try {
+        MakeTempFileName("pdms");
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError &e) {
+        EXPECT_NE(e.Message().find(Path("missing")), std::string::npos) << e.Message();
+    }
+}
+
+TEST_F(FileUtils, ReplaceFileMovesTheSourceOverTheTarget)
+{
+    const std::string target = Path("CookMaster.txt");
+    WriteFileAtomic(target, "old");
+    ::chmod(target.c_str(), 0640);
+    const std::string source = Path("pdmsXYZ");
+    WriteFileAtomic(source, "new");
+    ::chmod(source.c_str(), 0600);
+
+    ReplaceFile(source, target);
+    EXPECT_EQ(ReadFileBytes(target), "new");
+    EXPECT_FALSE(FileExists(source));
+    struct stat st;
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u) << "the replaced file's permissions stay";
+
+    const std::string fresh = Path("YearsOldServ.txt");
+    WriteFileAtomic(source, "first");
+    ReplaceFile(source, fresh);
+    EXPECT_EQ(ReadFileBytes(fresh), "first") << "a missing target is created";
+
+    ReplaceFile(fresh, fresh);
+    EXPECT_EQ(ReadFileBytes(fresh), "first") << "a file replaced by itself is kept";
+    EXPECT_EQ(Names(FFolder), (std::vector<std::string>{"CookMaster.txt", "YearsOldServ.txt"}));
+}
+
+TEST_F(FileUtils, ReplaceFileCopiesAcrossFileSystems)
+{
+    struct stat here, there;
+    if (::stat("/dev/shm", &there) != 0 || ::stat(FFolder.c_str(), &here) != 0 || here.st_dev == there.st_dev)
+        GTEST_SKIP() << "needs /dev/shm on a file system of its own";
+    FOtherFolder = MakeTempFolder("/dev/shm");
+    ASSERT_FALSE(FOtherFolder.empty());
+    const std::string source = JoinPath(FOtherFolder, "pdms1");
+    const std::string target = Path("ClassMaster.txt");
+    WriteFileAtomic(source, "1\t主食\r\n");
+    WriteFileAtomic(target, "old");
+
+    ReplaceFile(source, target);
+    EXPECT_EQ(ReadFileBytes(target), "1\t主食\r\n");
+    EXPECT_FALSE(FileExists(source));
+    EXPECT_EQ(Names(FFolder), std::vector<std::string>{"ClassMaster.txt"}) << "no temporary copy stays";
+}
+
+TEST_F(FileUtils, AFailedReplaceLeavesTheTargetAndRemovesTheSource)
+{
+    struct stat shm, here;
+    const bool otherFileSystem = ::stat("/dev/shm", &shm) == 0 && ::stat(FFolder.c_str(), &here) == 0 &&
+                                 shm.st_dev != here.st_dev;
+    if (otherFileSystem) FOtherFolder = MakeTempFolder("/dev/shm");
+
+    struct Case { const char *why; bool copying; bool needsPermissions; };
+    const Case cases[] = {
+        {"the target is a folder that holds files", false, false},
+        {"the target is such a folder on another file system", true, false},
+        {"the target's folder is not writable", false, true},
+        {"the target's folder is not writable, on another file system", true, true},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        if (c.copying && FOtherFolder.empty()) continue;          // no second file system here
+        if (c.needsPermissions && ::geteuid() == 0) continue;    // permission bits do not bind root
+        const std::string folder = Path("case" + std::to_string(++n));
+        fs::create_directory(folder);
+        const std::string target = JoinPath(folder, "CookMaster.txt");
+        if (c.needsPermissions) {
+            WriteFileAtomic(target, "old");
+            ::chmod(folder.c_str(), 0555);
+        } else {
+            fs::create_directory(target);
+            WriteFileAtomic(JoinPath(target, "inside"), "old");
+        }
+        const std::string source = JoinPath(c.copying ? FOtherFolder : FFolder, "pdms" + std::to_string(n));
+        WriteFileAtomic(source, "new");
+
+        try {
+            ReplaceFile(source, target);
+            ADD_FAILURE() << "no error";
+        } catch (const EInOutError &e) {
+            EXPECT_EQ(e.Path(), target);
+            EXPECT_NE(e.Message().find("CookMaster.txt"), std::string::npos) << e.Message();
+        }
+        EXPECT_FALSE(FileExists(source)) << "the source is removed either way";
+        EXPECT_EQ(ReadFileBytes(c.needsPermissions ? target : JoinPath(target, "inside")), "old");
+        EXPECT_EQ(Names(folder), std::vector<std::string>{"CookMaster.txt"}) << "no temporary copy stays";
+        ::chmod(folder.c_str(), 0755);
+    }
+
+    const std::string target = Path("kept.txt");
+    WriteFileAtomic(target, "old");
+    try {
+        ReplaceFile(Path("no-such-source"), target);
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError &e) {
+        EXPECT_EQ(e.Path(), Path("no-such-source"));
+    }
+    EXPECT_EQ(ReadFileBytes(target), "old");
+}
+
+TEST_F(FileUtils, WholeFilesAreWrittenAtomicallyAndReadBack)
+{
+    const std::string path = Path("Comment.bin");
+    const std::string bytes("\x00\x01\r\n\xFF", 5);
+    WriteFileAtomic(path, bytes);
+    EXPECT_EQ(ReadFileBytes(path), bytes);
+    WriteFileAtomic(path, "second");
+    EXPECT_EQ(ReadFileBytes(path), "second");
+    EXPECT_EQ(Names(FFolder), std::vector<std::string>{"Comment.bin"}) << "no temporary file stays";
+
+    fs::create_symlink(path, Path("link.bin"));
+    WriteFileAtomic(Path("link.bin"), "through the link");
+    EXPECT_TRUE(fs::is_symlink(Path("link.bin"))) << "the link stays a link";
+    EXPECT_EQ(ReadFileBytes(path), "through the link");
+
+    EXPECT_THROW(WriteFileAtomic(Path("missing/file.txt"), "x"), EInOutError);
+    try {
+        ReadFileBytes(Path("missing.txt"));
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError &e) {
+        EXPECT_EQ(e.ClassName(), "EFOpenError");
+        EXPECT_EQ(e.Path(), Path("missing.txt"));
+        EXPECT_NE(e.Message().find(Path("missing.txt")), std::string::npos);
+    }
+    EXPECT_THROW(ReadFileBytes(FFolder), EInOutError) << "a folder has no bytes";
+
+    EXPECT_TRUE(FileExists(path));
+    EXPECT_FALSE(FileExists(FFolder));
+    EXPECT_FALSE(FileExists(Path("missing.txt")));
+    EXPECT_TRUE(DirectoryExists(FFolder));
+    EXPECT_FALSE(DirectoryExists(path));
+}
+
+TEST(SplitLines, EachLineEndEndsALine)
+{
+    struct Case { const char *why; std::string text; std::vector<std::string_view> lines; };
+    const Case cases[] = {
+        {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+        {"LF", "a\nb\n", {"a", "b"}},
+        {"CR", "a\rb\r", {"a", "b"}},
+        {"no end after the last line", "a\r\nb", {"a", "b"}},
+        {"an empty line between", "a\r\n\r\nb", {"a", "", "b"}},
+        {"CR then CR LF are two ends", "a\r\r\nb", {"a", "", "b"}},
+        {"LF CR are two ends", "a\n\rb", {"a", "", "b"}},
+        {"empty text", "", {}},
+        {"only an end", "\r\n", {""}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(SplitLines(c.text), c.lines);
+    }
+}
+
+TEST(SplitTabFields, TabsSeparateButNeverTheSecondByteOfACharacter)
+{
+    struct Case { const char *why; std::string line; std::vector<std::string_view> fields; };
+    const Case cases[] = {
+        {"two fields", "1\t主食", {"1", "主食"}},
+        {"two TABs give an empty field", "a\t\tb", {"a", "", "b"}},
+        {"a final TAB gives a final empty field", "a\t", {"a", ""}},
+        {"an empty line is one empty field", "", {""}},
+        {"trail byte 0x5C of 表 is no special character", "\x95\x5C\tx", {"\x95\x5C", "x"}},
+        {"a TAB right after a lead byte is its (invalid) trail byte", "\x81\x09\tx", {"\x81\x09", "x"}},
+        {"a lead byte at the end of the line", "a\t\x81", {"a", "\x81"}},
+        {"half-width katakana are single bytes", "\xB1\tx", {"\xB1", "x"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(SplitTabFields(c.line), c.fields);
+    }
+}
+
+} // namespace
+} // namespace mirume
