@@ -1,0 +1,37 @@
+// model/settings.h — the user settings kept in the settings file of the data folder.
+#pragma once
+
+// std
+#include <array>
+#include <string>
+
+namespace mirume {
+
+inline constexpr int NutritionColumnCount = 10;
+
+// Every value has its default until a file says otherwise.
+struct TSettings
+{
+    int FCalcMethod = 0;          // 0 食事摂取基準, 1 TEE基準, 2 METs基準
+    int FTastyClassCd = 0;        // class whose dishes count as 嗜好品; 0 none
+    int FProteinCalcMethod = 0;   // 0 target table, 1 NPC/N ratio
+    int FCarbonCalcMethod = 0;    // 0 target table, 1 by difference
+    // Nutrient index (1–14) of display column i + 1; 0 leaves the column empty.
+    std::array<int, NutritionColumnCount> FNutritionCds = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    int FResultSheetLayout = 0;   // 0 portrait, 1 landscape
+    bool FDisable3D = false;      // read only; no window changes it
+};
+
+// The settings the run uses, filled once at start-up.
+TSettings &GlobalSettings();
+
+// Defaults first, then every key the file holds; a missing file or key, or a value that is
+// not an integer, keeps the default. A file that exists but cannot be read, or is not CP932,
+// throws after the defaults are in place.
+void ReadSettings(const std::string &path, TSettings &settings);
+
+// Writes every key of section "Setting"; "Disable3D", other sections and foreign keys stay as
+// they are. The file is replaced atomically; one that cannot be read is not overwritten.
+void WriteSettings(const std::string &path, const TSettings &settings);
+
+} // namespace mirume
