@@ -21,15 +21,18 @@ int DaysInMonth(int year, int month);
 bool IsValidDate(int year, int month, int day);
 // EConvertError::InvalidDate for a day that does not exist (30 February), years 1..9999.
 double EncodeDate(int year, int month, int day);
+// Before 1899-12-30 the integer part is the day and the fraction the time of day, so
+// -1.25 is 1899-12-29 06:00. EConvertError::InvalidDate outside years 1..9999.
 TYmd DecodeDate(double dayNumber);
-// Whole day of a date-time (floor for dates before 1899-12-30 keeps the day, as the calendar does).
+// Whole day of a date-time: the integer part, so -1.25 gives -1 (1899-12-29).
 double DateOf(double dayNumber);
 // Today in local time, as a day number without time; NowDateTime with the time of day.
 double Today();
 double NowDateTime();
-// "yyyy/mm/dd"
+// "yyyy/mm/dd"; EConvertError::InvalidDate outside years 1..9999.
 std::string FormatShortDate(double dayNumber);
-// "yyyy/mm/dd" (also "yyyy/m/d"); EConvertError for anything else or a day that does not exist.
+// "yyyy/mm/dd" (also "yyyy/m/d"), blanks around allowed; EConvertError naming the text for
+// anything else or a day that does not exist.
 double ParseShortDate(std::string_view text);
 
 } // namespace mirume
