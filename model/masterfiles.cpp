@@ -32,7 +32,12 @@ public:
     {
         if (index >= FFields.size())
             throw EListError::IndexOutOfBounds(static_cast<std::int64_t>(index));
-        return FromCp932(FFields[index]);
+        const std::string_view field = FFields[index];
+        // Most fields are numbers: ASCII reads the same in CP932 and UTF-8, so those skip the
+        // converter, which dominates the load time of a large dish master otherwise.
+        if (std::all_of(field.begin(), field.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            return std::string(field);
+        return FromCp932(field);
     }
 
 private:
