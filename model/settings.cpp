@@ -49,4 +49,14 @@ void WriteSettings(const std::string &path, const TSettings &settings)
     ini.UpdateFile();
 }
 
+void ReadSettings(const std::string &path)
+{
+    ReadSettings(path, GlobalSettings());
+}
+
+void WriteSettings(const std::string &path)
+{
+    WriteSettings(path, GlobalSettings());
+}
+
 } // namespace mirume

@@ -34,4 +34,8 @@ void ReadSettings(const std::string &path, TSettings &settings);
 // they are. The file is replaced atomically; one that cannot be read is not overwritten.
 void WriteSettings(const std::string &path, const TSettings &settings);
 
+// The same over GlobalSettings(), as start-up and the settings windows use them.
+void ReadSettings(const std::string &path);
+void WriteSettings(const std::string &path);
+
 } // namespace mirume
