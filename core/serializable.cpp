@@ -7,9 +7,9 @@
 
 namespace mirume {
 
-TSerializable::TSerializable(TSerializer *serializer) : FSerializer(serializer)
+TSerializable::TSerializable(TSerializer *serializer) : FSerializer(nullptr)
 {
-    if (FSerializer) FSerializer->Track(this);
+    if (serializer) serializer->Track(this);
 }
 
 TSerializable::~TSerializable()

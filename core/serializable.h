@@ -34,6 +34,7 @@ public:
 public: // queries
     // The name written to the stream and known to the class registry.
     virtual std::string ClassName() const = 0;
+    // The serialiser that tracks (owns) the object, if any.
     TSerializer *Serializer() const noexcept { return FSerializer; }
     bool Loaded() const noexcept { return FLoaded; }
     // Debug text; the default is class name + ":" + the object's identity.
@@ -53,7 +54,7 @@ public: // the stream's calls
 
 private:
     friend class TSerializer;
-    TSerializer *FSerializer;
+    TSerializer *FSerializer;   // kept by TSerializer::Track and Untrack
     bool FLoaded = false;
 };
 

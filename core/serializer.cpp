@@ -169,20 +169,27 @@ void TSerializer::Resolve(const std::vector<std::pair<std::uint32_t, TStreamRead
     }
 }
 
+// An object knows the serialiser that tracks it, so that its destructor can untrack it;
+// both sides are changed together.
 void TSerializer::Track(TSerializable *object)
 {
-    if (object && !IsTracked(object)) FTracked.push_back(object);
+    if (!object || object->FSerializer == this) return;
+    if (object->FSerializer) object->FSerializer->Untrack(object);
+    FTracked.push_back(object);
+    object->FSerializer = this;
 }
 
 void TSerializer::Untrack(TSerializable *object)
 {
+    if (!object || object->FSerializer != this) return;
     const auto it = std::find(FTracked.begin(), FTracked.end(), object);
     if (it != FTracked.end()) FTracked.erase(it);
+    object->FSerializer = nullptr;
 }
 
 bool TSerializer::IsTracked(const TSerializable *object) const
 {
-    return std::find(FTracked.begin(), FTracked.end(), object) != FTracked.end();
+    return object && object->FSerializer == this;
 }
 
 std::string TSerializer::LogToString() const

@@ -50,9 +50,10 @@ public: // the stream
     void LoadFromStream(TStreamReader &stream, TSerializableList *list);
 
 public: // ownership of objects made for a save
-    // Takes ownership unless already tracked.
+    // Takes ownership unless already tracked (from another serialiser, if one tracked it).
     void Track(TSerializable *object);
-    // Gives ownership back to the caller without destroying the object.
+    // Gives ownership back to the caller without destroying the object; destroying it
+    // later no longer involves this serialiser.
     void Untrack(TSerializable *object);
     bool IsTracked(const TSerializable *object) const;
 

@@ -701,15 +701,20 @@ TEST_F(SerializerTest, SerializerOwnsWhatWasCreatedWithIt)
         kept = new TCountedNode(&serializer, &destroyed);
         auto *last = new TCountedNode(&serializer, &destroyed);
         serializer.Track(last);   // already tracked: a second entry would destroy it twice
-        delete early;             // untracks itself
-        EXPECT_EQ(destroyed, 1);
+        auto *adopted = new TCountedNode(nullptr, &destroyed);
+        serializer.Track(adopted);
+        EXPECT_EQ(adopted->Serializer(), &serializer);
+        delete early;             // untrack themselves
+        delete adopted;
+        EXPECT_EQ(destroyed, 2);
         EXPECT_EQ(serializer.LogToString(), "(list=[" + Identity(kept) + ", " + Identity(last)
                                                 + "]):TSerializer:" + Identity(&serializer));
         serializer.Untrack(kept);
     }
-    EXPECT_EQ(destroyed, 2) << "the untracked object survives its serialiser";
+    EXPECT_EQ(destroyed, 3) << "the untracked object survives its serialiser";
+    EXPECT_EQ(kept->Serializer(), nullptr);
     delete kept;
-    EXPECT_EQ(destroyed, 3);
+    EXPECT_EQ(destroyed, 4);
 }
 
 TEST_F(SerializerTest, LoadWithoutAListKeepsTheObjectsInTheSerialiser)
