@@ -52,12 +52,15 @@ EConvertError NotADate(std::string_view text)
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Reads 1..maxDigits digits at text[pos]; -1 when there are none or too many.
+// Reads minDigits..maxDigits digits at text[pos]; -1 when there are fewer or more.
 int ReadNumber(std::string_view text, std::size_t &pos, std::size_t minDigits, std::size_t maxDigits)
 {
     const std::size_t start = pos;
     int value = 0;
-    while (pos < text.size() && IsDigit(text[pos])) value = value * 10 + (text[pos++] - '0');
+    while (pos < text.size() && IsDigit(text[pos])) {
+        if (pos - start < maxDigits) value = value * 10 + (text[pos] - '0');   // more digits fail below
+        ++pos;
+    }
     const std::size_t n = pos - start;
     return n >= minDigits && n <= maxDigits ? value : -1;
 }

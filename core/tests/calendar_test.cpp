@@ -88,7 +88,7 @@ TEST(DayNumbers, ShortDatesAreYearSlashMonthSlashDay)
         EXPECT_EQ(ParseShortDate(c.text), c.day);
     }
     for (const char *text : {"", "2019-05-01", "19/05/01", "2019/02/29", "2019/5/1x", "2019/005/01", "2019/5",
-                             "0000/01/01", "２０１９/5/1"}) {
+                             "0000/01/01", "２０１９/5/1", "2019/5/99999999999"}) {
         SCOPED_TRACE(text);
         try {
             ParseShortDate(text);
