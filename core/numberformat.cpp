@@ -5,7 +5,6 @@
 // std
 #include <algorithm>
 #include <charconv>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -278,7 +277,6 @@ std::optional<double> TryParseReal(std::string_view text)
 {
     if (!ScanDecimal(text)) return std::nullopt;
     const std::string trimmed(TrimBlanks(text));
-    errno = 0;
     const double value = strtod_l(trimmed.c_str(), nullptr, CLocale());
     // An overflow is no number of the range; an underflow just reads as (nearly) zero.
     if (std::isinf(value)) return std::nullopt;
