@@ -1,0 +1,360 @@
+// own
+#include "ui/dateedit/datecombo.h"
+#include "ui/controls/messagedisplay.h"
+#include "ui/dateedit/eracombo.h"
+#include "ui/dateedit/inplacecalendar.h"
+
+// lower layers
+#include "core/exceptions.h"
+
+// Qt
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QToolButton>
+
+// std
+#include <cmath>
+
+namespace mirume {
+
+namespace {
+
+const QDate DayZero(1899, 12, 30);
+
+QDate ToQDate(double dayNumber)
+{
+    return DayZero.addDays(qint64(DateOf(dayNumber)));
+}
+
+double FromQDate(const QDate &date)
+{
+    return double(DayZero.daysTo(date));
+}
+
+QString TwoDigits(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+// The first day of 明治: nothing earlier can be entered.
+double MeijiFirstDay()
+{
+    return *TJpCalendar::EraFirstDay(1);
+}
+
+} // namespace
+
+TDateCombo::TDateCombo(QWidget *parent)
+    : QLineEdit(parent)
+    , FToday([] { return Today(); })
+{
+    // Digits only: the input method stays off.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    setInputMethodHints(Qt::ImhDigitsOnly);
+    FDigits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
+
+    FButton = new QToolButton(this);
+    FButton->setFocusPolicy(Qt::NoFocus);
+    FButton->setCursor(Qt::ArrowCursor);
+    FButton->setArrowType(Qt::DownArrow);
+    FButton->setAutoRaise(false);
+    setTextMargins(0, 0, ButtonWidth, 0);
+    connect(FButton, &QToolButton::clicked, this, [this] {
+        if (IsDroppedDown())
+            CloseUp();
+        else
+            DropDown();
+    });
+
+    FDropDown = new TInplaceCalendar(this);
+    connect(FDropDown, &TInplaceCalendar::DateChosen, this, &TDateCombo::CalendarChosen);
+    connect(FDropDown, &TInplaceCalendar::Closed, this, [this] {
+        if (FWatchedWindow)
+            FWatchedWindow->removeEventFilter(this);
+        FWatchedWindow = nullptr;
+    });
+}
+
+TDateCombo::~TDateCombo() = default;
+
+double TDateCombo::TodayDate() const
+{
+    return DateOf(FToday());
+}
+
+QString TDateCombo::DisplayText() const
+{
+    if (FCalendar.IsNull())
+        return {};
+    return TwoDigits(FCalendar.EraYear()) + QStringLiteral("年") + TwoDigits(FCalendar.Month()) + QStringLiteral("月")
+        + TwoDigits(FCalendar.Day()) + QStringLiteral("日");
+}
+
+QString TDateCombo::EditText() const
+{
+    if (FCalendar.IsNull())
+        return {};
+    return TwoDigits(FCalendar.EraYear()) + TwoDigits(FCalendar.Month()) + TwoDigits(FCalendar.Day());
+}
+
+void TDateCombo::ShowText()
+{
+    if (FEditing) {
+        setValidator(nullptr);
+        const QString digits = EditText();
+        setMaxLength(std::max<int>(6, int(digits.size())));
+        setText(digits);
+        setValidator(FDigits);
+        selectAll();
+    } else {
+        setValidator(nullptr);
+        setMaxLength(32767);
+        setText(DisplayText());
+    }
+}
+
+void TDateCombo::SetDate(double date)
+{
+    if (date != NullDate) {
+        if (!std::isfinite(date))
+            throw EConvertError::InvalidDate();
+        date = DateOf(date);
+        DecodeDate(date);   // throws for years outside 1..9999 before anything changes
+    }
+    StoreDate(date);
+    ShowText();
+}
+
+void TDateCombo::StoreDate(double date)
+{
+    const double before = FCalendar.Date();
+    FCalendar.SetDate(date);
+    if (FEraCombo)
+        FEraCombo->SetEra(FCalendar.IsNull() ? 0 : FCalendar.Era());
+    if (before != FCalendar.Date())
+        emit OnChangeDate();
+}
+
+void TDateCombo::ChangeEra(int era)
+{
+    const std::optional<double> first = TJpCalendar::EraFirstDay(era);
+    if (!first)
+        return;
+    const TJpCalendar from(FCalendar.IsNull() ? TodayDate() : FCalendar.Date());
+    double result = from.Date();
+    if (from.Era() != era) {
+        const int year = from.EraYear() + TJpCalendar::Eras()[era - 1].FirstDay.Year - 1;
+        int day = from.Day();
+        if (!IsValidDate(year, from.Month(), day))
+            day = 28;
+        result = *first;
+        try {
+            const double candidate = TJpCalendar::EraDateToDate(era, from.EraYear(), from.Month(), day);
+            const std::optional<double> next = TJpCalendar::EraNextFirstDay(era);
+            // 平成 keeps counting past its end (平成55 is 2043), as dates were entered before
+            // 令和; such a date is then shown in its own era.
+            const bool unbounded = !next || era >= 4;
+            if (candidate >= *first && (unbounded || candidate < *next))
+                result = candidate;
+        } catch (const EConvertError &) {
+            // a year beyond the calendar: the era's first day it is
+        }
+    }
+    StoreDate(result);
+    ShowText();
+}
+
+bool TDateCombo::IsDroppedDown() const
+{
+    return FDropDown->isVisible();
+}
+
+void TDateCombo::DropDown()
+{
+    if (IsDroppedDown())
+        return;
+    if (!hasFocus())
+        setFocus(Qt::OtherFocusReason);
+    // The drop-down follows its box: it closes when the box's window is hidden.
+    FWatchedWindow = window();
+    FWatchedWindow->installEventFilter(this);
+    FDropDown->Popup(this, ToQDate(FCalendar.IsNull() ? TodayDate() : FCalendar.Date()));
+}
+
+void TDateCombo::CloseUp()
+{
+    if (IsDroppedDown())
+        FDropDown->hide();
+}
+
+void TDateCombo::CalendarChosen(const QDate &date)
+{
+    StoreDate(FromQDate(date));
+    ShowText();
+    if (!hasFocus())
+        setFocus(Qt::OtherFocusReason);
+}
+
+bool TDateCombo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FWatchedWindow && (event->type() == QEvent::Hide || event->type() == QEvent::Move))
+        CloseUp();
+    return QLineEdit::eventFilter(watched, event);
+}
+
+void TDateCombo::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    // Back from the drop-down, a context menu or another application: still editing.
+    if (FEditing)
+        return;
+    FEditing = true;
+    if (FCalendar.IsNull() && FEraCombo && FEraCombo->Era() != 0)
+        StoreDate(*TJpCalendar::EraFirstDay(FEraCombo->Era()));
+    ShowText();
+    FSelectOnPress = event->reason() == Qt::MouseFocusReason;
+}
+
+void TDateCombo::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+        return;
+    CloseUp();
+    FEditing = false;
+    if (FSkipRead) {
+        FSkipRead = false;
+        ShowText();
+        return;
+    }
+    ReadTypedDigits();
+}
+
+void TDateCombo::mousePressEvent(QMouseEvent *event)
+{
+    // The click that brought the focus keeps the whole text selected, ready to be typed over.
+    if (FSelectOnPress) {
+        FSelectOnPress = false;
+        selectAll();
+        return;
+    }
+    QLineEdit::mousePressEvent(event);
+}
+
+void TDateCombo::ReadTypedDigits()
+{
+    QString digits = text();
+    if (digits.isEmpty()) {
+        ShowText();
+        Refuse(QStringLiteral("入力した値は日付に変換できません。再度入力してください。"), true);
+        return;
+    }
+    for (const QChar c : digits)
+        if (!c.isDigit() || c.unicode() > '9') {
+            ShowText();
+            Refuse(QString::fromStdString(EConvertError::NotInteger(digits.toStdString()).Message()), false);
+            return;
+        }
+    if (digits.size() % 2 == 1 && digits.size() < 6)
+        digits.prepend(QLatin1Char('0'));
+
+    const TYmd today = DecodeDate(TodayDate());
+    const int day = digits.right(2).toInt();
+    QString rest = digits.left(digits.size() - 2);
+    int month = today.Month;
+    if (rest.size() >= 2) {
+        month = rest.right(2).toInt();
+        rest.chop(2);
+    }
+    double date = NullDate;
+    try {
+        if (rest.isEmpty()) {
+            date = EncodeDate(today.Year, month, day);
+        } else {
+            int era = FCalendar.IsNull() ? 0 : FCalendar.Era();
+            if (era == 0 && FCalendar.IsNull())
+                era = FEraCombo && FEraCombo->Era() != 0 ? FEraCombo->Era() : TJpCalendar::EraOf(TodayDate());
+            bool ok = false;
+            const int eraYear = rest.toInt(&ok);
+            if (!ok)
+                throw EConvertError::InvalidDate();
+            date = TJpCalendar::EraDateToDate(era, eraYear, month, day);
+        }
+    } catch (const Exception &e) {
+        ShowText();
+        Refuse(QString::fromStdString(e.Message()), false);
+        return;
+    }
+    if (date < MeijiFirstDay()) {
+        ShowText();
+        Refuse(QStringLiteral("明治元年以前の日付は入力できません。"), true);
+        return;
+    }
+    StoreDate(date);
+    ShowText();
+}
+
+void TDateCombo::Refuse(const QString &message, bool refocus)
+{
+    QPointer<TDateCombo> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, message, refocus] {
+            TMessageDisplay::Show(self ? self->window() : nullptr, TMessageDisplay::TKind::Error, message);
+            if (self && refocus && self->isVisible())
+                self->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
+}
+
+void TDateCombo::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Nothing, and no beep; the window's Enter order has had its chance already.
+        event->accept();
+        return;
+    case Qt::Key_Space:
+        if (IsDroppedDown())
+            CloseUp();
+        else
+            DropDown();
+        event->accept();
+        return;
+    case Qt::Key_Escape:
+        if (IsDroppedDown()) {
+            CloseUp();
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Backspace:
+        if (text().isEmpty()) {
+            FSkipRead = true;
+            emit BackToEra();
+            if (FSkipRead) {
+                // Nobody took the focus: stay, showing the held date again.
+                FSkipRead = false;
+                ShowText();
+            }
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TDateCombo::resizeEvent(QResizeEvent *event)
+{
+    QLineEdit::resizeEvent(event);
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    FButton->setGeometry(width() - ButtonWidth - frame, frame, ButtonWidth, height() - 2 * frame);
+}
+
+} // namespace mirume
