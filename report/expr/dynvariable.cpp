@@ -6,7 +6,6 @@
 #include "core/numberformat.h"
 
 // std
-#include <cerrno>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -66,7 +65,6 @@ std::optional<double> ReadReal(std::string_view text)
     // strtod in the C locale: the user's locale may use another decimal separator.
     static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
     const std::string copy(text);
-    errno = 0;
     const double value = strtod_l(copy.c_str(), nullptr, cLocale);
     if (std::isinf(value))
         return std::nullopt;

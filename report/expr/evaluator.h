@@ -4,6 +4,10 @@
 // final value is read back from the text form of the last value. So 4/2 gives the Integer 2,
 // and a real keeps only the 15 significant digits of its text form.
 //
+// LENGTH and COPY count bytes of the CP932 form, and string order is that of CP932 bytes. COPY
+// keeps only characters lying wholly inside the requested byte range, so a range that starts
+// on a trail byte or ends after a lead byte leaves that character out rather than splitting it.
+//
 // Failures are exceptions: EDynVarInvalidFormulaException (unbalanced parentheses, nesting
 // deeper than MaxNestingDepth), EDynVarNotFoundException (unknown $variable or #function),
 // EDynVarParseException (no real number), EMathError with "<text> <error text>" for the
