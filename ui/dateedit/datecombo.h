@@ -2,6 +2,9 @@
 // typed as digits, or picked from a drop-down month calendar.
 #pragma once
 
+// own
+#include "ui/dateedit/eracombo.h"
+
 // lower layers
 #include "core/jpcalendar.h"
 
@@ -17,7 +20,6 @@ class QRegularExpressionValidator;
 
 namespace mirume {
 
-class TEraCombo;
 class TInplaceCalendar;
 
 // Not focused the box reads "55年04月03日" (era year of the date's own era); focused it holds
