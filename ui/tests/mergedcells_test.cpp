@@ -1,0 +1,227 @@
+// own
+#include "ui/grid/mergedcells.h"
+
+// lower layers
+#include "core/exceptions.h"
+
+// std
+#include <gtest/gtest.h>
+
+namespace mirume {
+
+// Failure messages name cells and rectangles readably (found by argument lookup).
+std::ostream &operator<<(std::ostream &out, const TCell &cell)
+{
+    return out << "(" << cell.Col << ", " << cell.Row << ")";
+}
+
+std::ostream &operator<<(std::ostream &out, const TCellRect &r)
+{
+    return out << "[" << r.ColFr << "," << r.RowFr << " - " << r.ColTo << "," << r.RowTo << "]";
+}
+
+std::ostream &operator<<(std::ostream &out, const TPxRect &r)
+{
+    return out << "{" << r.X << "," << r.Y << " " << r.Width << "x" << r.Height << "}";
+}
+
+namespace {
+
+TEST(MergedCells, EveryCellOfABlockAnswersWithItsAnchor)
+{
+    struct Case { const char *why; std::vector<TCellRect> merges; TCell query, anchor; };
+    const Case cases[] = {
+        {"an unmerged cell is its own anchor", {}, {2, 3}, {2, 3}},
+        {"far corner of a 2-column, 3-row block", {{1, 1, 2, 3}}, {2, 3}, {1, 1}},
+        {"the anchor itself", {{1, 1, 2, 3}}, {1, 1}, {1, 1}},
+        {"the row just below the block", {{1, 1, 2, 3}}, {1, 4}, {1, 4}},
+        {"the column just right of the block", {{1, 1, 2, 3}}, {3, 1}, {3, 1}},
+        {"a meal label column: second of two blocks", {{0, 0, 0, 2}, {0, 3, 0, 5}}, {0, 4}, {0, 3}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        TMergedCells cells;
+        cells.SetSize(6, 8);
+        for (const TCellRect &r : c.merges)
+            cells.Merge(r);
+        EXPECT_EQ(cells.AnchorOf(c.query), c.anchor);
+        EXPECT_TRUE(cells.CheckInvariants());
+    }
+}
+
+TEST(MergedCells, RefusedRectanglesLeaveTheMapAsItWas)
+{
+    struct Case { const char *why; TCellRect rect; const char *messageStart; };
+    const Case cases[] = {
+        {"reversed columns", {3, 1, 2, 1}, "範囲指定が正しくありません"},
+        {"past the last row", {0, 6, 1, 8}, "範囲指定が正しくありません"},
+        {"negative column", {-1, 0, 0, 0}, "範囲指定が正しくありません"},
+        {"touching the existing block in one cell", {2, 3, 4, 4}, "他のコントロールの上にコントロールを作成することはできません"},
+        {"covering the existing block entirely", {0, 0, 5, 7}, "他のコントロールの上にコントロールを作成することはできません"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        TMergedCells cells;
+        cells.SetSize(6, 8);
+        cells.Merge({1, 1, 2, 3});
+        try {
+            cells.Merge(c.rect);
+            ADD_FAILURE() << "accepted " << c.rect;
+        } catch (const ERangeError &e) {
+            EXPECT_EQ(e.Message().rfind(c.messageStart, 0), 0u) << e.Message();
+            EXPECT_NE(e.Message().find(RangeText(c.rect)), std::string::npos);
+        }
+        EXPECT_EQ(cells.Blocks().size(), 1u);
+        EXPECT_EQ(cells.AnchorOf({2, 3}), (TCell{1, 1}));
+        EXPECT_EQ(cells.AnchorOf({4, 4}), (TCell{4, 4}));
+        EXPECT_TRUE(cells.CheckInvariants());
+    }
+}
+
+TEST(MergedCells, ShrinkingDropsBlocksThatNoLongerFitAndListsBlocksInPositionOrder)
+{
+    TMergedCells cells;
+    cells.SetSize(4, 10);
+    cells.Merge({2, 7, 3, 9});
+    cells.Merge({0, 5, 1, 5});
+    cells.Merge({1, 0, 3, 1});
+    std::vector<TCell> order;
+    for (const auto &[anchor, rect] : cells.Blocks())
+        order.push_back(anchor);
+    EXPECT_EQ(order, (std::vector<TCell>{{1, 0}, {0, 5}, {2, 7}}));
+
+    const std::vector<TCell> dropped = cells.SetSize(4, 9);
+    EXPECT_EQ(dropped, (std::vector<TCell>{{2, 7}}));
+    EXPECT_EQ(cells.AnchorOf({3, 8}), (TCell{3, 8}));
+    EXPECT_EQ(cells.Blocks().size(), 2u);
+    EXPECT_TRUE(cells.CheckInvariants());
+    EXPECT_TRUE(cells.Unmerge({0, 5}));
+    EXPECT_FALSE(cells.Unmerge({0, 5}));
+    EXPECT_EQ(cells.AnchorOf({1, 5}), (TCell{1, 5}));
+    EXPECT_TRUE(cells.CheckInvariants());
+}
+
+TEST(MergedCells, BlocksFollowInsertedAndDeletedRows)
+{
+    struct Case { const char *why; TCellRect rect; int index; TCellRect inserted; std::optional<TCellRect> deleted; };
+    const Case cases[] = {
+        {"rows above the block", {0, 3, 0, 5}, 1, {0, 4, 0, 6}, TCellRect{0, 2, 0, 4}},
+        {"a row inside the block", {0, 3, 0, 5}, 4, {0, 3, 0, 6}, TCellRect{0, 3, 0, 4}},
+        {"at the block's first row", {0, 3, 0, 5}, 3, {0, 4, 0, 6}, TCellRect{0, 3, 0, 4}},
+        {"below the block", {0, 3, 0, 5}, 6, {0, 3, 0, 5}, TCellRect{0, 3, 0, 5}},
+        {"a one-row block loses its row", {1, 2, 3, 2}, 2, {1, 3, 3, 3}, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(RectAfterRowInsert(c.rect, c.index), c.inserted);
+        EXPECT_EQ(RectAfterRowDelete(c.rect, c.index), c.deleted);
+    }
+}
+
+TEST(MergedCells, RangeTextNamesTheRectangleAsGiven)
+{
+    EXPECT_EQ(RangeText({3, 1, 2, 7}), "\r\n\r\n<指定範囲>\r\nColFr=3, RowFr=1, ColTo=2, RowTo=7");
+}
+
+// A grid of 4 columns (widths 48, 100, 32, 60) and 10 rows of 20 pixels, lines of 1 pixel,
+// one frozen column and row, in a client of 150 × 70 pixels.
+TGridGeometry SmallGeometry()
+{
+    TGridGeometry g;
+    g.SetLineWidth(1);
+    g.SetColCount(4, 64);
+    g.SetRowCount(10, 20);
+    g.SetColWidth(0, 48);
+    g.SetColWidth(1, 100);
+    g.SetColWidth(2, 32);
+    g.SetColWidth(3, 60);
+    g.SetFrozen(1, 1);
+    g.SetClientSize(150, 70);
+    return g;
+}
+
+TEST(GridGeometry, CellsAreLaidOutAfterTheFrozenOnesFromTheScrollPosition)
+{
+    struct Case { const char *why; int leftCol, topRow; TCell cell; TPxRect rect; };
+    const Case cases[] = {
+        {"the frozen corner", 1, 1, {0, 0}, {0, 0, 48, 20}},
+        {"first scrolled cell", 1, 1, {1, 1}, {49, 21, 100, 20}},
+        {"third column, unscrolled", 1, 1, {2, 3}, {150, 63, 32, 20}},
+        {"scrolled: column 2 next to the frozen one", 2, 1, {2, 1}, {49, 21, 32, 20}},
+        {"scrolled away: column 1 left of the frozen edge", 2, 1, {1, 1}, {-52, 21, 100, 20}},
+        {"scrolled down: row 1 above the header's edge", 1, 3, {1, 1}, {49, -21, 100, 20}},
+        {"frozen column keeps its place when scrolled", 2, 3, {0, 4}, {0, 42, 48, 20}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        TGridGeometry g = SmallGeometry();
+        g.SetClientSize(1000, 1000); // let any scroll position stand
+        g.SetLeftCol(c.leftCol);
+        g.SetTopRow(c.topRow);
+        g.SetClientSize(150, 70);
+        g.SetLeftCol(c.leftCol);
+        g.SetTopRow(c.topRow);
+        ASSERT_EQ(g.LeftCol(), c.leftCol);
+        ASSERT_EQ(g.TopRow(), c.topRow);
+        EXPECT_EQ(g.CellRect(c.cell), c.rect);
+    }
+}
+
+TEST(GridGeometry, PointsHitTheCellWhoseAreaOrTrailingLineTheyAreIn)
+{
+    struct Case { const char *why; int x, y; std::optional<TCell> cell; };
+    const Case cases[] = {
+        {"top-left pixel", 0, 0, TCell{0, 0}},
+        {"the grid line right of column 0 belongs to it", 48, 5, TCell{0, 0}},
+        {"first pixel of column 1", 49, 5, TCell{1, 0}},
+        {"last client pixel is the line after column 1", 149, 69, TCell{1, 3}},
+        {"outside the client area", 150, 10, std::nullopt},
+        {"negative position", -1, 10, std::nullopt},
+    };
+    const TGridGeometry g = SmallGeometry();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(g.CellAt(c.x, c.y), c.cell);
+    }
+}
+
+TEST(GridGeometry, ScrollingStopsWhenTheLastCellIsWhollyInView)
+{
+    TGridGeometry g = SmallGeometry();
+    // 49 pixels of the client are frozen; 101 remain: the last two columns (33 + 61) fit,
+    // the last two rows (21 + 21) fit in 70 − 21 = 49.
+    EXPECT_EQ(g.MaxLeftCol(), 2);
+    EXPECT_EQ(g.MaxTopRow(), 8);
+    g.SetLeftCol(5);
+    g.SetTopRow(100);
+    EXPECT_EQ(g.LeftCol(), 2);
+    EXPECT_EQ(g.TopRow(), 8);
+    g.SetTopRow(-3);
+    EXPECT_EQ(g.TopRow(), 1);
+    EXPECT_EQ(g.LastVisibleCol(), 3); // columns 2 and 3 follow the frozen one
+    EXPECT_EQ(g.LastVisibleRow(), 3); // back at the top: rows 0 to 3 reach into 70 pixels
+}
+
+TEST(GridGeometry, ABlockIsInViewOnlyWhileItsFirstCellIs)
+{
+    struct Case { const char *why; int topRow; TCellRect block; bool inView; };
+    const Case cases[] = {
+        {"a frozen-column block scrolled to its first row", 3, {0, 3, 0, 5}, true},
+        {"a frozen-column block whose first row scrolled away", 4, {0, 3, 0, 5}, false},
+        {"a header block is always in view", 8, {1, 0, 2, 0}, true},
+        {"a block below the client area", 1, {1, 4, 1, 4}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        TGridGeometry g = SmallGeometry();
+        g.SetTopRow(c.topRow);
+        EXPECT_EQ(g.IsInView(c.block), c.inView);
+    }
+    TGridGeometry g = SmallGeometry();
+    g.SetTopRow(4);
+    // Started one row above the scroll edge: it reaches up behind the header row.
+    EXPECT_EQ(g.BlockRect({0, 3, 0, 5}), (TPxRect{0, 0, 48, 62}));
+}
+
+} // namespace
+} // namespace mirume

@@ -1,0 +1,203 @@
+// own
+#include "ui/grid/cellinfo.h"
+#include "ui/grid/displayformat.h"
+#include "ui/grid/drawgridex.h"
+
+// Qt
+#include <QApplication>
+#include <QPalette>
+
+namespace mirume {
+
+TCellInfo::TCellInfo(TDrawGridEx *grid, int col, int row)
+    : FGrid(grid), FCol(col), FRow(row), FDTFormatSet(grid->GridDTFormat())
+{
+}
+
+QColor TCellInfo::Color() const
+{
+    return FGrid->BackgroundOf(*this);
+}
+
+QFont TCellInfo::Font() const
+{
+    return FFont.value_or(FGrid->font());
+}
+
+QColor TCellInfo::FontColor() const
+{
+    return FFontColor.value_or(FGrid->FontColor());
+}
+
+int TCellInfo::RightLineWidth() const
+{
+    return FRightLineWidth.value_or(FGrid->GridLineWidthEx());
+}
+
+int TCellInfo::BottomLineWidth() const
+{
+    return FBottomLineWidth.value_or(FGrid->GridLineWidthEx());
+}
+
+QColor TCellInfo::RightLineColor() const
+{
+    return FRightLineColor.value_or(FGrid->LineColorOf(FGrid->IsFixedCell(FCol, FRow)));
+}
+
+QColor TCellInfo::BottomLineColor() const
+{
+    return FBottomLineColor.value_or(FGrid->LineColorOf(FGrid->IsFixedCell(FCol, FRow)));
+}
+
+Qt::PenStyle TCellInfo::RightLineStyle() const
+{
+    return FRightLineStyle.value_or(FGrid->GridLineStyle());
+}
+
+Qt::PenStyle TCellInfo::BottomLineStyle() const
+{
+    return FBottomLineStyle.value_or(FGrid->GridLineStyle());
+}
+
+QString TCellInfo::DisplayText() const
+{
+    if (FDisplayFormat.isEmpty())
+        return FText;
+    const auto formatted = FormatDisplayValue(FDisplayFormat.toStdString(), FText.toStdString());
+    return formatted ? QString::fromStdString(*formatted) : FText;
+}
+
+void TCellInfo::SetText(const QString &text)
+{
+    FGrid->StoreText({FCol, FRow}, text);
+}
+
+void TCellInfo::SetColor(const QColor &color)
+{
+    FColor = color;
+    Changed();
+}
+
+void TCellInfo::SetFont(const QFont &font)
+{
+    FFont = font;
+    Changed();
+}
+
+void TCellInfo::SetFontColor(const QColor &color)
+{
+    FFontColor = color;
+    Changed();
+}
+
+void TCellInfo::SetDTFormatSet(TDTFormatSet formats)
+{
+    FDTFormatSet = formats;
+    Changed();
+}
+
+void TCellInfo::SetRightLineWidth(int width)
+{
+    FRightLineWidth = std::max(0, width);
+    Changed();
+}
+
+void TCellInfo::SetBottomLineWidth(int width)
+{
+    FBottomLineWidth = std::max(0, width);
+    Changed();
+}
+
+void TCellInfo::SetRightLineColor(const QColor &color)
+{
+    FRightLineColor = color;
+    Changed();
+}
+
+void TCellInfo::SetBottomLineColor(const QColor &color)
+{
+    FBottomLineColor = color;
+    Changed();
+}
+
+void TCellInfo::SetRightLineStyle(Qt::PenStyle style)
+{
+    FRightLineStyle = style;
+    Changed();
+}
+
+void TCellInfo::SetBottomLineStyle(Qt::PenStyle style)
+{
+    FBottomLineStyle = style;
+    Changed();
+}
+
+void TCellInfo::SetCanSelect(bool canSelect)
+{
+    FCanSelect = canSelect;
+    Changed();
+}
+
+void TCellInfo::SetImeMode(TImeMode mode)
+{
+    FImeMode = mode;
+    Changed();
+}
+
+void TCellInfo::SetCellFrameStyle(TCellFrameStyle style)
+{
+    FCellFrameStyle = style;
+    Changed();
+}
+
+void TCellInfo::SetDisplayFormat(const QString &format)
+{
+    FDisplayFormat = format;
+    Changed();
+}
+
+void TCellInfo::SetReadOnly(bool readOnly)
+{
+    FReadOnly = readOnly;
+    Changed();
+}
+
+void TCellInfo::Changed()
+{
+    FGrid->CellChanged({FCol, FRow});
+}
+
+void TCellInfo::Reset(bool keepLineColorAndStyle)
+{
+    FText.clear();
+    FColor.reset();
+    FFont.reset();
+    FFontColor.reset();
+    FDTFormatSet = {};
+    FReadOnly = false;
+    FRightLineWidth.reset();
+    FBottomLineWidth.reset();
+    if (!keepLineColorAndStyle) {
+        FRightLineColor.reset();
+        FBottomLineColor.reset();
+        FRightLineStyle.reset();
+        FBottomLineStyle.reset();
+    }
+}
+
+QFont FontForFace(const QString &faceName, int pointSize)
+{
+    QFont font = QApplication::font();
+    const QString face = faceName.trimmed();
+    // The stored face of the fixed-pitch Japanese font, full-width or ASCII spelling.
+    if (face == QStringLiteral("ＭＳ ゴシック") || face.compare(QStringLiteral("MS Gothic"), Qt::CaseInsensitive) == 0) {
+        font.setFamilies({QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("monospace")});
+        font.setStyleHint(QFont::Monospace);
+        font.setFixedPitch(true);
+    }
+    if (pointSize > 0)
+        font.setPointSize(pointSize);
+    return font;
+}
+
+} // namespace mirume
