@@ -71,7 +71,12 @@ TEMRMultiLineComboBox::TEMRMultiLineComboBox(QWidget *parent)
     connect(this, &QComboBox::activated, this, &TEMRMultiLineComboBox::OnClick);
 }
 
-TEMRMultiLineComboBox::~TEMRMultiLineComboBox() = default;
+TEMRMultiLineComboBox::~TEMRMultiLineComboBox()
+{
+    // QComboBox's own teardown still touches the model; this part is gone by then.
+    model()->disconnect(this);
+    disconnect(this, &QComboBox::currentIndexChanged, this, nullptr);
+}
 
 void TEMRMultiLineComboBox::SetSeparator(const QString &separator)
 {

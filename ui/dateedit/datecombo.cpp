@@ -77,7 +77,14 @@ TDateCombo::TDateCombo(QWidget *parent)
     });
 }
 
-TDateCombo::~TDateCombo() = default;
+TDateCombo::~TDateCombo()
+{
+    // The drop-down would report its closing to a half-destroyed box otherwise.
+    FDropDown->disconnect(this);
+    delete FDropDown;
+    if (FWatchedWindow)
+        FWatchedWindow->removeEventFilter(this);
+}
 
 double TDateCombo::TodayDate() const
 {

@@ -28,11 +28,18 @@ TJpDateEdit::TJpDateEdit(QWidget *parent)
     connect(FEraCombo, &TEraCombo::OnSelect, this, [this] { FDateCombo->ChangeEra(FEraCombo->Era()); });
     connect(FDateCombo, &TDateCombo::OnChangeDate, this, &TJpDateEdit::OnChangeDate);
     connect(FDateCombo, &TDateCombo::BackToEra, this, [this] { FEraCombo->setFocus(Qt::BacktabFocusReason); });
-    connect(qApp, &QApplication::focusChanged, this, &TJpDateEdit::FocusChanged);
+    FFocusConnection = connect(qApp, &QApplication::focusChanged, this, &TJpDateEdit::FocusChanged);
     resize(sizeHint());
 }
 
-TJpDateEdit::~TJpDateEdit() = default;
+TJpDateEdit::~TJpDateEdit()
+{
+    // The children go only after this part of the object is gone, and their going moves
+    // the focus; no signal may reach this object from then on.
+    disconnect(FFocusConnection);
+    FEraCombo->disconnect(this);
+    FDateCombo->disconnect(this);
+}
 
 double TJpDateEdit::Date() const
 {

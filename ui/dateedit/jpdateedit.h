@@ -57,6 +57,7 @@ private:
     TEraCombo *FEraCombo;
     TDateCombo *FDateCombo;
     double FDateOnEnter;
+    QMetaObject::Connection FFocusConnection;
     bool FFocused = false;
 };
 
