@@ -12,13 +12,16 @@
 #include "ui/dateedit/jpdateedit.h"
 #include "ui/dialogs/aboutform.h"
 #include "ui/dialogs/waitform.h"
+#include "ui/grid/ctrlgrid.h"
 
 // Qt
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -73,6 +76,9 @@ TGalleryForm::TGalleryForm(QWidget *parent)
         if (source == memo)
             action = TMoveFocusAction::maCancel;
     });
+
+    root->addWidget(BuildMenuGrid());
+    root->addWidget(BuildControlGrid());
 
     auto *buttons = new QHBoxLayout();
     auto *btnCommand = new TEMRDblLineCommandButton(this);
@@ -139,6 +145,81 @@ TGalleryForm::TGalleryForm(QWidget *parent)
     });
 
     resize(560, sizeHint().height());
+}
+
+TCtrlGrid *TGalleryForm::BuildMenuGrid()
+{
+    // A day's menu as the main window shows it: one merged label per meal, the meal's
+    // colour across its rows, an empty row after each meal's dishes.
+    struct TMeal { QString Label; QColor Color; QStringList Dishes; QStringList Ratios; };
+    const TMeal meals[] = {
+        {QStringLiteral("朝食"), QColor(0xDD, 0xFF, 0xFF), {QStringLiteral("ごはん"), QStringLiteral("みそ汁")},
+         {QStringLiteral("1"), QStringLiteral("1")}},
+        {QStringLiteral("昼食"), QColor(0xFF, 0xFF, 0xDD), {QStringLiteral("焼き魚定食")}, {QStringLiteral("0.5")}},
+        {QStringLiteral("夕食"), QColor(0xFF, 0xDD, 0xBB), {}, {}},
+    };
+    auto *grid = new TCtrlGrid(this);
+    int rows = 0;
+    for (const TMeal &m : meals)
+        rows += int(m.Dishes.size()) + 1;
+    grid->SetColCountEx(3);
+    grid->SetRowCountEx(rows);
+    grid->SetFixedColsEx(1);
+    grid->SetFixedRowsEx(0);
+    grid->SetColWidth(0, 48);
+    grid->SetColWidth(1, 256);
+    grid->SetColWidth(2, 32);
+    int row = 0;
+    for (const TMeal &m : meals) {
+        const int first = row;
+        for (qsizetype i = 0; i <= m.Dishes.size(); ++i, ++row) {
+            const bool dish = i < m.Dishes.size();
+            grid->SetText(1, row, dish ? m.Dishes[i] : QString());
+            grid->SetText(2, row, dish ? m.Ratios[i] : QString());
+            for (int col = 1; col <= 2; ++col) {
+                grid->SetColor(col, row, m.Color);
+                grid->SetReadOnly(col, row, !dish);
+            }
+        }
+        grid->CreateControl(0, first, 0, row - 1, cckMerged);
+        grid->SetText(0, first, m.Label);
+    }
+    int height = 0;
+    for (int r = 0; r < rows; ++r)
+        height += grid->RowHeight(r) + 1;
+    grid->setFixedHeight(height + 2 * grid->frameWidth() + grid->horizontalScrollBar()->sizeHint().height());
+    grid->SetTopRow(0);
+    return grid;
+}
+
+TCtrlGrid *TGalleryForm::BuildControlGrid()
+{
+    // Cell controls: a key;text combo, a date entry and a check box laid over cells.
+    auto *grid = new TCtrlGrid(this);
+    grid->SetColCountEx(4);
+    grid->SetRowCountEx(2);
+    grid->SetFixedColsEx(0);
+    grid->SetFixedRowsEx(1);
+    const QStringList headers{QStringLiteral("区分"), QStringLiteral("日付"), QStringLiteral("確認"),
+                              QStringLiteral("備考")};
+    const int widths[] = {120, 170, 48, 150};
+    for (int col = 0; col < 4; ++col) {
+        grid->SetText(col, 0, headers[col]);
+        grid->SetColWidth(col, widths[col]);
+    }
+    grid->SetRowHeight(1, 24);
+    if (auto *combo = qobject_cast<TEMRMultiLineComboBox *>(grid->CreateControl(0, 1, 0, 1, cckMultiLineComboBox))) {
+        combo->SetItems({QStringLiteral("1;主食"), QStringLiteral("2;副菜"), QStringLiteral("3;主菜")});
+        combo->SelectIntKey(3);
+    }
+    if (auto *date = qobject_cast<TJpDateEdit *>(grid->CreateControl(1, 1, 1, 1, cckDateEdit)))
+        date->SetDate(EncodeDate(2019, 5, 1));
+    if (auto *check = qobject_cast<QCheckBox *>(grid->CreateControl(2, 1, 2, 1, cckCheckBox)))
+        check->setChecked(true);
+    grid->SetText(3, 1, QStringLiteral("令和元年の初日"));
+    grid->setFixedHeight(grid->RowHeight(0) + grid->RowHeight(1) + 2 + 2 * grid->frameWidth()
+                         + grid->horizontalScrollBar()->sizeHint().height());
+    return grid;
 }
 
 void TGalleryForm::Report(const QString &text)

@@ -8,6 +8,7 @@ class QLabel;
 
 namespace mirume {
 
+class TCtrlGrid;
 class TJpDateEdit;
 class TEMREscFuncButtons;
 
@@ -21,6 +22,8 @@ public:
     TJpDateEdit *BirthDay() const { return FBirthDay; }
 
 private:
+    TCtrlGrid *BuildMenuGrid();
+    TCtrlGrid *BuildControlGrid();
     void Report(const QString &text);
 
     TJpDateEdit *FBirthDay = nullptr;
