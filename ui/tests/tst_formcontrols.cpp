@@ -5,6 +5,8 @@
 #include "ui/controls/emredit.h"
 #include "ui/controls/emrescfuncbuttons.h"
 #include "ui/controls/emrdbllinebutton.h"
+#include "ui/controls/emrdbllinecommandbutton.h"
+#include "ui/controls/keyboardhook.h"
 #include "ui/controls/emrkeyorder.h"
 #include "ui/controls/emrmultilinecombobox.h"
 #include "ui/controls/messagedisplay.h"
@@ -80,7 +82,7 @@ private slots:
     void cleanup();
 
     void comboSortsOnFocusAndSelectsByKey();
-    void comboIntegerKeysNeedIntegerBoxes();
+    void comboReportsBadKeysAndRefusedItems();
     void comboSplitsItemsIntoFields_data();
     void comboSplitsItemsIntoFields();
     void comboDrawsKeyColumnAsWideAsWidestKey();
@@ -93,6 +95,8 @@ private slots:
     void funcKeysFollowTheModifierRule();
     void escBarReportsKeyCodesAndSkipsEmptyCaptions();
     void funcBarsShareTheirWidth();
+    void commandButtonClicksOnItsKey();
+    void listenerErrorsAreShownAndTheKeyGoesOn();
 
     void positionStoreRestoresOrCentres_data();
     void positionStoreRestoresOrCentres();
@@ -159,7 +163,7 @@ void TstFormControls::comboSortsOnFocusAndSelectsByKey()
     QCOMPARE(box->GetSelectedIntKey(), 3);
 }
 
-void TstFormControls::comboIntegerKeysNeedIntegerBoxes()
+void TstFormControls::comboReportsBadKeysAndRefusedItems()
 {
     TEMRMultiLineComboBox box;
     box.SetItems({QStringLiteral("a;x"), QStringLiteral("b;y")});
@@ -178,6 +182,11 @@ void TstFormControls::comboIntegerKeysNeedIntegerBoxes()
     box.SortByKey();
     QCOMPARE(box.Items(), (QStringList{QStringLiteral("9;4"), QStringLiteral("10;2"), QStringLiteral("x;1"),
                                        QStringLiteral("y;3")}));
+
+    // A list that is full refuses the item and keeps what it holds.
+    box.setMaxCount(4);
+    QCOMPARE(MessageOf([&] { box.AddItem(QStringLiteral("11;5")); }), QStringLiteral("行を挿入できません"));
+    QCOMPARE(box.count(), 4);
 }
 
 void TstFormControls::comboSplitsItemsIntoFields_data()
@@ -476,6 +485,68 @@ void TstFormControls::funcBarsShareTheirWidth()
     QCOMPARE(esc.Button(0)->x(), 41 + 4);
     QCOMPARE(esc.Button(4)->x(), 41 + 4 + 41 + 41 + 40 + 40 + 4);
     QCOMPARE(esc.Button(11)->geometry().right() + 1, esc.width());
+}
+
+void TstFormControls::commandButtonClicksOnItsKey()
+{
+    QWidget w;
+    auto *layout = new QVBoxLayout(&w);
+    auto *edit = new QLineEdit(&w);
+    auto *button = new TEMRDblLineCommandButton(&w);
+    layout->addWidget(edit);
+    layout->addWidget(button);
+    button->SetVirtualKey(Qt::Key_F12);
+    QSignalSpy clicks(button, &QAbstractButton::clicked);
+    QVERIFY(ShowActive(w));
+    edit->setFocus();
+
+    QTest::keyClick(edit, Qt::Key_F12, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_F11);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(clicks.count(), 0);
+    QTest::keyClick(edit, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(clicks.count(), 1);
+    button->setEnabled(false);
+    QTest::keyClick(edit, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(clicks.count(), 1);
+}
+
+void TstFormControls::listenerErrorsAreShownAndTheKeyGoesOn()
+{
+    QWidget w;
+    auto *layout = new QVBoxLayout(&w);
+    auto *edit = new QLineEdit(&w);
+    layout->addWidget(edit);
+    QVERIFY(ShowActive(w));
+    edit->setFocus();
+    QVERIFY(!TKeyBoardHook::IsInstalled());
+    {
+        TKeyBoardHook::TSubscriber failing;
+        failing.OnKeyDown = [](const TKeyBoardHook::TKeyMessage &m) -> bool {
+            if (m.Key == Qt::Key_A)
+                throw Exception("キー処理に失敗しました。");
+            return false;
+        };
+        TKeyBoardHook::TSubscriber swallowing;
+        int asked = 0;
+        swallowing.OnKey = [&asked](const TKeyBoardHook::TKeyMessage &m) {
+            ++asked;
+            return m.Key == Qt::Key_B;
+        };
+        TKeyBoardHook::TSubscription first(std::move(failing));
+        TKeyBoardHook::TSubscription second(std::move(swallowing));
+        QVERIFY(TKeyBoardHook::IsInstalled());
+
+        QTest::keyClicks(edit, QStringLiteral("abc"));
+        QCOMPARE(FMessages, QStringList{QStringLiteral("キー処理に失敗しました。")});
+        // "a" went on despite the error, "b" was swallowed by the later subscriber.
+        QCOMPARE(edit->text(), QStringLiteral("ac"));
+        // The error ended the round for a's press only: its release, b and c were offered on.
+        QCOMPARE(asked, 5);
+    }
+    QVERIFY(!TKeyBoardHook::IsInstalled());
 }
 
 void TstFormControls::positionStoreRestoresOrCentres_data()
