@@ -1,0 +1,112 @@
+// tools/defaultdata/tests/shippedtargets_test.cpp — the shipped nutrient-target table and METs
+// master read by the interview's own code. The layout of NutsMaster.txt carries meaning (rows
+// apply in file order, an age row has no upper bound), so whole persons are computed here.
+
+// lower layers
+#include "core/fileutils.h"
+#include "interview/metsmodel.h"
+#include "interview/nutritiontargets.h"
+
+// std
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace mirume;
+
+namespace {
+
+const std::string Resources = SHIPPED_RESOURCES_DIR;
+
+const TNutritionTargets &ShippedTargets()
+{
+    static const TNutritionTargets targets = [] {
+        TNutritionTargets t;
+        LoadNutritionTargets(JoinPath(Resources, NutritionTargetsFileName), t);
+        return t;
+    }();
+    return targets;
+}
+
+TTargetPerson Person(double age, int sex, int level, int pregnancy = 0, int milk = 0)
+{
+    TTargetPerson p;
+    p.Age = Currency::FromDouble(age);
+    p.SexKey = sex;
+    p.LevelKey = level;
+    p.PregnancyKey = pregnancy;
+    p.MilkKey = milk;
+    return p;
+}
+
+} // namespace
+
+// Expected values are the reference's figures with the table's own rules applied by hand.
+TEST(ShippedTargets, PersonsGetTheirReferenceValues)
+{
+    struct Case { const char *why; TTargetPerson person; int nutrient; double expected; };
+    const Case cases[] = {
+        {"woman 40, ふつう: energy", Person(40.5, 2, 2), 1, 2050},
+        {"woman 40: 13 % of 2,050 kcal is more than the recommended 50 g", Person(40.5, 2, 2), 2, 66.625},
+        {"woman 40: fat is 25 % of energy", Person(40.5, 2, 2), 3, 2050 * 0.25 / 9},
+        {"woman 40: iron of a menstruating woman", Person(40.5, 2, 2), 7, 10.5},
+        {"man 65, ふつう: 15 % of 2,350 kcal", Person(65.3, 1, 2), 2, 88.125},
+        {"man 65: salt below 7.5 g", Person(65.3, 1, 2), 14, 7.5},
+        {"woman 55: iron without menstruation", Person(55, 2, 2), 7, 6.0},
+        {"mid-pregnancy adds 250 kcal", Person(30.2, 2, 2, 2), 1, 2300},
+        {"mid-pregnancy: the protein floor sees the added energy", Person(30.2, 2, 2, 2), 2, 74.75},
+        {"mid-pregnancy: iron 6.0 + 8.5", Person(30.2, 2, 2, 2), 7, 14.5},
+        {"pregnancy adds 10 mg vitamin C at any stage", Person(25, 2, 2, 1), 11, 110},
+        {"late pregnancy: vitamin A + 80", Person(25, 2, 2, 3), 8, 730},
+        {"lactation, 低い: energy 1,700 + 350", Person(28, 2, 1, 0, 1), 1, 2050},
+        {"lactation: 15 % of energy beats 50 + 20 g", Person(28, 2, 1, 0, 1), 2, 2050 * 0.15 / 4},
+        {"lactation: fibre 18 g", Person(28, 2, 1, 0, 1), 13, 18},
+        {"man 80 has no 高い level", Person(80, 1, 3), 1, 0},
+        {"6-8 months: the infants' energy", Person(0.6, 1, 2), 1, 650},
+        {"9-11 months: no figure, the 6-8 month value does not carry on", Person(0.8, 1, 2), 1, 0},
+        {"girl 9: no carbohydrate figure for 8-11 years", Person(9.1, 2, 2), 4, 0},
+        {"girl 9: calcium", Person(9.1, 2, 2), 6, 750},
+        {"no cholesterol target for healthy people", Person(40.5, 2, 2), 12, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        const TNutritionData record = ShippedTargets().Calculate(c.person);
+        EXPECT_EQ(record.GetValue(c.nutrient), Currency::FromDouble(c.expected));
+    }
+}
+
+TEST(ShippedTargets, OnlyTheActivityLevelsTheReferenceGivesAreOffered)
+{
+    struct Case { const char *why; double age; std::set<int> levels; };
+    const Case cases[] = {
+        {"0-5 months: no energy figure", 0.3, {}},
+        {"6-8 months: one value", 0.6, {2}},
+        {"9-11 months: no energy figure", 0.8, {}},
+        {"3-5 years: ふつう only", 4, {2}},
+        {"adults: all three", 40, {1, 2, 3}},
+        {"75 and over: no 高い", 80, {1, 2}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        std::set<int> offered;
+        for (int level = 1; level <= 3; ++level) {
+            if (ShippedTargets().CalculateForLevel(Person(c.age, 1, -1), level).GetEnergy() != Currency())
+                offered.insert(level);
+        }
+        EXPECT_EQ(offered, c.levels);
+    }
+}
+
+TEST(ShippedMETs, LoadsWithAtLeastSixtyChoosableActivities)
+{
+    std::vector<TMETsBean> beans;
+    LoadMETsMaster(JoinPath(JoinPath(Resources, "defaults"), "METsMaster.txt"), beans);
+    int activities = 0;
+    for (const TMETsBean &bean : beans)
+        activities += TMETsModel::CanChoose(bean) ? 1 : 0;
+    EXPECT_GE(activities, 60);
+    ASSERT_FALSE(beans.empty());
+    EXPECT_FALSE(TMETsModel::CanChoose(beans.front())) << "the tree starts with a category";
+}
