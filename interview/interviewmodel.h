@@ -5,6 +5,7 @@
 #pragma once
 
 // own
+#include "interview/changenotifier.h"
 #include "interview/keychoice.h"
 #include "interview/nutritiontargets.h"
 
@@ -139,7 +140,6 @@ public: // commands named after what the user does; each runs the rule of that c
     void OnChanged(std::function<void()> listener);
 
 private:
-    class TChangeScope;
     void RebuildActivityLevels();
     void ApplySexRule();
     void UpdateNormalWeight();
@@ -148,8 +148,7 @@ private:
     const TNutritionTargets &FTargets;
     const TSettings &FSettings;
     TClock FNow;
-    std::vector<std::function<void()>> FListeners;
-    int FChangeDepth = 0;
+    TChangeNotifier FNotifier;
     bool FBuilding = true;
 
     std::string FName;

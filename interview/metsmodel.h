@@ -3,6 +3,9 @@
 // binds its tree and grid to it, the save file and the media commands read and write the rows.
 #pragma once
 
+// own
+#include "interview/changenotifier.h"
+
 // lower layers
 #include "core/currency.h"
 
@@ -118,7 +121,6 @@ public: // the rules behind the commands, open to the window and the tests
     static std::optional<Currency> TimeToHours(const std::string &text);
 
 private:
-    class TChangeScope;
     TMETsRow &MutableRow(int row);
     void KeepEntryRow(int row);
     void Compute();
@@ -128,8 +130,7 @@ private:
     std::vector<TMETsRow> FRows;   // grid rows 1 … RowCount() - 1
     int FCurrentRow = 1;
     std::string FAverage;
-    std::vector<std::function<void()>> FListeners;
-    int FChangeDepth = 0;
+    TChangeNotifier FNotifier;
 };
 
 } // namespace mirume

@@ -1,0 +1,215 @@
+// own
+#include "interview/nutritiontargets.h"
+
+// lower layers
+#include "core/cp932.h"
+#include "core/exceptions.h"
+#include "core/fileutils.h"
+#include "core/numberformat.h"
+#include "model/dietcodes.h"
+#include "report/expr/evaluator.h"
+
+// std
+#include <array>
+#include <optional>
+
+namespace mirume {
+
+namespace {
+
+constexpr const char *TableKind = "目標栄養量マスタ";
+
+std::string FormulaMessage(std::string_view text)
+{
+    return "目標成分値算出の数式が正しくありません。 [" + std::string(text) + "]";
+}
+
+// The value of an "=" text: the expression sees the record as it stands, so a row can build on
+// the rows before it (protein as a share of the energy).
+double EvaluateFormula(std::string_view text, const TNutritionData &record)
+{
+    TDynVariableField field;
+    for (int i = 1; i <= NutritionCount; ++i)
+        field.DeclareAs<TDynVarReal>("NUT" + std::to_string(i)).SetValue(record.FValues[i - 1].ToDouble());
+    std::unique_ptr<TDynVariable> result;
+    try {
+        result = Evaluate(std::string(text.substr(1)), &field);
+    } catch (const Exception &e) {
+        // The evaluator's own reason follows, so the user sees what in the formula is wrong.
+        throw Exception(FormulaMessage(text) + "\r\n" + e.Message());
+    }
+    if (result && result->DataType() == TDynDataType::Real)
+        return static_cast<const TDynVarReal &>(*result).Value();
+    if (result && result->DataType() == TDynDataType::Integer)
+        return static_cast<const TDynVarInteger &>(*result).Value();
+    throw Exception(FormulaMessage(text));
+}
+
+// Blanks and control characters, but not TAB: a trailing TAB is an empty last field that the
+// reader must see and refuse, not a separator to drop silently.
+std::string_view TrimLine(std::string_view s)
+{
+    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' ' && c != '\t'; };
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::vector<std::string> SplitAtTabs(const std::string &line)
+{
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos)
+            return fields;
+        start = tab + 1;
+    }
+}
+
+// The same error class with the table and line in front, so the user can find the line.
+[[noreturn]] void RethrowAtLine(const Exception &e, int line)
+{
+    const std::string message = std::string(TableKind) + "の" + std::to_string(line) + "行め: " + e.Message();
+    if (dynamic_cast<const EConvertError *>(&e))
+        throw EConvertError(message);
+    if (dynamic_cast<const EEncodingError *>(&e))
+        throw EEncodingError(message);
+    throw Exception(message, e.ClassName());
+}
+
+std::unique_ptr<TNutritionTargetsElement> ParseRule(std::string_view cp932Line)
+{
+    const std::vector<std::string> fields = SplitAtTabs(FromCp932(cp932Line));
+    if (fields.size() < 4)
+        throw Exception("項目が足りません。成分番号、開始年齢または条件、男性の値、女性の値の4項目が必要です。");
+    const int index = ParseInt(fields[0]);
+    if (index < 1 || index > NutritionCount)
+        throw Exception("成分番号 " + std::to_string(index) + " は 1～" + std::to_string(NutritionCount) +
+                        " の範囲にありません。");
+    std::unique_ptr<TNutritionTargetsElement> element;
+    if (const std::optional<double> age = TryParseReal(fields[1])) {
+        auto years = std::make_unique<TNutritionTargetsElementYears>();
+        years->FFromAge = Currency::FromDouble(*age);
+        element = std::move(years);
+    } else {
+        auto process = std::make_unique<TNutritionTargetsElementProcess>();
+        process->FProcess = fields[1];
+        element = std::move(process);
+    }
+    element->FIndex = index;
+    element->FMaleValue = fields[2];
+    element->FFemaleValue = fields[3];
+    element->FLevel = fields.size() >= 5 ? ParseInt(fields[4]) : 0;
+    return element;
+}
+
+} // namespace
+
+void TNutritionTargetsElement::Apply(TNutritionData &record, const TTargetPerson &person) const
+{
+    CheckCodeIndex(FIndex, NutritionCount);
+    std::string_view text = person.SexKey == 1 ? FMaleValue : FFemaleValue;
+    const bool additive = !text.empty() && text.front() == '+';
+    if (additive)
+        text.remove_prefix(1);
+    double value = 0;
+    if (!text.empty() && text.front() == '=') {
+        value = EvaluateFormula(text, record);
+    } else if (const std::optional<double> number = TryParseReal(text)) {
+        value = *number;
+    } else {
+        throw Exception("目標成分値が正しく与えられていません。[" + std::string(text) + "]");
+    }
+    Currency &slot = record.FValues[FIndex - 1];
+    // Currency conversion and addition throw on overflow before the slot is written.
+    slot = additive ? Currency::FromDouble(slot.ToDouble() + value) : Currency::FromDouble(value);
+}
+
+bool TNutritionTargetsElement::Matches(int level, Currency, const TTargetPerson &) const
+{
+    return FLevel == 0 || FLevel == level;
+}
+
+bool TNutritionTargetsElementYears::Matches(int level, Currency age, const TTargetPerson &person) const
+{
+    return TNutritionTargetsElement::Matches(level, age, person) && age >= FFromAge;
+}
+
+bool TNutritionTargetsElementProcess::Matches(int level, Currency age, const TTargetPerson &person) const
+{
+    if (!TNutritionTargetsElement::Matches(level, age, person) || person.Building)
+        return false;
+    if (FProcess == "NIN")
+        return person.PregnancyKey != 0;
+    if (FProcess == "NIN1")
+        return person.PregnancyKey == 1;
+    if (FProcess == "NIN2")
+        return person.PregnancyKey == 2;
+    if (FProcess == "NIN3")
+        return person.PregnancyKey == 3;
+    if (FProcess == "JU")
+        return person.MilkKey != 0;
+    return false;
+}
+
+void TNutritionTargets::Calculate(const TTargetPerson &person, TNutritionData &record) const
+{
+    std::array<bool, NutritionCount> preset{};
+    for (int i = 0; i < NutritionCount; ++i)
+        preset[i] = record.FValues[i] != Currency();
+    for (const auto &element : Items) {
+        if (element->FIndex >= 1 && element->FIndex <= NutritionCount && preset[element->FIndex - 1])
+            continue;
+        if (element->Matches(person.LevelKey, person.Age, person))
+            element->Apply(record, person);
+    }
+}
+
+TNutritionData TNutritionTargets::Calculate(const TTargetPerson &person) const
+{
+    TNutritionData record;
+    Calculate(person, record);
+    return record;
+}
+
+TNutritionData TNutritionTargets::CalculateForLevel(const TTargetPerson &person, int level) const
+{
+    TNutritionData record;
+    for (const auto &element : Items) {
+        if (dynamic_cast<const TNutritionTargetsElementYears *>(element.get()) && element->Matches(level, person.Age, person))
+            element->Apply(record, person);
+    }
+    return record;
+}
+
+Currency TNutritionTargets::EnergyFromTargets(const TTargetPerson &person) const
+{
+    return Calculate(person).GetEnergy();
+}
+
+void ParseNutritionTargets(std::string_view cp932Text, TNutritionTargets &targets)
+{
+    int lineNo = 0;
+    for (std::string_view line : SplitLines(cp932Text)) {
+        ++lineNo;
+        line = TrimLine(line);
+        if (line.empty() || line.front() == '#')
+            continue;
+        try {
+            targets.Items.push_back(ParseRule(line));
+        } catch (const Exception &e) {
+            RethrowAtLine(e, lineNo);
+        }
+    }
+}
+
+void LoadNutritionTargets(const std::string &path, TNutritionTargets &targets)
+{
+    ParseNutritionTargets(ReadFileBytes(path), targets);
+}
+
+} // namespace mirume

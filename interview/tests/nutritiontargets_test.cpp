@@ -1,0 +1,253 @@
+// own
+#include "interview/nutritiontargets.h"
+
+// lower layers
+#include "core/cp932.h"
+#include "core/exceptions.h"
+#include "core/numberformat.h"
+
+// std
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+using namespace mirume;
+
+namespace {
+
+TNutritionTargets Table(const std::string &utf8)
+{
+    TNutritionTargets targets;
+    ParseNutritionTargets(ToCp932(utf8), targets);
+    return targets;
+}
+
+TTargetPerson Person(double age, int sex = 2, int level = 2, int pregnancy = 0, int milk = 0)
+{
+    TTargetPerson person;
+    person.Age = Currency::FromDouble(age);
+    person.SexKey = sex;
+    person.LevelKey = level;
+    person.PregnancyKey = pregnancy;
+    person.MilkKey = milk;
+    return person;
+}
+
+// The message of whatever the call throws, or "" when it does not.
+template <class F>
+std::string MessageOf(F f)
+{
+    try {
+        f();
+    } catch (const Exception &e) {
+        return e.Message();
+    }
+    return "";
+}
+
+} // namespace
+
+TEST(NutritionTargets, AgeRowsApplyFromTheirAgeOnAndTheLastReachedWins)
+{
+    const TNutritionTargets table = Table("1\t0.5\t650\t600\t2\n"
+                                          "1\t18\t2600\t1950\t2\n"
+                                          "1\t30\t2700\t2050\t2\n"
+                                          "1\t18\t3000\t2250\t3\n"
+                                          "13\t0\t20\t18\n");
+    struct Case {
+        const char *why;
+        TTargetPerson person;
+        const char *energy;
+        const char *fibre;
+    };
+    const Case cases[] = {
+        {"29.9 years still has the 18-year row", Person(29.9), "1950", "18"},
+        {"on the 30th birthday the later row takes over", Person(30), "2050", "18"},
+        {"men take the men's column", Person(30, 1), "2700", "20"},
+        {"17 years has no adult row yet; the infant row has no upper bound", Person(17), "600", "18"},
+        {"seven months reaches the 0.5-year row", Person(7.0 / 12), "600", "18"},
+        {"five months does not", Person(5.0 / 12), "0", "18"},
+        {"a level-3 row does not apply at level 2 but at 3", Person(40, 2, 3), "2250", "18"},
+        {"no level selected: only level-0 rows apply", Person(40, 2, -1), "0", "18"},
+        {"a birthday in the future reaches nothing", Person(-0.1), "0", "0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        const TNutritionData record = table.Calculate(c.person);
+        EXPECT_EQ(ShortestDecimal(record.GetEnergy()), c.energy);
+        EXPECT_EQ(ShortestDecimal(record.GetValue(13)), c.fibre);
+        EXPECT_EQ(ShortestDecimal(table.EnergyFromTargets(c.person)), c.energy);
+    }
+}
+
+TEST(NutritionTargets, ConditionRowsAddOnlyWhenTheirCodeHolds)
+{
+    const TNutritionTargets table = Table("1\t18\t2600\t1950\n"
+                                          "1\tNIN2\t+0\t+50\n"
+                                          "1\tJU\t+0\t+350\n"
+                                          "7\t18\t7.5\t6.5\n"
+                                          "7\tNIN\t+0\t9.0\n"
+                                          "7\tnin1\t+0\t+100\n");
+    struct Case {
+        const char *why;
+        TTargetPerson person;
+        int presetEnergy;
+        const char *energy;
+        const char *iron;
+    };
+    const Case cases[] = {
+        {"mid-pregnancy adds 50 and any stage replaces iron", Person(30, 2, 2, 2), 0, "2000", "9"},
+        {"early pregnancy: no energy row, iron still replaced", Person(30, 2, 2, 1), 0, "1950", "9"},
+        {"lactation adds 350", Person(30, 2, 2, 0, 1), 0, "2300", "6.5"},
+        {"an energy preset on entry gets no addition", Person(30, 2, 2, 2), 1614, "1614", "9"},
+        {"a man takes the men's +0", Person(30, 1, 2, 2, 1), 0, "2600", "7.5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        TNutritionData record;
+        record.SetEnergy(Currency(c.presetEnergy));
+        table.Calculate(c.person, record);
+        EXPECT_EQ(ShortestDecimal(record.GetEnergy()), c.energy);
+        EXPECT_EQ(ShortestDecimal(record.GetValue(7)), c.iron);
+    }
+
+    TTargetPerson building = Person(30, 2, 2, 2, 1);
+    building.Building = true;
+    EXPECT_EQ(ShortestDecimal(table.Calculate(building).GetEnergy()), "1950")
+        << "condition rows never apply while the interview is being set up";
+}
+
+TEST(NutritionTargets, FormulasSeeTheValuesEarlierRowsProduced)
+{
+    struct Case {
+        const char *why;
+        const char *table;
+        const char *protein;
+    };
+    const Case cases[] = {
+        {"15 % of the energy as protein", "1\t30\t1800\t1800\n2\t30\t=$NUT1*0.15/4\t=$NUT1*0.15/4\n", "67.5"},
+        {"the same row before the energy row sees 0", "2\t30\t=$NUT1*0.15/4\t=$NUT1*0.15/4\n1\t30\t1800\t1800\n", "0"},
+        {"an additive formula adds to the earlier value",
+         "1\t30\t1800\t1800\n2\t30\t50\t50\n2\tNIN3\t+0\t+=$NUT1/100\n", "68"},
+        {"a real result is rounded to four decimals", "2\t30\t=10/3\t=10/3\n", "3.3333"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(ShortestDecimal(Table(c.table).Calculate(Person(40, 2, 2, 3)).GetProtein()), c.protein);
+    }
+}
+
+TEST(NutritionTargets, BadValueTextsFailWithTheirTextAndAGivenRecordKeepsEarlierRows)
+{
+    struct Case {
+        const char *why;
+        const char *value;
+        const char *message;   // the start of the message
+    };
+    const Case cases[] = {
+        {"not a number", "abc", "目標成分値が正しく与えられていません。[abc]"},
+        {"an empty value", "", "目標成分値が正しく与えられていません。[]"},
+        {"a formula giving a text keeps its '='", "=\"x\"", "目標成分値算出の数式が正しくありません。 [=\"x\"]"},
+        {"a dropped '+' is not shown", "+=$NUT1>1", "目標成分値算出の数式が正しくありません。 [=$NUT1>1]"},
+        {"an unknown variable names the formula", "=$NUT15", "目標成分値算出の数式が正しくありません。 [=$NUT15]"},
+        {"an empty formula", "=", "目標成分値算出の数式が正しくありません。 [=]"},
+        {"a value beyond the range", "1e300", "浮動小数点演算でオーバーフローが発生しました。"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        const TNutritionTargets table = Table(std::string("1\t30\t1800\t1800\n3\t30\t") + c.value + "\t" + c.value + "\n");
+        TNutritionData record;
+        EXPECT_EQ(MessageOf([&] { table.Calculate(Person(40), record); }).rfind(c.message, 0), 0u);
+        EXPECT_EQ(ShortestDecimal(record.GetEnergy()), "1800");
+        EXPECT_EQ(record.GetFat(), Currency());
+    }
+}
+
+TEST(NutritionTargets, CalculateForLevelTakesAgeRowsOfThatLevelOnly)
+{
+    const TNutritionTargets table = Table("1\t18\t2250\t1700\t1\n"
+                                          "1\t18\t2600\t1950\t2\n"
+                                          "1\t75\t0\t0\t3\n"
+                                          "1\tNIN2\t+0\t+250\n"
+                                          "2\t18\t60\t50\n");
+    const TTargetPerson pregnant = Person(80, 2, 1, 2);
+    EXPECT_EQ(ShortestDecimal(table.CalculateForLevel(pregnant, 2).GetEnergy()), "1950")
+        << "the person's own level and pregnancy do not count";
+    EXPECT_EQ(table.CalculateForLevel(pregnant, 3).GetEnergy(), Currency()) << "a level the table gives 0";
+    EXPECT_EQ(ShortestDecimal(table.CalculateForLevel(pregnant, 3).GetProtein()), "50") << "level-0 rows too";
+}
+
+TEST(NutritionTargets, ReadingSkipsCommentsAndRefusesBadLinesWithTheirNumber)
+{
+    struct Case {
+        const char *why;
+        std::string bytes;
+        const char *message;   // the start of the message; "" when the text loads
+        std::size_t rows;      // rows in the table afterwards
+    };
+    const Case cases[] = {
+        {"comments, blank lines and a line of spaces", "# 見出し\r\n\r\n   \r\n 1\t18\t2600\t1950\t2 \r\n2\tJU\t+0\t+20\r\n", "", 2},
+        {"a trailing TAB is an empty level", "1\t18\t2600\t1950\t2\n1\t30\t2700\t2050\t\n",
+         "目標栄養量マスタの2行め: '' は整数値ではありません。", 1},
+        {"three fields", "# c\n1\t18\t2600\n", "目標栄養量マスタの2行め: 項目が足りません。", 0},
+        {"a nutrient number beyond 14", "15\t18\t1\t1\n", "目標栄養量マスタの1行め: 成分番号 15 は 1～14 の範囲にありません。", 0},
+        {"nutrient number 0", "1\t18\t1\t1\n0\t18\t1\t1\n", "目標栄養量マスタの2行め: 成分番号 0 は", 1},
+        {"a nutrient number that is no integer", "x\t18\t1\t1\n", "目標栄養量マスタの1行め: 'x' は整数値ではありません。", 0},
+        {"an age beyond the range", "1\t1e300\t1\t1\n", "目標栄養量マスタの1行め: 浮動小数点演算で", 0},
+        {"bytes that are not CP932", "1\t18\t\x81\x20\t1\n", "目標栄養量マスタの1行め: ", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        TNutritionTargets targets;
+        const std::string message = MessageOf([&] { ParseNutritionTargets(c.bytes, targets); });
+        if (*c.message == '\0')
+            EXPECT_EQ(message, "");
+        else
+            EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
+        EXPECT_EQ(targets.Items.size(), c.rows);
+    }
+}
+
+TEST(NutritionTargets, LoadedRowsKeepTheirFields)
+{
+    TNutritionTargets targets;
+    LoadNutritionTargets(TEST_DATA_DIR "/targets_two_kinds.txt", targets);
+    ASSERT_EQ(targets.Items.size(), 2u);
+    const auto *years = dynamic_cast<const TNutritionTargetsElementYears *>(targets.Items[0].get());
+    ASSERT_NE(years, nullptr);
+    EXPECT_EQ(years->FIndex, 1);
+    EXPECT_EQ(ShortestDecimal(years->FFromAge), "0.5");
+    EXPECT_EQ(years->FMaleValue, "650");
+    EXPECT_EQ(years->FFemaleValue, "600");
+    EXPECT_EQ(years->FLevel, 2);
+    const auto *process = dynamic_cast<const TNutritionTargetsElementProcess *>(targets.Items[1].get());
+    ASSERT_NE(process, nullptr);
+    EXPECT_EQ(process->FProcess, "授乳");
+    EXPECT_EQ(process->FLevel, 0);
+
+    TNutritionTargets none;
+    EXPECT_THROW(LoadNutritionTargets(TEST_DATA_DIR "/no_such_table.txt", none), EInOutError);
+}
+
+TEST(NutritionTargets, ShippedTableGivesEveryAdultATargetForEachNutrientItCovers)
+{
+    TNutritionTargets targets;
+    LoadNutritionTargets(TEST_DATA_DIR "/../../../resources/NutsMaster.txt", targets);
+    std::set<int> covered;
+    for (const auto &element : targets.Items)
+        covered.insert(element->FIndex);
+    ASSERT_TRUE(covered.count(1) && covered.count(2));
+    for (int sex = 1; sex <= 2; ++sex) {
+        for (double age : {18.0, 45.5, 70.0}) {
+            for (int level = 1; level <= 3; ++level) {
+                SCOPED_TRACE("sex " + std::to_string(sex) + ", age " + std::to_string(age) + ", level " + std::to_string(level));
+                const TNutritionData record = targets.Calculate(Person(age, sex, level, sex == 2 ? 3 : 0, sex == 2 ? 1 : 0));
+                for (int n : covered)
+                    EXPECT_GT(record.GetValue(n), Currency()) << "nutrient " << n;
+                // The formula rows keep protein at no less than 13 % of the energy.
+                EXPECT_GE(record.GetProtein(), record.GetEnergy() * Currency::FromDouble(0.13) / Currency(4));
+            }
+        }
+    }
+}
