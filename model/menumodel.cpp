@@ -1,0 +1,123 @@
+// own
+#include "model/menumodel.h"
+#include "model/cookbean.h"
+#include "model/servcookbean.h"
+
+// lower layers
+#include "core/exceptions.h"
+
+// std
+#include <utility>
+
+namespace mirume {
+
+TMenuModel::TMenuModel()
+{
+    FMenus.push_back(std::make_unique<TMenuBean>());
+}
+
+const TMenuBean &TMenuModel::Day(int day) const
+{
+    if (day < 0 || day >= DayCount())
+        throw EListError::IndexOutOfBounds(day);
+    return *FMenus[static_cast<std::size_t>(day)];
+}
+
+TMenuBean &TMenuModel::MutableDay(int day) { return const_cast<TMenuBean &>(Day(day)); }
+
+TServCookBean &TMenuModel::MutableDish(int day, int mealKind, int slot)
+{
+    TServCookList &meal = MutableDay(day).GetMeal(mealKind);
+    if (slot < 0 || slot >= static_cast<int>(meal.size()))
+        throw EListError::IndexOutOfBounds(slot);
+    return *meal[static_cast<std::size_t>(slot)];
+}
+
+int TMenuModel::AddDay()
+{
+    FMenus.push_back(std::make_unique<TMenuBean>());
+    Notify();
+    return DayCount() - 1;
+}
+
+void TMenuModel::RemoveDay(int day)
+{
+    Day(day);
+    if (!CanRemoveDay())
+        throw Exception("最後の1日は削除できません。");
+    FMenus.erase(FMenus.begin() + day);
+    Notify();
+}
+
+int TMenuModel::AddDish(int day, int mealKind, const TCookBean &dish)
+{
+    TServCookList &meal = MutableDay(day).GetMeal(mealKind);
+    auto served = std::make_unique<TServCookBean>();
+    served->Assign(dish);
+    meal.push_back(std::move(served));
+    Notify();
+    return static_cast<int>(meal.size()) - 1;
+}
+
+void TMenuModel::RemoveDish(int day, int mealKind, int slot)
+{
+    MutableDish(day, mealKind, slot);
+    TServCookList &meal = MutableDay(day).GetMeal(mealKind);
+    meal.erase(meal.begin() + slot);
+    Notify();
+}
+
+void TMenuModel::SetRatio(int day, int mealKind, int slot, Currency ratio)
+{
+    TServCookBean &dish = MutableDish(day, mealKind, slot);
+    dish.FRatio = ratio < Currency() ? Currency() : ratio;
+    Notify();
+}
+
+void TMenuModel::SetDishName(int day, int mealKind, int slot, const std::string &name)
+{
+    MutableDish(day, mealKind, slot).FCookName = name;
+    Notify();
+}
+
+void TMenuModel::ReplaceDays(TMenuDays days)
+{
+    if (days.empty())
+        throw Exception("献立には少なくとも1日が必要です。");
+    for (const auto &day : days)
+        if (!day)
+            throw Exception("献立の日が空です。");
+    FMenus = std::move(days);
+    Notify();
+}
+
+void TMenuModel::SetAdvice(int id, const std::string &text)
+{
+    FAdvices.Put(id, text);
+    Notify();
+}
+
+void TMenuModel::ReplaceAdvices(const TIdStringList &advices)
+{
+    FAdvices = advices;
+    Notify();
+}
+
+void TMenuModel::Clear()
+{
+    TMenuDays fresh;
+    fresh.push_back(std::make_unique<TMenuBean>());
+    FMenus = std::move(fresh);
+    FAdvices.Clear();
+    Notify();
+}
+
+void TMenuModel::OnChanged(std::function<void()> listener) { FListeners.push_back(std::move(listener)); }
+
+void TMenuModel::Notify()
+{
+    for (const auto &listener : FListeners)
+        listener();
+}
+
+} // namespace mirume

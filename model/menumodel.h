@@ -1,0 +1,75 @@
+// model/menumodel.h — the menu being worked on: its days, each with breakfast, lunch and
+// dinner, and the advice texts written on the result tabs. No widget: the main window, the
+// save file, the diagnosis and the command line share it.
+#pragma once
+
+// own
+#include "model/menubean.h"
+
+// lower layers
+#include "core/currency.h"
+#include "core/idstringlist.h"
+
+// std
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace mirume {
+
+class TCookBean;
+
+using TMenuDays = std::vector<std::unique_ptr<TMenuBean>>;
+
+class TMenuModel
+{
+public:
+    // One empty day, no advice.
+    TMenuModel();
+
+public: // queries; days are numbered from 0 here (the save file's numbering)
+    const TMenuDays &Menus() const { return FMenus; }
+    int DayCount() const { return static_cast<int>(FMenus.size()); }
+    // EListError for a day that is not there.
+    const TMenuBean &Day(int day) const;
+    const TIdStringList &Advices() const { return FAdvices; }
+    // The last day can never go: the menu always holds at least one.
+    bool CanRemoveDay() const { return FMenus.size() > 1; }
+
+public: // commands: check, change, then notify once
+    // Appends an empty day; its number.
+    int AddDay();
+    // Throws EListError for a day that is not there and Exception for the only day.
+    void RemoveDay(int day);
+    // Appends a served copy of the dish (ratio 1, or the dish's own ratio when it is served)
+    // to meal 1..3 of the day; the new entry's position in the meal.
+    int AddDish(int day, int mealKind, const TCookBean &dish);
+    // Throws EListError for a slot that is not there.
+    void RemoveDish(int day, int mealKind, int slot);
+    // A negative ratio is stored as 0. EListError for a slot that is not there.
+    void SetRatio(int day, int mealKind, int slot, Currency ratio);
+    // The name as served, as typed; the master's dish keeps its own.
+    void SetDishName(int day, int mealKind, int slot, const std::string &name);
+    // Takes the days over; an empty list throws Exception and the menu stays as it was.
+    void ReplaceDays(TMenuDays days);
+    void SetAdvice(int id, const std::string &text);
+    // Replaces every advice text at once.
+    void ReplaceAdvices(const TIdStringList &advices);
+    // One empty day again and no advice.
+    void Clear();
+
+    // Called once after every command that changed something.
+    void OnChanged(std::function<void()> listener);
+
+private:
+    TMenuBean &MutableDay(int day);
+    TServCookBean &MutableDish(int day, int mealKind, int slot);
+    void Notify();
+
+    TMenuDays FMenus;          // never empty
+    TIdStringList FAdvices;    // advice text per result tab id
+    std::vector<std::function<void()>> FListeners;
+};
+
+} // namespace mirume
