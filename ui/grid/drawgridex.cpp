@@ -380,9 +380,11 @@ int TDrawGridEx::VisibleRowCount() const
 
 void TDrawGridEx::UpdateScrollBars()
 {
-    // Scroll bar values are the count of scrolled cells before LeftCol / TopRow.
-    const QSignalBlocker blockH(horizontalScrollBar());
-    const QSignalBlocker blockV(verticalScrollBar());
+    // Scroll bar values are the count of scrolled cells before LeftCol / TopRow. The bars'
+    // signals stay on (the area shows and hides them by their range), but their passing
+    // values must not move the grid while the bars are being set from it.
+    const bool wasSyncing = FSyncingScroll;
+    FSyncingScroll = true;
     const int frozenCols = FGeometry.FrozenCols();
     const int frozenRows = FGeometry.FrozenRows();
     horizontalScrollBar()->setRange(0, std::max(0, FGeometry.MaxLeftCol() - frozenCols));
@@ -393,10 +395,13 @@ void TDrawGridEx::UpdateScrollBars()
     verticalScrollBar()->setPageStep(std::max(1, VisibleRowCount()));
     verticalScrollBar()->setSingleStep(1);
     verticalScrollBar()->setValue(FGeometry.TopRow() - frozenRows);
+    FSyncingScroll = wasSyncing;
 }
 
 void TDrawGridEx::scrollContentsBy(int, int)
 {
+    if (FSyncingScroll)
+        return;
     const int oldLeft = FGeometry.LeftCol();
     const int oldTop = FGeometry.TopRow();
     FGeometry.SetLeftCol(FGeometry.FrozenCols() + horizontalScrollBar()->value());

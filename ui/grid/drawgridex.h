@@ -423,6 +423,7 @@ private:
     int FDragThreshold = 0;
     bool FInDrag = false;
     bool FAutoSizeDirty = false;
+    bool FSyncingScroll = false;
 };
 
 } // namespace mirume
