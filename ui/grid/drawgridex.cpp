@@ -8,8 +8,10 @@
 
 // Qt
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -236,7 +238,6 @@ void TDrawGridEx::DeleteRow(int index)
 
 void TDrawGridEx::ResizeCells(int cols, int rows)
 {
-    const int oldRows = static_cast<int>(FCells.size());
     FCells.resize(static_cast<std::size_t>(rows));
     for (int row = 0; row < rows; ++row) {
         auto &line = FCells[static_cast<std::size_t>(row)];
@@ -246,7 +247,6 @@ void TDrawGridEx::ResizeCells(int cols, int rows)
         for (int col = have; col < cols; ++col)
             line.push_back(std::make_unique<TCellInfo>(this, col, row));
     }
-    (void)oldRows;
 }
 
 void TDrawGridEx::Renumber(int firstRow)
@@ -584,6 +584,7 @@ bool TDrawGridEx::TryMoveTo(TCell target, bool extend, bool userMove)
         OnSelectedCells(this);
     if (moved && FOptions.Contains(TGridOption::goAlwaysShowEditor))
         OpenEditor(nullptr);
+    UpdateInputMethod();
     return true;
 }
 
@@ -802,12 +803,14 @@ void TDrawGridEx::CommitText(TCell cell, const QString &text)
     if (cell.Col >= ColCountEx() || cell.Row >= RowCountEx())
         return;
     cell = Resolve(cell.Col, cell.Row);
-    if (FCells[cell.Row][cell.Col]->FReadOnly)
+    const TCellInfo *info = FCells[cell.Row][cell.Col].get();
+    if (info->FReadOnly)
         return;
     StoreText(cell, text);
-    if (cell.Col >= ColCountEx() || cell.Row >= RowCountEx())
+    // A change handler may have removed or moved the cell; then there is no edit to report.
+    if (cell.Col >= ColCountEx() || cell.Row >= RowCountEx() || FCells[cell.Row][cell.Col].get() != info)
         return;
-    const QString stored = FCells[cell.Row][cell.Col]->FText;
+    const QString stored = info->FText;
     if (OnSetEditText)
         OnSetEditText(this, cell.Col, cell.Row, stored);
 }
@@ -953,6 +956,7 @@ void TDrawGridEx::SetOptions(TGridOptions options)
     FOptions = options;
     if (!FOptions.Contains(TGridOption::goEditing))
         CloseEditor(true);
+    UpdateInputMethod();
     viewport()->update();
 }
 
@@ -1128,7 +1132,7 @@ void TDrawGridEx::LayoutChildren()
 
 void TDrawGridEx::CellChanged(TCell cell)
 {
-    if (FAutoColSize || FAutoRowSize) {
+    if ((FAutoColSize || FAutoRowSize) && !FAutoSizeDirty) {
         FAutoSizeDirty = true;
         // Many cells change in a row when a window fills the grid; size once afterwards.
         QTimer::singleShot(0, this, [this] {
@@ -1143,6 +1147,8 @@ void TDrawGridEx::CellChanged(TCell cell)
         viewport()->update(CellRect(cell.Col, cell.Row).adjusted(-1, -1, GridLineWidthEx() + 1, GridLineWidthEx() + 1));
     if (FEditor && FEditCell == cell)
         PlaceEditor();
+    if (cell == FCurrent)
+        UpdateInputMethod();
 }
 
 bool TDrawGridEx::CanSortRows(int, int) const
@@ -1265,6 +1271,7 @@ void TDrawGridEx::CloseEditor(bool commit)
     editor->deleteLater();
     FClosingEditor = false;
     viewport()->update();
+    UpdateInputMethod();
     if (commit)
         CommitText(cell, text);
 }
@@ -1347,6 +1354,11 @@ bool TDrawGridEx::eventFilter(QObject *watched, QEvent *event)
             }
             break;
         }
+        case QEvent::ContextMenu:
+            // Never the line edit's own menu; a window's popup when there is one.
+            if (FPopupMenu)
+                FPopupMenu->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
+            return true;
         case QEvent::FocusIn:
             if (OnInpalceEditorEnter)
                 OnInpalceEditorEnter(this);
@@ -1646,7 +1658,33 @@ void TDrawGridEx::changeEvent(QEvent *event)
 void TDrawGridEx::focusInEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusInEvent(event);
+    UpdateInputMethod();
     viewport()->update();
+}
+
+void TDrawGridEx::UpdateInputMethod()
+{
+    const bool editable = !FEditor && CanEditCell(FCurrent.Col, FCurrent.Row);
+    ApplyImeMode(this, editable ? CellInfo(FCurrent.Col, FCurrent.Row).ImeMode() : TImeMode::imDisable);
+}
+
+void TDrawGridEx::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QString text = event->commitString();
+    if (!text.isEmpty() && !FEditor && CanEditCell(FCurrent.Col, FCurrent.Row)) {
+        OpenEditor(&text);
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::inputMethodEvent(event);
+}
+
+QVariant TDrawGridEx::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    // The input method places its candidate window by the current cell.
+    if (query == Qt::ImCursorRectangle && FCurrent.Col < ColCountEx() && FCurrent.Row < RowCountEx())
+        return CellRect(FCurrent.Col, FCurrent.Row).translated(viewport()->pos());
+    return QAbstractScrollArea::inputMethodQuery(query);
 }
 
 void TDrawGridEx::focusOutEvent(QFocusEvent *event)

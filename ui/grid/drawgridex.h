@@ -323,6 +323,8 @@ protected: // Qt
     void dropEvent(QDropEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
     friend class TCellInfo;
@@ -356,6 +358,9 @@ private:
     void OpenEditor(const QString *initialText);
     void CloseEditor(bool commit);
     void PlaceEditor();
+    // Text composed while the grid itself has the focus starts an edit, so the grid takes
+    // the input method exactly when the current cell could be edited.
+    void UpdateInputMethod();
     bool EditorKey(QKeyEvent *event);
     // dragging and sizing
     void StartDrag();

@@ -276,6 +276,15 @@ void TstCtrlGrid::editorCommitsOnEnterAndOnLeavingTheCellAndCancelsOnEscape()
     QCOMPARE(grid.Text(1, 1), QStringLiteral("abc"));
     QCOMPARE(committed.size(), 1);
 
+    // Japanese typed on the grid arrives composed from the input method and starts an edit.
+    QVERIFY(grid.testAttribute(Qt::WA_InputMethodEnabled));
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("あ"));
+    QApplication::sendEvent(&grid, &composed);
+    QVERIFY(grid.InplaceEditor());
+    QCOMPARE(grid.InplaceEditor()->text(), QStringLiteral("あ"));
+    QTest::keyClick(grid.InplaceEditor(), Qt::Key_Escape);
+
     // Moving to another cell commits on the way.
     QTest::keyClick(&grid, Qt::Key_D);
     QTest::keyClick(grid.InplaceEditor(), Qt::Key_Down);
@@ -346,6 +355,7 @@ void TstCtrlGrid::editorInputMethodFollowsTheCell()
     QVERIFY(grid.InplaceEditor()->testAttribute(Qt::WA_InputMethodEnabled));
     QTest::keyClick(grid.InplaceEditor(), Qt::Key_Escape);
     grid.SetCurrentCell(2, 1);
+    QVERIFY(!grid.testAttribute(Qt::WA_InputMethodEnabled)); // nor composes on the grid
     QTest::keyClick(&grid, Qt::Key_F2);
     QVERIFY(!grid.InplaceEditor()->testAttribute(Qt::WA_InputMethodEnabled));
 }
