@@ -269,7 +269,7 @@ public: // dragging
     // From the last left press: starts at once, or once the mouse has moved `threshold`
     // pixels (the desktop's distance when negative).
     void BeginDrag(bool immediate, int threshold = -1);
-    bool Dragging() const { return FDragArmed; }
+    bool Dragging() const { return FDragArmed || FInDrag; }
 
 protected: // what the cell-control grid adds
     // The merged area or control rectangle a cell belongs to; none for a plain cell.
