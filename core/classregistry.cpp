@@ -1,19 +1,10 @@
 // own
 #include "core/classregistry.h"
+#include "core/asciicase.h"
 #include "core/exceptions.h"
 #include "core/propertyserializer.h"
 
 namespace mirume {
-
-namespace {
-std::string FoldCase(std::string_view name)
-{
-    std::string folded(name);
-    for (char &c : folded)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return folded;
-}
-} // namespace
 
 TClassRegistry::TClassRegistry()
 {
@@ -30,13 +21,13 @@ TClassRegistry &TClassRegistry::Instance()
 void TClassRegistry::Register(std::string_view className, TSerializableFactory factory)
 {
     const std::lock_guard<std::mutex> guard(FLock);
-    FFactories[FoldCase(className)] = factory;
+    FFactories[AsciiLowerCopy(className)] = factory;
 }
 
 bool TClassRegistry::IsRegistered(std::string_view className) const
 {
     const std::lock_guard<std::mutex> guard(FLock);
-    return FFactories.count(FoldCase(className)) != 0;
+    return FFactories.count(AsciiLowerCopy(className)) != 0;
 }
 
 std::unique_ptr<TSerializable> TClassRegistry::Create(std::string_view className) const
@@ -44,7 +35,7 @@ std::unique_ptr<TSerializable> TClassRegistry::Create(std::string_view className
     TSerializableFactory factory = nullptr;
     {
         const std::lock_guard<std::mutex> guard(FLock);
-        const auto it = FFactories.find(FoldCase(className));
+        const auto it = FFactories.find(AsciiLowerCopy(className));
         if (it != FFactories.end()) factory = it->second;
     }
     if (!factory) throw EClassNotFound(std::string(className));

@@ -1,5 +1,6 @@
 // own
 #include "core/inifile.h"
+#include "core/asciicase.h"
 #include "core/cp932.h"
 #include "core/exceptions.h"
 #include "core/fileutils.h"
@@ -26,16 +27,11 @@ std::string_view Trim(std::string_view text)
     return text;
 }
 
-char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Only ASCII letters fold; UTF-8 bytes of other characters are ≥ 0x80 and compare as they are.
 bool SameName(std::string_view a, std::string_view b)
 {
     a = Trim(a);
     b = Trim(b);
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-        return FoldAscii(x) == FoldAscii(y);
-    });
+    return AsciiEqualsIgnoreCase(a, b);
 }
 
 std::size_t Utf8CharLength(unsigned char c)

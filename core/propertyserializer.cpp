@@ -1,5 +1,6 @@
 // own
 #include "core/propertyserializer.h"
+#include "core/asciicase.h"
 #include "core/extended.h"
 #include "core/serializer.h"
 #include "core/stream.h"
@@ -12,14 +13,6 @@
 namespace mirume {
 
 namespace {
-
-std::string FoldCase(std::string_view name)
-{
-    std::string folded(name);
-    for (char &c : folded)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return folded;
-}
 
 std::string Quoted(std::string_view text)
 {
@@ -64,7 +57,7 @@ std::string TPropertySerializer::ClassName() const
 
 const TPropertySerializer::TProperty *TPropertySerializer::Find(std::string_view name, TPropertyType type) const
 {
-    const auto it = FIndex.find(FoldCase(name));
+    const auto it = FIndex.find(AsciiLowerCopy(name));
     if (it == FIndex.end()) return nullptr;
     const TProperty &property = FProperties[it->second];
     const bool integers = (type == TPropertyType::Int || type == TPropertyType::Int64)
@@ -74,7 +67,7 @@ const TPropertySerializer::TProperty *TPropertySerializer::Find(std::string_view
 
 void TPropertySerializer::Put(TProperty property)
 {
-    const auto [it, added] = FIndex.emplace(FoldCase(property.Name), FProperties.size());
+    const auto [it, added] = FIndex.emplace(AsciiLowerCopy(property.Name), FProperties.size());
     if (added) {
         FProperties.push_back(std::move(property));
         return;
@@ -86,12 +79,12 @@ void TPropertySerializer::Put(TProperty property)
 
 bool TPropertySerializer::Has(std::string_view name) const
 {
-    return FIndex.count(FoldCase(name)) != 0;
+    return FIndex.count(AsciiLowerCopy(name)) != 0;
 }
 
 std::optional<TPropertyType> TPropertySerializer::TypeOf(std::string_view name) const
 {
-    const auto it = FIndex.find(FoldCase(name));
+    const auto it = FIndex.find(AsciiLowerCopy(name));
     if (it == FIndex.end()) return std::nullopt;
     return FProperties[it->second].Type;
 }

@@ -1,5 +1,6 @@
 // own
 #include "core/stringsearch.h"
+#include "core/asciicase.h"
 
 namespace mirume {
 
@@ -19,7 +20,7 @@ void TStringSearch::SetIgnoreCase(bool ignoreCase)
 
 unsigned char TStringSearch::Fold(unsigned char c) const noexcept
 {
-    return FIgnoreCase && c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+    return FIgnoreCase ? static_cast<unsigned char>(AsciiLower(static_cast<char>(c))) : c;
 }
 
 void TStringSearch::BuildSkipTable()
