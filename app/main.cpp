@@ -1,10 +1,7 @@
 // own
 #include "app/commandline.h"
-#include "app/mainform.h"
+#include "app/startup.h"
 #include "core/exceptions.h"
-
-// Qt
-#include <QApplication>
 
 // std
 #include <iostream>
@@ -29,11 +26,5 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("mirume"));
-    QApplication::setApplicationDisplayName(QStringLiteral("ミルメ"));
-    QApplication::setApplicationVersion(QString::fromUtf8(VersionText().substr(7)));
-    TMainForm mainForm;
-    mainForm.show();
-    return QApplication::exec();
+    return RunWindows(cmd, argc, argv);
 }

@@ -1,13 +1,656 @@
 // own
 #include "app/mainform.h"
+#include "app/commandguard.h"
+#include "app/cooktree.h"
+#include "app/dragcookdata.h"
+#include "app/help/helphandler.h"
+#include "app/version.h"
+#include "app/workfile/workfile.h"
+
+// lower layers
+#include "model/dietcodes.h"
+#include "model/masterbackup.h"
+#include "model/servcookbean.h"
+#include "model/settings.h"
+#include "ui/controls/messagedisplay.h"
+#include "ui/dialogs/aboutform.h"
+#include "ui/grid/ctrlgrid.h"
+
+// Qt
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabBar>
+#include <QVBoxLayout>
 
 namespace mirume {
 
-TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
+namespace {
+
+// Widths of the label and ratio columns; the name column takes the rest.
+constexpr int LabelColWidth = 48;
+constexpr int NameColWidth = 256;
+constexpr int RatioColWidth = 32;
+// A press must move this far before a dish row becomes a drag, so a click stays a click.
+constexpr int GridDragThresholdPx = 4;
+
+QColor MealColor(int mealKind)
+{
+    switch (mealKind) {
+    case 1: return QColor(0xDD, 0xFF, 0xFF);
+    case 2: return QColor(0xFF, 0xFF, 0xDD);
+    default: return QColor(0xFF, 0xDD, 0xBB);
+    }
+}
+
+QString FromUtf8(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+
+// Model texts break lines with CR LF as the files do; a message box wants a single break.
+QString MessageText(const std::string &text)
+{
+    return FromUtf8(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// A tab control of the window: a tab strip over a framed area that holds one control.
+QWidget *TabPanel(QTabBar *tabs, QWidget *content, QWidget *parent)
+{
+    auto *panel = new QWidget(parent);
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(tabs);
+    auto *frame = new QFrame(panel);
+    frame->setFrameShape(QFrame::StyledPanel);
+    auto *inner = new QVBoxLayout(frame);
+    inner->setContentsMargins(4, 4, 4, 4);
+    inner->addWidget(content);
+    layout->addWidget(frame, 1);
+    return panel;
+}
+
+bool DefaultConfirm(QWidget *parent, TMainForm::TQuestion kind, const QString &text)
+{
+    const QString title = QApplication::applicationDisplayName();
+    if (kind == TMainForm::TQuestion::YesNo)
+        return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+               QMessageBox::Yes;
+    return QMessageBox::question(parent, title, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) ==
+           QMessageBox::Ok;
+}
+
+QString DefaultFileDialog(QWidget *parent, TMainForm::TFileDialog kind)
+{
+    const bool work = kind == TMainForm::TFileDialog::OpenWork || kind == TMainForm::TFileDialog::SaveWork;
+    const bool save = kind == TMainForm::TFileDialog::SaveWork || kind == TMainForm::TFileDialog::SaveBackup;
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (work) {
+        dialog.setDefaultSuffix(QStringLiteral("mls"));
+        dialog.setNameFilters({QStringLiteral("ミルメセーブデータ (*.mls)"), QStringLiteral("すべてのファイル (*)")});
+    } else {
+        dialog.setDefaultSuffix(QStringLiteral("mlb"));
+        dialog.setNameFilters({QStringLiteral("ミルメバックアップ (*.mlb)"), QStringLiteral("すべてのﾌｧｲﾙ (*)")});
+    }
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().front();
+}
+
+} // namespace
+
+TMainForm::TMainForm(std::string dataFolder, std::string resourceFolder, QWidget *parent)
+    : QMainWindow(parent), FDataFolder(std::move(dataFolder)), FResourceFolder(std::move(resourceFolder)),
+      FConfirm(DefaultConfirm), FFileDialog(DefaultFileDialog)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("ミルメ"));
-    resize(1024, 720);
+    setProperty(HelpKeywordProperty, QStringLiteral("HLP_IDH_MAINFORM"));
+    BuildControls();
+    BuildMenus();
+    BuildPopups();
+    SetupGrid();
+    BindGrid();
+    resize(774, 512 + menuBar()->sizeHint().height());
+
+    FModel.OnChanged([this] {
+        SyncDayTabs();
+        RefreshMenuGrid();
+    });
+    // The masters come first; whatever of them loaded is shown even when a later one failed.
+    Guard([this] { FModel.LoadMasters(FDataFolder, FResourceFolder); });
+    Guard([this] { RebuildClassTabs(); });
+    SyncDayTabs();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::CreateInterviewModels()
+{
+    Guard([this] {
+        const std::string message = FModel.CreateInterview(GlobalSettings());
+        if (!message.empty())
+            TMessageDisplay::Show(this, TMessageDisplay::TKind::Error, MessageText(message));
+    });
+    Guard([this] { FModel.LoadMETsMaster(FDataFolder); });
+}
+
+void TMainForm::SetAboutForm(TAboutForm *form)
+{
+    FAboutForm = form;
+}
+
+// ---------------------------------------------------------------------------------------------
+// building
+
+void TMainForm::BuildControls()
+{
+    auto *central = new QWidget(this);
+    auto *layout = new QHBoxLayout(central);
+    layout->setContentsMargins(8, 8, 8, 6);
+    layout->setSpacing(7);
+
+    FTbcMeals = new QTabBar(central);
+    FTbcMeals->setObjectName(QStringLiteral("tbcMeals"));
+    FTbcMeals->setExpanding(false);
+    FTbcMeals->setUsesScrollButtons(true);
+    FTrvCooks = new TCookTree(central);
+    FTrvCooks->setObjectName(QStringLiteral("trvCooks"));
+    layout->addWidget(TabPanel(FTbcMeals, FTrvCooks, central), 377);
+
+    FBtnAdd = new QPushButton(QStringLiteral(">"), central);
+    FBtnAdd->setObjectName(QStringLiteral("btnAdd"));
+    FBtnAdd->setFixedSize(25, 25);
+    FBtnAdd->setEnabled(false);
+    layout->addWidget(FBtnAdd, 0, Qt::AlignVCenter);
+
+    FTbcDays = new QTabBar(central);
+    FTbcDays->setObjectName(QStringLiteral("tbcDays"));
+    FTbcDays->setExpanding(false);
+    FTbcDays->setUsesScrollButtons(true);
+    FTbcDays->setContextMenuPolicy(Qt::CustomContextMenu);
+    FCtgMenu = new TCtrlGrid(central);
+    FCtgMenu->setObjectName(QStringLiteral("ctgMenu"));
+    layout->addWidget(TabPanel(FTbcDays, FCtgMenu, central), 339);
+    setCentralWidget(central);
+
+    connect(FTbcMeals, &QTabBar::currentChanged, this, [this] { Guard([this] { tbcMealsChange(); }); });
+    connect(FTrvCooks, &QTreeWidget::currentItemChanged, this, [this] { trvCooksChange(); });
+    connect(FTrvCooks, &QTreeWidget::itemDoubleClicked, this, [this] { Guard([this] { btnAddClick(); }); });
+    connect(FBtnAdd, &QPushButton::clicked, this, [this] { Guard([this] { btnAddClick(); }); });
+    connect(FTbcDays, &QTabBar::currentChanged, this, [this](int index) { Guard([this, index] { tbcDaysChange(index); }); });
+}
+
+QAction *TMainForm::AddAction(QMenu *menu, const QString &name, const QString &caption)
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(name);
+    return action;
+}
+
+QAction *TMainForm::Action(const QString &name) const
+{
+    return findChild<QAction *>(name);
+}
+
+void TMainForm::BuildMenus()
+{
+    QMenuBar *bar = menuBar();
+    const auto command = [this](QAction *action, void (TMainForm::*handler)()) {
+        connect(action, &QAction::triggered, this, [this, handler] { Guard([this, handler] { (this->*handler)(); }); });
+    };
+    // Items whose windows are not part of this build yet stay in place, disabled, so the menu
+    // reads the same everywhere.
+    const auto pending = [](QAction *action) { action->setEnabled(false); };
+
+    QMenu *file = bar->addMenu(QStringLiteral("ﾌｧｲﾙ (&F)"));
+    file->setObjectName(QStringLiteral("MM_File"));
+    command(AddAction(file, QStringLiteral("MM_File_Open"), QStringLiteral("読み込み (&O)")), &TMainForm::MM_File_OpenClick);
+    command(AddAction(file, QStringLiteral("MM_File_Save"), QStringLiteral("保存 (&S)")), &TMainForm::MM_File_SaveClick);
+    file->addSeparator();
+    command(AddAction(file, QStringLiteral("MM_File_Backup"), QStringLiteral("マスタバックアップ (&B)")),
+            &TMainForm::MM_File_BackupClick);
+    command(AddAction(file, QStringLiteral("MM_File_Restore"), QStringLiteral("マスタリストア (&R)")),
+            &TMainForm::MM_File_RestoreClick);
+    file->addSeparator();
+    command(AddAction(file, QStringLiteral("MM_File_Clear"), QStringLiteral("クリア (&C)")), &TMainForm::MM_File_ClearClick);
+
+    QAction *interview = bar->addAction(QStringLiteral("問診 (&I)"));
+    interview->setObjectName(QStringLiteral("MM_Interview"));
+    pending(interview);
+    QAction *diagnosis = bar->addAction(QStringLiteral("診断 (&D)"));
+    diagnosis->setObjectName(QStringLiteral("MM_Diagnosis"));
+    pending(diagnosis);
+
+    QMenu *setting = bar->addMenu(QStringLiteral("設定 (&S)"));
+    setting->setObjectName(QStringLiteral("MM_Setting"));
+    pending(AddAction(setting, QStringLiteral("MM_Setting_Basic"), QStringLiteral("基本設定 (&B)")));
+    pending(AddAction(setting, QStringLiteral("MM_Setting_Class"), QStringLiteral("分類マスタ (&C)")));
+    pending(AddAction(setting, QStringLiteral("MM_Setting_Cook"), QStringLiteral("料理マスタ (&O)")));
+    pending(AddAction(setting, QStringLiteral("MM_Setting_Sv"), QStringLiteral("Svマスタ (&V)")));
+    pending(AddAction(setting, QStringLiteral("MM_Setting_Comment"), QStringLiteral("コメントマスタ (&M)")));
+    pending(AddAction(setting, QStringLiteral("MM_Setting_CommentClass"), QStringLiteral("コメント分類マスタ (&L)")));
+
+    QMenu *media = bar->addMenu(QStringLiteral("媒体 (&M)"));
+    media->setObjectName(QStringLiteral("MM_Media"));
+    pending(AddAction(media, QStringLiteral("MM_Media_Output"), QStringLiteral("媒体出力 (&O)")));
+
+    QMenu *help = bar->addMenu(QStringLiteral("ヘルプ (&H)"));
+    help->setObjectName(QStringLiteral("MM_Help"));
+    command(AddAction(help, QStringLiteral("MM_Help_View"), QStringLiteral("ヘルプを表示 (&V)")), &TMainForm::MM_Help_ViewClick);
+    command(AddAction(help, QStringLiteral("MM_Help_About"), QStringLiteral("このソフトについて (&A)")),
+            &TMainForm::MM_Help_AboutClick);
+}
+
+void TMainForm::BuildPopups()
+{
+    const auto command = [this](QAction *action, const std::function<void()> &handler) {
+        connect(action, &QAction::triggered, this, [this, handler] { Guard(handler); });
+    };
+    FPumGrid = new QMenu(this);
+    FPumGrid->setObjectName(QStringLiteral("pumGrid"));
+    command(AddAction(FPumGrid, QStringLiteral("pumGridDelete"), QStringLiteral("料理削除(&D)")),
+            [this] { pumGridDeleteClick(); });
+    FPumGrid->addSeparator();
+    command(AddAction(FPumGrid, QStringLiteral("pumGridClearDay"), QStringLiteral("一日クリア (&C)")),
+            [this] { ClearDayClick(); });
+    command(AddAction(FPumGrid, QStringLiteral("pumGridClearBreakfast"), QStringLiteral("朝食クリア (&B)")),
+            [this] { ClearMeal(1); });
+    command(AddAction(FPumGrid, QStringLiteral("pumGridClearLunch"), QStringLiteral("昼食クリア (&L)")),
+            [this] { ClearMeal(2); });
+    command(AddAction(FPumGrid, QStringLiteral("pumGridClearDinner"), QStringLiteral("夕食クリア (&I)")),
+            [this] { ClearMeal(3); });
+    FPumGrid->addSeparator();
+    command(AddAction(FPumGrid, QStringLiteral("pumGridDeleteDay"), QStringLiteral("一日削除 (&A)")),
+            [this] { DeleteDayClick(); });
+    connect(FPumGrid, &QMenu::aboutToShow, this, [this] { pumGridPopup(); });
+
+    FPumDays = new QMenu(this);
+    FPumDays->setObjectName(QStringLiteral("pumDays"));
+    command(AddAction(FPumDays, QStringLiteral("pumDaysDeleteDay"), QStringLiteral("一日削除 (&A)")),
+            [this] { DeleteDayClick(); });
+    FPumDays->addSeparator();
+    command(AddAction(FPumDays, QStringLiteral("pumDaysClearDay"), QStringLiteral("一日クリア (&C)")),
+            [this] { ClearDayClick(); });
+    connect(FPumDays, &QMenu::aboutToShow, this, [this] { pumDaysPopup(); });
+    connect(FTbcDays, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { FPumDays->popup(FTbcDays->mapToGlobal(pos)); });
+}
+
+void TMainForm::SetupGrid()
+{
+    TCtrlGrid *grid = FCtgMenu;
+    grid->SetColCountEx(3);
+    grid->SetRowCountEx(3);
+    grid->SetFixedRowsEx(0);
+    grid->SetFixedColsEx(1);
+    grid->SetColWidth(0, LabelColWidth);
+    grid->SetColWidth(1, NameColWidth);
+    grid->SetColWidth(2, RatioColWidth);
+    grid->SetOptions({TGridOption::goEditing, TGridOption::goDrawFocusSelected});
+    grid->SetOptionsEx({TOptionEx::goeOnExitChangeText});
+    grid->SetGridDTFormat({TDTFormat::dtLeft, TDTFormat::dtVMid});
+    grid->SetColReadOnly(1, true);
+    grid->SetColImeMode(1, TImeMode::imHira);
+    grid->SetColReadOnly(2, true);
+    grid->SetColImeMode(2, TImeMode::imClose);
+    grid->SetPopupMenu(FPumGrid);
+    grid->SetCurrentCell(1, 0);
+}
+
+void TMainForm::BindGrid()
+{
+    TCtrlGrid *grid = FCtgMenu;
+    grid->OnSetEditText = [this](TDrawGridEx *, int col, int row, const QString &text) {
+        Guard([this, col, row, text] { ctgMenuSetEditText(col, row, text); });
+    };
+    grid->OnMouseDown = [this](TDrawGridEx *, Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos) {
+        ctgMenuMouseDown(button, pos);
+    };
+    grid->OnStartDrag = [this](TDrawGridEx *) { return GridDragData(FDragStart); };
+    grid->OnDragOver = [](TDrawGridEx *, const QMimeData *data, QPoint, int, int, bool &accept) {
+        accept = TDragCookData::From(data) != nullptr;
+    };
+    grid->OnDragDrop = [this](TDrawGridEx *, const QMimeData *data, QPoint pos, int, int) {
+        Guard([this, data, pos] { DropOnGrid(data, pos); });
+    };
+    grid->OnResize = [this](TDrawGridEx *) { FitNameColumn(); };
+}
+
+// ---------------------------------------------------------------------------------------------
+// showing the model
+
+void TMainForm::RebuildClassTabs()
+{
+    {
+        const QSignalBlocker blocker(FTbcMeals);
+        while (FTbcMeals->count() > 0)
+            FTbcMeals->removeTab(FTbcMeals->count() - 1);
+        for (const TClassTab &tab : FModel.ClassTabs())
+            FTbcMeals->addTab(FromUtf8(tab.FName));
+        FTbcMeals->setCurrentIndex(FTbcMeals->count() > 0 ? 0 : -1);
+    }
+    RebuildDishTree();
+    RefreshMenuGrid();
+}
+
+void TMainForm::RebuildDishTree()
+{
+    FTrvCooks->clear();
+    for (const TDishTreeDivision &division : FModel.DishTree(FTbcMeals->currentIndex())) {
+        QTreeWidgetItem *node = FTrvCooks->AddDivision(FromUtf8(division.FName));
+        for (const TCookBean *dish : division.FDishes)
+            FTrvCooks->AddDish(node, FromUtf8(TMainModel::DishCaption(*dish)), dish);
+    }
+    FBtnAdd->setEnabled(false);
+}
+
+void TMainForm::RefreshMenuGrid()
+{
+    TCtrlGrid *grid = FCtgMenu;
+    grid->RemoveAllControls();
+    grid->SetRowCountEx(FModel.RowCount());
+    for (int row = 0; row < grid->RowCountEx(); ++row)
+        grid->SetText(0, row, QString());
+    for (int meal = 1; meal <= 3; ++meal) {
+        const TMealRows rows = *FModel.MealRowRange(meal);
+        const QColor color = MealColor(meal);
+        for (int row = rows.FFirst; row < rows.FEnd; ++row) {
+            const TServCookBean *dish = FModel.MenuItemAtRow(row);
+            grid->SetText(1, row, dish ? FromUtf8(dish->FCookName) : QString());
+            grid->SetText(2, row, dish ? FromUtf8(TMainModel::RatioText(*dish)) : QString());
+            for (int col = 1; col <= 2; ++col) {
+                grid->SetColor(col, row, color);
+                grid->SetReadOnly(col, row, dish == nullptr);
+            }
+            grid->SetImeMode(1, row, TImeMode::imHira);
+            grid->SetImeMode(2, row, TImeMode::imClose);
+        }
+        grid->CreateControl(0, rows.FFirst, 0, rows.FEnd - 1, cckMerged);
+        grid->SetText(0, rows.FFirst, FromUtf8(MealLabel(meal)));
+        grid->SetDTFormatSet(0, rows.FFirst, {TDTFormat::dtCenter, TDTFormat::dtVMid});
+    }
+}
+
+void TMainForm::SyncDayTabs()
+{
+    FSyncingTabs = true;
+    {
+        const QSignalBlocker blocker(FTbcDays);
+        const std::vector<std::string> captions = FModel.DayTabCaptions();
+        while (FTbcDays->count() > static_cast<int>(captions.size()))
+            FTbcDays->removeTab(FTbcDays->count() - 1);
+        while (FTbcDays->count() < static_cast<int>(captions.size()))
+            FTbcDays->addTab(QString());
+        for (int tab = 0; tab < FTbcDays->count(); ++tab)
+            FTbcDays->setTabText(tab, FromUtf8(captions[static_cast<std::size_t>(tab)]));
+        FTbcDays->setCurrentIndex(FModel.SelectedDayTab());
+    }
+    FSyncingTabs = false;
+}
+
+void TMainForm::FitNameColumn()
+{
+    const int width = FCtgMenu->ClientWidth() - LabelColWidth - RatioColWidth - 3;
+    FCtgMenu->SetColWidth(1, std::max(width, RatioColWidth));
+}
+
+void TMainForm::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    FitNameColumn();
+}
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    FitNameColumn();
+}
+
+// ---------------------------------------------------------------------------------------------
+// helpers
+
+void TMainForm::CloseCellEditor()
+{
+    if (FCtgMenu->EditorMode())
+        FCtgMenu->SetEditorMode(false);
+}
+
+bool TMainForm::Confirm(TQuestion kind, const QString &text)
+{
+    return FConfirm ? FConfirm(this, kind, text) : false;
+}
+
+QString TMainForm::AskFileName(TFileDialog kind)
+{
+    return FFileDialog ? FFileDialog(this, kind) : QString();
+}
+
+void TMainForm::Guard(const std::function<void()> &command)
+{
+    RunGuarded(this, command);
+}
+
+// ---------------------------------------------------------------------------------------------
+// dish tree and adding
+
+void TMainForm::tbcMealsChange()
+{
+    RebuildDishTree();
+}
+
+void TMainForm::trvCooksChange()
+{
+    FBtnAdd->setEnabled(TCookTree::DishOf(FTrvCooks->currentItem()) != nullptr);
+}
+
+void TMainForm::btnAddClick()
+{
+    const TCookBean *dish = TCookTree::DishOf(FTrvCooks->currentItem());
+    if (!dish)
+        return;
+    CloseCellEditor();
+    FModel.AddDish(*dish, FCtgMenu->Row());
+}
+
+// ---------------------------------------------------------------------------------------------
+// menu grid
+
+void TMainForm::ctgMenuSetEditText(int col, int row, const QString &text)
+{
+    // Whatever was typed, the cell shows the stored value again afterwards.
+    if (!FModel.EditCell(col, row, text.toStdString()))
+        RefreshMenuGrid();
+}
+
+void TMainForm::ctgMenuMouseDown(Qt::MouseButton button, QPoint pos)
+{
+    if (button != Qt::LeftButton)
+        return;
+    FDragStart = pos;
+    const TCell cell = FCtgMenu->MouseCoord(pos.x(), pos.y());
+    if (FModel.MenuItemAtRow(cell.Row))
+        FCtgMenu->BeginDrag(false, GridDragThresholdPx);
+}
+
+QMimeData *TMainForm::GridDragData(const QPoint &pressPos)
+{
+    const TCell cell = FCtgMenu->MouseCoord(pressPos.x(), pressPos.y());
+    const auto slot = FModel.SlotAtRow(cell.Row);
+    if (!slot)
+        return nullptr;
+    TDragCook drag;
+    drag.FData = FModel.MenuItemAtRow(cell.Row);
+    drag.FSourceKind = TDragCook::FromGrid;
+    drag.FMealKind = slot->FMealKind;
+    drag.FIndex = slot->FSlot;
+    return new TDragCookData(drag);
+}
+
+bool TMainForm::DropOnGrid(const QMimeData *data, const QPoint &pos)
+{
+    TDragCookData *dish = TDragCookData::From(data);
+    if (!dish)
+        return false;
+    CloseCellEditor();
+    const TCell cell = FCtgMenu->MouseCoord(pos.x(), pos.y());
+    if (cell.Row < 0)
+        return false;
+    return FModel.Drop(dish->Drag(), cell.Row);
+}
+
+// ---------------------------------------------------------------------------------------------
+// day tabs and popups
+
+void TMainForm::tbcDaysChange(int index)
+{
+    if (FSyncingTabs || index < 0)
+        return;
+    // An edit in progress belongs to the day it was started on.
+    CloseCellEditor();
+    FModel.SelectDayTab(index);
+}
+
+void TMainForm::pumGridPopup()
+{
+    const TGridPopupState state = FModel.GridPopupState(FCtgMenu->Row());
+    Action(QStringLiteral("pumGridDelete"))->setEnabled(state.FDeleteDish);
+    for (const char *name : {"pumGridClearDay", "pumGridClearBreakfast", "pumGridClearLunch", "pumGridClearDinner"})
+        Action(QString::fromLatin1(name))->setEnabled(state.FClearDay);
+    Action(QStringLiteral("pumGridDeleteDay"))->setEnabled(state.FDeleteDay);
+}
+
+void TMainForm::pumDaysPopup()
+{
+    const TDaysPopupState state = FModel.DaysPopupState();
+    Action(QStringLiteral("pumDaysDeleteDay"))->setEnabled(state.FDeleteDay);
+    Action(QStringLiteral("pumDaysClearDay"))->setEnabled(state.FClearDay);
+}
+
+void TMainForm::pumGridDeleteClick()
+{
+    if (FCtgMenu->EditorMode())
+        return;
+    FModel.RemoveDishAtRow(FCtgMenu->Row());
+}
+
+void TMainForm::ClearDayClick()
+{
+    if (!FModel.GetCurrentMenu())
+        return;
+    if (!Confirm(TQuestion::OkCancel, MessageText(FModel.ClearDayQuestion())))
+        return;
+    CloseCellEditor();
+    FModel.ClearDay();
+}
+
+void TMainForm::ClearMeal(int mealKind)
+{
+    if (!FModel.GetCurrentMenu())
+        return;
+    if (!Confirm(TQuestion::OkCancel, MessageText(FModel.ClearMealQuestion(mealKind))))
+        return;
+    CloseCellEditor();
+    FModel.ClearMeal(mealKind);
+}
+
+void TMainForm::DeleteDayClick()
+{
+    if (!FModel.DaysPopupState().FDeleteDay)
+        return;
+    if (!Confirm(TQuestion::OkCancel, MessageText(FModel.RemoveDayQuestion())))
+        return;
+    CloseCellEditor();
+    FModel.RemoveCurrentDay();
+}
+
+// ---------------------------------------------------------------------------------------------
+// file menu
+
+void TMainForm::OpenWorkFile(const QString &path)
+{
+    CloseCellEditor();
+    TWorkState work = FModel.WorkState();
+    const std::vector<std::string> messages = LoadWorkFile(path.toStdString(), work, GlobalSettings());
+    SyncDayTabs();
+    RefreshMenuGrid();
+    for (const std::string &message : messages)
+        TMessageDisplay::Show(this, TMessageDisplay::TKind::Warning, MessageText(message));
+}
+
+void TMainForm::MM_File_OpenClick()
+{
+    const QString path = AskFileName(TFileDialog::OpenWork);
+    if (!path.isEmpty())
+        OpenWorkFile(path);
+}
+
+void TMainForm::MM_File_SaveClick()
+{
+    const QString path = AskFileName(TFileDialog::SaveWork);
+    if (path.isEmpty())
+        return;
+    CloseCellEditor();
+    SaveWorkFile(path.toStdString(), FModel.WorkState());
+}
+
+void TMainForm::MM_File_BackupClick()
+{
+    const QString path = AskFileName(TFileDialog::SaveBackup);
+    if (path.isEmpty())
+        return;
+    BackupMasters(FDataFolder, path.toStdString());
+    TMessageDisplay::Show(this, TMessageDisplay::TKind::Information, QStringLiteral("バックアップ完了しました。"));
+}
+
+void TMainForm::MM_File_RestoreClick()
+{
+    const QString path = AskFileName(TFileDialog::OpenBackup);
+    if (path.isEmpty())
+        return;
+    RestoreMasters(path.toStdString(), FDataFolder);
+    // The restored files take effect at the next start; the tree shows the masters in memory.
+    RebuildDishTree();
+    TMessageDisplay::Show(this, TMessageDisplay::TKind::Warning,
+                          QStringLiteral("リストア完了しました。\nミルメの再起動をしてください"));
+}
+
+void TMainForm::MM_File_ClearClick()
+{
+    if (!Confirm(TQuestion::YesNo, QStringLiteral("献立、問診、診断結果のすべてをクリアしますがよろしいですか？")))
+        return;
+    CloseCellEditor();
+    TWorkState work = FModel.WorkState();
+    ClearWork(work);
+    FModel.SelectDayTab(0);
+    SyncDayTabs();
+    RefreshMenuGrid();
+}
+
+// ---------------------------------------------------------------------------------------------
+// help menu
+
+void TMainForm::MM_Help_ViewClick()
+{
+    ShowHelpTop();
+}
+
+void TMainForm::MM_Help_AboutClick()
+{
+    if (!FAboutForm)
+        FAboutForm = new TAboutForm(QStringLiteral(MIRUME_VERSION), this);
+    FAboutForm->exec();
 }
 
 } // namespace mirume

@@ -1,16 +1,147 @@
-// app/mainform.h — the main window, where menus are composed.
+// app/mainform.h — the main window, where menus are composed: the dish tree by class and
+// division on the left, the menu grid of one day on the right, the menu bar to every other
+// window. The rules live in TMainModel; this window binds its controls to it.
 #pragma once
+
+// own
+#include "app/mainmodel.h"
 
 // Qt
 #include <QMainWindow>
+#include <QPoint>
+#include <QPointer>
+
+// std
+#include <functional>
+#include <string>
+
+class QAction;
+class QMenu;
+class QMimeData;
+class QPushButton;
+class QTabBar;
+class QTreeWidgetItem;
 
 namespace mirume {
+
+class TAboutForm;
+class TCookTree;
+class TCtrlGrid;
+class TDrawGridEx;
 
 class TMainForm : public QMainWindow
 {
     Q_OBJECT
+
 public:
-    explicit TMainForm(QWidget *parent = nullptr);
+    // How a question is put: OK/Cancel, or Yes/No with No as the default button.
+    enum class TQuestion { OkCancel, YesNo };
+    // Asks the user; true for OK or Yes. Tests install one that answers at once.
+    using TConfirmHook = std::function<bool(QWidget *parent, TQuestion kind, const QString &text)>;
+    // The four file dialogs of the file menu.
+    enum class TFileDialog { OpenWork, SaveWork, OpenBackup, SaveBackup };
+    // The chosen path, or empty for a cancelled dialog. Tests install one that needs no user.
+    using TFileDialogHook = std::function<QString(QWidget *parent, TFileDialog kind)>;
+
+    // Builds the window and loads the masters of dataFolder (and NutsMaster.txt of
+    // resourceFolder); a master that fails shows its message and the window is still made,
+    // with the masters from the failed one on empty.
+    TMainForm(std::string dataFolder, std::string resourceFolder, QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+public: // what the other windows and the tests reach
+    TMainModel &Model() { return FModel; }
+    const std::string &DataFolder() const { return FDataFolder; }
+    // Creates the person record and loads the METs master of the data folder, as start-up
+    // does where it creates the interview windows. Failures are shown; the models exist
+    // afterwards anyway, so saving and loading work.
+    void CreateInterviewModels();
+    void SetAboutForm(TAboutForm *form);
+
+    void SetConfirmHook(TConfirmHook hook) { FConfirm = std::move(hook); }
+    void SetFileDialogHook(TFileDialogHook hook) { FFileDialog = std::move(hook); }
+
+    // Opens a save file as "読み込み" does after its dialog.
+    void OpenWorkFile(const QString &path);
+
+public: // controls, named as the window names them
+    QTabBar *tbcMeals() const { return FTbcMeals; }
+    TCookTree *trvCooks() const { return FTrvCooks; }
+    QPushButton *btnAdd() const { return FBtnAdd; }
+    QTabBar *tbcDays() const { return FTbcDays; }
+    TCtrlGrid *ctgMenu() const { return FCtgMenu; }
+    QMenu *pumGrid() const { return FPumGrid; }
+    QMenu *pumDays() const { return FPumDays; }
+    // A menu or popup item by its name ("MM_File_Open", "pumGridDelete", ...).
+    QAction *Action(const QString &name) const;
+
+public: // rebuilding the controls from the model
+    void RebuildClassTabs();
+    void RebuildDishTree();
+    void RefreshMenuGrid();
+    // The drop of a drag on the menu grid at a point of its client area, as the grid's drop
+    // event passes it; false when the data is no dish or the point is on no row.
+    bool DropOnGrid(const QMimeData *data, const QPoint &pos);
+    // The drag data for a drag starting at a point of the grid's client area; null when the
+    // row there shows no dish.
+    QMimeData *GridDragData(const QPoint &pressPos);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void BuildControls();
+    void BuildMenus();
+    void BuildPopups();
+    QAction *AddAction(QMenu *menu, const QString &name, const QString &caption);
+    void SetupGrid();
+    void BindGrid();
+    void SyncDayTabs();
+    void FitNameColumn();
+    void CloseCellEditor();
+    bool Confirm(TQuestion kind, const QString &text);
+    QString AskFileName(TFileDialog kind);
+    void Guard(const std::function<void()> &command);
+
+    // event handlers
+    void trvCooksChange();
+    void btnAddClick();
+    void tbcMealsChange();
+    void tbcDaysChange(int index);
+    void ctgMenuSetEditText(int col, int row, const QString &text);
+    void ctgMenuMouseDown(Qt::MouseButton button, QPoint pos);
+    void pumGridPopup();
+    void pumDaysPopup();
+    void pumGridDeleteClick();
+    void ClearDayClick();
+    void ClearMeal(int mealKind);
+    void DeleteDayClick();
+    void MM_File_OpenClick();
+    void MM_File_SaveClick();
+    void MM_File_BackupClick();
+    void MM_File_RestoreClick();
+    void MM_File_ClearClick();
+    void MM_Help_ViewClick();
+    void MM_Help_AboutClick();
+
+    std::string FDataFolder;
+    std::string FResourceFolder;
+    TMainModel FModel;
+    QPointer<TAboutForm> FAboutForm;
+    TConfirmHook FConfirm;
+    TFileDialogHook FFileDialog;
+    // Last left press in the menu grid, client coordinates: where a grid drag starts from.
+    QPoint FDragStart;
+    bool FSyncingTabs = false;
+
+    QTabBar *FTbcMeals = nullptr;
+    TCookTree *FTrvCooks = nullptr;
+    QPushButton *FBtnAdd = nullptr;
+    QTabBar *FTbcDays = nullptr;
+    TCtrlGrid *FCtgMenu = nullptr;
+    QMenu *FPumGrid = nullptr;
+    QMenu *FPumDays = nullptr;
 };
 
 } // namespace mirume

@@ -1,21 +1,507 @@
+// The main window on the offscreen platform: the menu grid's rows, merged labels and colours,
+// adding by button, drops from the tree and within the grid, cell edits, day tabs, popups,
+// the file menu's questions and messages.
+
 // own
+#include "app/cooktree.h"
+#include "app/dragcookdata.h"
 #include "app/mainform.h"
 
+// lower layers
+#include "model/servcookbean.h"
+#include "ui/controls/messagedisplay.h"
+#include "ui/grid/ctrlgrid.h"
+
 // Qt
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTemporaryDir>
 #include <QtTest>
 
+// std
+#include <filesystem>
+#include <memory>
+
 using namespace mirume;
+
+namespace {
+
+const std::string FixtureFolder = std::string(TEST_DATA_DIR) + "/masters";
+
+struct TShown
+{
+    TMessageDisplay::TKind Kind;
+    QString Text;
+};
+
+QStringList Captions(const QTabBar *tabs)
+{
+    QStringList captions;
+    for (int i = 0; i < tabs->count(); ++i)
+        captions << tabs->tabText(i);
+    return captions;
+}
+
+QStringList Column(const TCtrlGrid *grid, int col)
+{
+    QStringList texts;
+    for (int row = 0; row < grid->RowCountEx(); ++row)
+        texts << grid->Text(col, row);
+    return texts;
+}
+
+// Test texts are UTF-8 literals; the strict casts want the conversion spelled out.
+QStringList Texts(std::initializer_list<const char *> texts)
+{
+    QStringList list;
+    for (const char *text : texts)
+        list << QString::fromUtf8(text);
+    return list;
+}
+
+TCookBean Dish(const std::string &name)
+{
+    TCookBean dish;
+    dish.FCookName = name;
+    return dish;
+}
+
+// Drops the way a finished drag arrives: enter, then drop, on the grid's viewport, where the
+// scroll area receives its mouse and drag events. Returns whether the grid took the enter.
+bool DropAt(TCtrlGrid *grid, QMimeData *data, QPoint pos)
+{
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(pos, actions, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(pos), actions, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &drop);
+    return true;
+}
+
+QPoint CellCenter(const TCtrlGrid *grid, int col, int row)
+{
+    return grid->CellRect(col, row).center();
+}
+
+} // namespace
 
 class TstMainForm : public QObject
 {
     Q_OBJECT
-private slots:
-    void TitleIsTheProductName()
+
+private:
+    std::unique_ptr<TMainForm> FForm;
+    std::vector<TShown> FShown;
+    QStringList FAsked;
+    bool FAnswer = true;
+
+    // A window over the fixture masters whose questions and messages are answered here.
+    TMainForm &Open(const std::string &dataFolder = FixtureFolder)
     {
-        TMainForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        FForm = std::make_unique<TMainForm>(dataFolder, dataFolder);
+        FForm->SetConfirmHook([this](QWidget *, TMainForm::TQuestion, const QString &text) {
+            FAsked << text;
+            return FAnswer;
+        });
+        FForm->CreateInterviewModels();
+        FForm->show();
+        if (!QTest::qWaitForWindowExposed(FForm.get()))
+            qWarning("the main window was not exposed");
+        return *FForm;
+    }
+
+    // The tree node of dish `dish` under division `division`, as the model indexes it.
+    QModelIndex TreeIndex(int division, int dish = -1)
+    {
+        QAbstractItemModel *model = FForm->trvCooks()->model();
+        const QModelIndex top = model->index(division, 0);
+        return dish < 0 ? top : model->index(dish, 0, top);
+    }
+
+    // What the tree hands a drag of that node: QTreeWidget asks the view's own mimeData().
+    std::unique_ptr<QMimeData> TreeDrag(int division, int dish)
+    {
+        return std::unique_ptr<QMimeData>(FForm->trvCooks()->model()->mimeData({TreeIndex(division, dish)}));
+    }
+
+    std::vector<std::string> Meal(int day, int meal)
+    {
+        std::vector<std::string> names;
+        for (const auto &d : FForm->Model().FMenu.Day(day).GetMeal(meal))
+            names.push_back(d->FCookName);
+        return names;
+    }
+
+private slots:
+    void init()
+    {
+        FShown.clear();
+        FAsked.clear();
+        FAnswer = true;
+        TMessageDisplay::SetHandler([this](QWidget *, TMessageDisplay::TKind kind, const QString &text) {
+            FShown.push_back({kind, text});
+        });
+    }
+
+    void cleanup()
+    {
+        FForm.reset();
+        TMessageDisplay::SetHandler({});
+    }
+
+    void AnEmptyDayShowsOneBlankReadOnlyRowPerMeal()
+    {
+        TMainForm &form = Open();
+        QVERIFY(FShown.empty());
+        TCtrlGrid *grid = form.ctgMenu();
         QCOMPARE(form.windowTitle(), QStringLiteral("ミルメ"));
+        QCOMPARE(Captions(form.tbcMeals()), (QStringList{QStringLiteral("主食"), QStringLiteral("副菜")}));
+        QCOMPARE(Captions(form.tbcDays()), (QStringList{QStringLiteral("1日目"), QStringLiteral("(新規)")}));
+        QCOMPARE(grid->RowCountEx(), 3);
+        QCOMPARE(Column(grid, 0), (QStringList{QStringLiteral("朝食"), QStringLiteral("昼食"), QStringLiteral("夕食")}));
+        for (int row = 0; row < 3; ++row) {
+            QVERIFY(grid->Text(1, row).isEmpty());
+            QVERIFY(grid->ReadOnly(1, row));
+            QVERIFY(grid->ReadOnly(2, row));
+        }
+    }
+
+    void TwoBreakfastsAndOneDinnerMakeSixRowsInThreeBlocks()
+    {
+        TMainForm &form = Open();
+        TMenuModel &menu = form.Model().FMenu;
+        menu.AddDish(0, 1, Dish("A"));
+        menu.AddDish(0, 1, Dish("B"));
+        menu.AddDish(0, 3, Dish("C"));
+        TCtrlGrid *grid = form.ctgMenu();
+        QCOMPARE(grid->RowCountEx(), 6);
+        QCOMPARE(Column(grid, 1), Texts({"A", "B", "", "", "C", ""}));
+        QCOMPARE(Column(grid, 2), Texts({"1", "1", "", "", "1", ""}));
+        struct Block { int first, last; QString label; QColor color; };
+        const Block blocks[] = {
+            {0, 2, QStringLiteral("朝食"), QColor(0xDD, 0xFF, 0xFF)},
+            {3, 3, QStringLiteral("昼食"), QColor(0xFF, 0xFF, 0xDD)},
+            {4, 5, QStringLiteral("夕食"), QColor(0xFF, 0xDD, 0xBB)},
+        };
+        grid->SetCurrentCell(1, 0);
+        const QImage picture = grid->viewport()->grab().toImage();
+        for (const Block &b : blocks) {
+            const TCellCtrl *merged = grid->ControlAt(0, b.last);
+            QVERIFY(merged);
+            QCOMPARE(merged->Rect.RowFr, b.first);
+            QCOMPARE(merged->Rect.RowTo, b.last);
+            QCOMPARE(grid->Text(0, b.last), b.label);
+            // A pixel inside the ratio cell of the block's last (empty) row, clear of text and lines.
+            const QRect cell = grid->CellRect(2, b.last);
+            QCOMPARE(picture.pixelColor(cell.right() - 3, cell.bottom() - 3), b.color);
+        }
+        QVERIFY(!grid->ReadOnly(1, 1) && !grid->ReadOnly(2, 4));
+        QVERIFY(grid->ReadOnly(1, 2) && grid->ReadOnly(1, 3) && grid->ReadOnly(2, 5));
+    }
+
+    void AddingWhileOnALunchRowAppendsToLunch()
+    {
+        TMainForm &form = Open();
+        form.Model().FMenu.AddDish(0, 2, Dish("L1"));
+        form.tbcMeals()->setCurrentIndex(1);   // 副菜: サラダ (野菜サラダ, ポテトサラダ), 汁物 (味噌汁)
+        TCookTree *tree = form.trvCooks();
+        QCOMPARE(tree->topLevelItemCount(), 2);
+        QCOMPARE(tree->topLevelItem(0)->font(0).bold(), true);
+        QCOMPARE(tree->topLevelItem(0)->foreground(0).color(), QColor(Qt::blue));
+        QCOMPARE(tree->topLevelItem(0)->child(1)->text(0), QStringLiteral("ポテトサラダ   【副菜 1 - 主菜 0.5】"));
+
+        tree->setCurrentItem(tree->topLevelItem(0));
+        QVERIFY(!form.btnAdd()->isEnabled());
+        tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+        QVERIFY(form.btnAdd()->isEnabled());
+        form.ctgMenu()->SetCurrentCell(1, 1);   // breakfast's empty row is 0, lunch's dish row 1
+        QTest::mouseClick(form.btnAdd(), Qt::LeftButton);
+        QCOMPARE(Meal(0, 2), (std::vector<std::string>{"L1", "野菜サラダ"}));
+        QCOMPARE(form.ctgMenu()->Text(1, 2), QStringLiteral("野菜サラダ"));
+        QVERIFY(Meal(0, 1).empty());
+    }
+
+    void ADropFromTheTreeOnTheNewTabCreatesDayTwo()
+    {
+        TMainForm &form = Open();
+        form.tbcMeals()->setCurrentIndex(1);
+        form.tbcDays()->setCurrentIndex(1);
+        TCtrlGrid *grid = form.ctgMenu();
+        QCOMPARE(grid->RowCountEx(), 3);
+
+        QVERIFY2(!TreeDrag(0, -1), "a division node starts no drag");
+        QMimeData text;
+        text.setText(QStringLiteral("野菜サラダ"));
+        QVERIFY2(!DropAt(grid, &text, CellCenter(grid, 1, 2)), "plain text is no dish");
+
+        std::unique_ptr<QMimeData> data = TreeDrag(1, 0);
+        QVERIFY(TDragCookData::From(data.get()));
+        QVERIFY(DropAt(grid, data.get(), CellCenter(grid, 1, 2)));
+        QCOMPARE(Captions(form.tbcDays()),
+                 (QStringList{QStringLiteral("1日目"), QStringLiteral("2日目"), QStringLiteral("(新規)")}));
+        QCOMPARE(form.tbcDays()->currentIndex(), 1);
+        QCOMPARE(Meal(1, 3), (std::vector<std::string>{"味噌汁"}));
+        QCOMPARE(grid->Text(1, 2), QStringLiteral("味噌汁"));
+        QCOMPARE(grid->Text(0, 2), QStringLiteral("夕食"));
+    }
+
+    void DraggingTheFirstBreakfastDish_data()
+    {
+        QTest::addColumn<int>("dropRow");
+        QTest::addColumn<QStringList>("breakfast");
+        QTest::addColumn<QStringList>("dinner");
+        // Day: A B _ | _ | C _
+        QTest::newRow("onto dinner: to the end of dinner") << 5 << Texts({"B"}) << Texts({"C", "A"});
+        QTest::newRow("onto breakfast: to the end of breakfast") << 2 << Texts({"B", "A"}) << Texts({"C"});
+    }
+
+    void DraggingTheFirstBreakfastDish()
+    {
+        QFETCH(int, dropRow);
+        QFETCH(QStringList, breakfast);
+        QFETCH(QStringList, dinner);
+        TMainForm &form = Open();
+        TMenuModel &menu = form.Model().FMenu;
+        menu.AddDish(0, 1, Dish("A"));
+        menu.AddDish(0, 1, Dish("B"));
+        menu.AddDish(0, 3, Dish("C"));
+        menu.SetRatio(0, 1, 0, Currency::FromRaw(5000));
+        TCtrlGrid *grid = form.ctgMenu();
+
+        // A press on an empty meal row arms no drag; one on a dish row does.
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, CellCenter(grid, 1, 3));
+        QVERIFY(!grid->Dragging());
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, CellCenter(grid, 1, 3));
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, CellCenter(grid, 1, 0));
+        QVERIFY(grid->Dragging());
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, CellCenter(grid, 1, 0));
+
+        std::unique_ptr<QMimeData> data(form.GridDragData(CellCenter(grid, 1, 0)));
+        QVERIFY(data);
+        QVERIFY2(!form.GridDragData(CellCenter(grid, 1, 2)), "an empty row has nothing to drag");
+        QVERIFY(DropAt(grid, data.get(), CellCenter(grid, 1, dropRow)));
+        QCOMPARE(Column(grid, 1).mid(0, breakfast.size()), breakfast);
+        const int dinnerFirst = breakfast.size() + 2;
+        QCOMPARE(Column(grid, 1).mid(dinnerFirst, dinner.size()), dinner);
+        const int movedRow = dropRow == 5 ? dinnerFirst + 1 : 1;
+        QCOMPARE(grid->Text(2, movedRow), QStringLiteral("0.5"));
+    }
+
+    void TypedRatiosAndNames_data()
+    {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a ratio") << 2 << QStringLiteral("0.25") << QStringLiteral("0.25");
+        QTest::newRow("a negative ratio is stored as 0") << 2 << QStringLiteral("-1") << QStringLiteral("0");
+        QTest::newRow("letters keep the old ratio") << 2 << QStringLiteral("abc") << QStringLiteral("0.5");
+        QTest::newRow("blanks restore the shown value") << 2 << QStringLiteral("   ") << QStringLiteral("0.5");
+        QTest::newRow("a name as typed") << 1 << QStringLiteral("焼き鮭") << QStringLiteral("焼き鮭");
+        QTest::newRow("a blank name keeps the old one") << 1 << QStringLiteral(" ") << QStringLiteral("A");
+    }
+
+    void TypedRatiosAndNames()
+    {
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        TMainForm &form = Open();
+        form.Model().FMenu.AddDish(0, 1, Dish("A"));
+        form.Model().FMenu.SetRatio(0, 1, 0, Currency::FromRaw(5000));
+        TCtrlGrid *grid = form.ctgMenu();
+        grid->setFocus();
+        grid->SetCurrentCell(col, 0);
+        grid->SetEditorMode(true);
+        QLineEdit *editor = grid->InplaceEditor();
+        QVERIFY(editor);
+        editor->setText(typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QVERIFY(!grid->EditorMode());
+        QCOMPARE(grid->Text(col, 0), shown);
+        const TServCookBean &dish = *form.Model().FMenu.Day(0).GetMeal(1).front();
+        QCOMPARE(QString::fromStdString(col == 1 ? dish.FCookName : TMainModel::RatioText(dish)), shown);
+    }
+
+    void DeletingDayTwoOfThreeRenumbersTheTabs()
+    {
+        TMainForm &form = Open();
+        TMenuModel &menu = form.Model().FMenu;
+        menu.AddDay();
+        menu.AddDay();
+        menu.AddDish(1, 1, Dish("day2"));
+        menu.AddDish(2, 1, Dish("day3"));
+        QCOMPARE(form.tbcDays()->count(), 4);
+        form.tbcDays()->setCurrentIndex(1);
+
+        emit form.pumDays()->aboutToShow();
+        QVERIFY(form.Action(QStringLiteral("pumDaysDeleteDay"))->isEnabled());
+        FAnswer = false;
+        form.Action(QStringLiteral("pumDaysDeleteDay"))->trigger();
+        QCOMPARE(FAsked, QStringList{QStringLiteral("2日目の献立を一日分削除しますか？")});
+        QCOMPARE(menu.DayCount(), 3); // cancelled
+
+        FAnswer = true;
+        form.Action(QStringLiteral("pumDaysDeleteDay"))->trigger();
+        QCOMPARE(menu.DayCount(), 2);
+        QCOMPARE(Captions(form.tbcDays()),
+                 (QStringList{QStringLiteral("1日目"), QStringLiteral("2日目"), QStringLiteral("(新規)")}));
+        QCOMPARE(form.tbcDays()->currentIndex(), 1);
+        QCOMPARE(form.ctgMenu()->Text(1, 0), QStringLiteral("day3"));
+    }
+
+    void TheLastDayCanOnlyBeCleared()
+    {
+        TMainForm &form = Open();
+        form.Model().FMenu.AddDish(0, 1, Dish("A"));
+        form.Model().FMenu.AddDish(0, 2, Dish("B"));
+        form.ctgMenu()->SetCurrentCell(1, 0);
+        emit form.pumDays()->aboutToShow();
+        emit form.pumGrid()->aboutToShow();
+        QVERIFY(!form.Action(QStringLiteral("pumDaysDeleteDay"))->isEnabled());
+        QVERIFY(!form.Action(QStringLiteral("pumGridDeleteDay"))->isEnabled());
+        QVERIFY(form.Action(QStringLiteral("pumGridDelete"))->isEnabled());
+        QVERIFY(form.Action(QStringLiteral("pumGridClearLunch"))->isEnabled());
+
+        form.Action(QStringLiteral("pumGridClearLunch"))->trigger();
+        QCOMPARE(FAsked.last(), QStringLiteral("1日目献立の昼食をクリアします。\nよろしいですか？"));
+        QVERIFY(Meal(0, 2).empty());
+        QCOMPARE(Meal(0, 1), (std::vector<std::string>{"A"}));
+        form.Action(QStringLiteral("pumDaysClearDay"))->trigger();
+        QCOMPARE(FAsked.last(), QStringLiteral("1日目の献立をクリアしますか？"));
+        QCOMPARE(form.ctgMenu()->RowCountEx(), 3);
+        QCOMPARE(form.tbcDays()->count(), 2);
+
+        form.tbcDays()->setCurrentIndex(1);
+        emit form.pumGrid()->aboutToShow();
+        for (const char *name : {"pumGridDelete", "pumGridClearDay", "pumGridClearDinner", "pumGridDeleteDay"})
+            QVERIFY2(!form.Action(QString::fromLatin1(name))->isEnabled(), name);
+    }
+
+    void SaveClearAndOpenGoThroughTheSaveFile()
+    {
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("work.mls"));
+        TMainForm &form = Open();
+        form.SetFileDialogHook([&](QWidget *, TMainForm::TFileDialog) { return path; });
+        TMenuModel &menu = form.Model().FMenu;
+        menu.AddDay();
+        menu.AddDay();
+        menu.AddDish(2, 3, Dish("C"));
+        form.Action(QStringLiteral("MM_File_Save"))->trigger();
+        QVERIFY(FShown.empty());
+
+        FAnswer = false;
+        form.Action(QStringLiteral("MM_File_Clear"))->trigger();
+        QCOMPARE(FAsked, QStringList{QStringLiteral("献立、問診、診断結果のすべてをクリアしますがよろしいですか？")});
+        QCOMPARE(menu.DayCount(), 3); // answered No
+        FAnswer = true;
+        form.Action(QStringLiteral("MM_File_Clear"))->trigger();
+        QCOMPARE(Captions(form.tbcDays()), (QStringList{QStringLiteral("1日目"), QStringLiteral("(新規)")}));
+
+        form.Action(QStringLiteral("MM_File_Open"))->trigger();
+        QVERIFY(FShown.empty());
+        QCOMPARE(form.tbcDays()->count(), 4);
+        QCOMPARE(form.tbcDays()->tabText(2), QStringLiteral("3日目"));
+        QCOMPARE(Meal(2, 3), (std::vector<std::string>{"C"}));
+
+        // A file that is no save file is refused with a message and changes nothing.
+        QFile junk(dir.filePath(QStringLiteral("junk.mls")));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("\x81");
+        junk.close();
+        path = junk.fileName();
+        form.Action(QStringLiteral("MM_File_Open"))->trigger();
+        QCOMPARE(FShown.size(), std::size_t{1});
+        QCOMPARE(FShown.front().Kind, TMessageDisplay::TKind::Error);
+        QCOMPARE(menu.DayCount(), 3);
+    }
+
+    void BackupAndRestoreSayWhenTheyAreDone()
+    {
+        QTemporaryDir dir;
+        const std::string data = dir.filePath(QStringLiteral("data")).toStdString();
+        std::filesystem::copy(std::string(MIRUME_RESOURCE_DIR) + "/defaults", data);
+        std::filesystem::copy_file(FixtureFolder + "/NutsMaster.txt", data + "/NutsMaster.txt");
+        TMainForm &form = Open(data);
+        QVERIFY2(FShown.empty(), FShown.empty() ? "" : qPrintable(FShown.front().Text));
+        const QString archive = dir.filePath(QStringLiteral("masters.mlb"));
+        QString chosen = archive;
+        form.SetFileDialogHook([&](QWidget *, TMainForm::TFileDialog) { return chosen; });
+
+        form.Action(QStringLiteral("MM_File_Backup"))->trigger();
+        QCOMPARE(FShown.size(), std::size_t{1});
+        QCOMPARE(FShown.back().Kind, TMessageDisplay::TKind::Information);
+        QCOMPARE(FShown.back().Text, QStringLiteral("バックアップ完了しました。"));
+
+        std::filesystem::remove(data + "/CookMaster.txt");
+        form.Action(QStringLiteral("MM_File_Restore"))->trigger();
+        QCOMPARE(FShown.back().Kind, TMessageDisplay::TKind::Warning);
+        QCOMPARE(FShown.back().Text, QStringLiteral("リストア完了しました。\nミルメの再起動をしてください"));
+        QVERIFY(std::filesystem::exists(data + "/CookMaster.txt"));
+
+        // A damaged archive: its error, no completion message, the data folder untouched.
+        QFile damaged(archive);
+        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write(QByteArray("\x01\x00\x00\x00\x07\x00\x00\x00", 8));
+        damaged.close();
+        const auto before = std::filesystem::file_size(data + "/CookMaster.txt");
+        form.Action(QStringLiteral("MM_File_Restore"))->trigger();
+        QCOMPARE(FShown.size(), std::size_t{3});
+        QCOMPARE(FShown.back().Kind, TMessageDisplay::TKind::Error);
+        QCOMPARE(std::filesystem::file_size(data + "/CookMaster.txt"), before);
+
+        chosen.clear();
+        form.Action(QStringLiteral("MM_File_Backup"))->trigger();
+        QCOMPARE(FShown.size(), std::size_t{3}); // a cancelled dialog does nothing
+    }
+
+    void AMasterThatFailsIsShownAndTheWindowStillOpens()
+    {
+        QTemporaryDir dir;
+        const std::string data = dir.path().toStdString() + "/data";
+        std::filesystem::copy(FixtureFolder, data);
+        std::filesystem::remove(data + "/YearsOldServ.txt");
+        TMainForm &form = Open(data);
+        QVERIFY(!FShown.empty());
+        QCOMPARE(FShown.front().Kind, TMessageDisplay::TKind::Error);
+        QVERIFY(FShown.front().Text.contains(QStringLiteral("YearsOldServ.txt")));
+        QCOMPARE(form.tbcMeals()->count(), 2); // the masters read before the failure are shown
+        QVERIFY(form.Model().FCommentClasses.empty());
+    }
+
+    void TheMenuBarHasEveryItem()
+    {
+        TMainForm &form = Open();
+        struct Item { const char *name; const char *caption; bool enabled; };
+        const Item items[] = {
+            {"MM_File_Open", "読み込み (&O)", true},       {"MM_File_Save", "保存 (&S)", true},
+            {"MM_File_Backup", "マスタバックアップ (&B)", true}, {"MM_File_Restore", "マスタリストア (&R)", true},
+            {"MM_File_Clear", "クリア (&C)", true},         {"MM_Interview", "問診 (&I)", false},
+            {"MM_Diagnosis", "診断 (&D)", false},           {"MM_Setting_Basic", "基本設定 (&B)", false},
+            {"MM_Setting_Class", "分類マスタ (&C)", false}, {"MM_Setting_Cook", "料理マスタ (&O)", false},
+            {"MM_Setting_Sv", "Svマスタ (&V)", false},      {"MM_Setting_Comment", "コメントマスタ (&M)", false},
+            {"MM_Setting_CommentClass", "コメント分類マスタ (&L)", false},
+            {"MM_Media_Output", "媒体出力 (&O)", false},    {"MM_Help_View", "ヘルプを表示 (&V)", true},
+            {"MM_Help_About", "このソフトについて (&A)", true},
+        };
+        for (const Item &item : items) {
+            QAction *action = form.Action(QString::fromLatin1(item.name));
+            QVERIFY2(action, item.name);
+            QCOMPARE(action->text(), QString::fromUtf8(item.caption));
+            QVERIFY(action->isVisible());
+            QCOMPARE(action->isEnabled(), item.enabled);
+        }
+        QStringList menus;
+        for (QAction *top : form.menuBar()->actions())
+            menus << top->text();
+        QCOMPARE(menus, (QStringList{QStringLiteral("ﾌｧｲﾙ (&F)"), QStringLiteral("問診 (&I)"), QStringLiteral("診断 (&D)"),
+                                     QStringLiteral("設定 (&S)"), QStringLiteral("媒体 (&M)"), QStringLiteral("ヘルプ (&H)")}));
     }
 };
 

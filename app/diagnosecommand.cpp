@@ -1,0 +1,146 @@
+// own
+#include "app/diagnosecommand.h"
+#include "app/commandline.h"
+#include "app/resourcedir.h"
+#include "app/workfile/workfile.h"
+
+// lower layers
+#include "core/exceptions.h"
+#include "core/fileutils.h"
+#include "core/numberformat.h"
+#include "diagnosis/diagnosis.h"
+#include "interview/interviewmodel.h"
+#include "interview/metsmodel.h"
+#include "model/datafolder.h"
+#include "model/masterfiles.h"
+#include "model/menumodel.h"
+#include "model/settings.h"
+
+// std
+#include <cstdio>
+#include <exception>
+#include <optional>
+
+namespace mirume {
+
+namespace {
+
+std::string JsonString(std::string_view text)
+{
+    std::string out = "\"";
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                out += escaped;
+            } else {
+                out += ch;   // UTF-8 passes as it is
+            }
+        }
+    }
+    return out + "\"";
+}
+
+// The target cell as a number; null when the user left it empty or typed something else.
+std::string JsonTarget(const std::string &text)
+{
+    const std::optional<double> value = TryParseReal(text);
+    return value ? ShortestDecimal(*value) : "null";
+}
+
+std::string WithLf(const std::string &text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            out += text[i];
+    return out;
+}
+
+std::string TextReport(const TDiagnosisResult &result, const TInterviewModel &interview)
+{
+    std::string out = WithLf(result.Details());
+    for (int n = 1; n <= NutritionCount; ++n)
+        out += NutritionName(n) + "\t" + FormatFixed(result.Intake().GetValue(n), NutritionDecimals(n)) + "\t" +
+               interview.TargetText(n) + "\t" + NutritionUnit(n) + "\n";
+    return out;
+}
+
+std::string JsonReport(const TDiagnosisResult &result, const TInterviewModel &interview, int days)
+{
+    std::string out = "{";
+    out += "\"scope\":" + std::to_string(result.Scope());
+    out += ",\"days\":" + std::to_string(days);
+    out += ",\"targetEnergy\":" + ShortestDecimal(result.TargetEnergy());
+    out += std::string(",\"balance\":") + (result.Chart().Balance() ? "true" : "false");
+    out += ",\"servings\":[";
+    for (int g = 1; g <= SvCount; ++g) {
+        const TServing s = result.Chart().GetServing(g);
+        out += std::string(g > 1 ? "," : "") + "{\"group\":" + std::to_string(g) +
+               ",\"target\":" + std::to_string(s.Target) + ",\"eaten\":" + std::to_string(s.Volume) + "}";
+    }
+    out += "],\"nutrients\":[";
+    for (int n = 1; n <= NutritionCount; ++n) {
+        out += std::string(n > 1 ? "," : "") + "{\"index\":" + std::to_string(n) +
+               ",\"name\":" + JsonString(NutritionName(n)) +
+               ",\"intake\":" + ShortestDecimal(result.Intake().GetValue(n)) +
+               ",\"target\":" + JsonTarget(interview.TargetText(n)) + ",\"unit\":" + JsonString(NutritionUnit(n)) + "}";
+    }
+    out += "],\"details\":" + JsonString(result.Details()) + "}\n";
+    return out;
+}
+
+} // namespace
+
+std::string DiagnoseReport(const TDiagnoseOptions &options, const std::string &dataDirOption, std::ostream &warnings)
+{
+    const std::string resources = ResourceDir();
+    const std::string dataFolder = ResolveDataFolder(dataDirOption);
+    PrepareDataFolder(dataFolder, JoinPath(resources, "defaults"));
+    TSettings settings;
+    ReadSettings(SettingsPath(dataFolder), settings);
+    TYearsOldServList servs;
+    LoadYearsOldServ(JoinPath(dataFolder, YearsOldServFileName), servs);
+    TNutritionTargets targets;
+    LoadNutritionTargets(JoinPath(resources, NutritionTargetsFileName), targets);
+
+    TInterviewModel interview(targets, settings);
+    if (!interview.StartupMessage().empty())
+        warnings << "警告: " << interview.StartupMessage() << '\n';
+    TMETsModel mets;
+    TMenuModel menu;
+    for (const std::string &message : LoadWorkFile(options.File, {interview, mets, menu}, settings))
+        warnings << "警告: " << message << '\n';
+
+    if (options.Day > menu.DayCount())
+        throw Exception("日の番号 " + std::to_string(options.Day) + " は範囲外です。" + options.File + " の献立は " +
+                        std::to_string(menu.DayCount()) + " 日分です。");
+    TDiagnosisResult result;
+    result.Evaluate({menu.Menus(), interview.GetTargetEnergy(), servs}, options.Day);
+    return options.Json ? JsonReport(result, interview, menu.DayCount()) : TextReport(result, interview);
+}
+
+int RunDiagnoseCommand(const TDiagnoseOptions &options, const std::string &dataDirOption, std::ostream &out,
+                       std::ostream &err)
+{
+    try {
+        out << DiagnoseReport(options, dataDirOption, err);
+        out.flush();
+        return 0;
+    } catch (const Exception &e) {
+        err << e.Message() << '\n';
+    } catch (const std::exception &e) {
+        err << "予期しないエラーが発生しました: " << e.what() << '\n';
+    }
+    return 1;
+}
+
+} // namespace mirume

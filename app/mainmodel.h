@@ -1,0 +1,203 @@
+// app/mainmodel.h — what the main window shows and changes, without a widget: the masters held
+// for the run, the menu, the class and day tabs, the rows of the menu grid and every rule of
+// adding, moving, editing and clearing dishes. The window binds its controls to this; the
+// tests drive it directly.
+#pragma once
+
+// lower layers
+#include "core/idsetlist.h"
+#include "app/workfile/workfile.h"
+#include "interview/interviewmodel.h"
+#include "interview/metsmodel.h"
+#include "interview/nutritiontargets.h"
+#include "model/cdvalue.h"
+#include "model/commentbean.h"
+#include "model/masterfiles.h"
+#include "model/menumodel.h"
+#include "model/yearsoldservbean.h"
+
+// std
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mirume {
+
+class TDragCook;
+class TServCookBean;
+
+inline constexpr const char *NewDayTabCaption = "(新規)";
+
+// One class tab: its code and name.
+struct TClassTab
+{
+    int FClassCd = 0;
+    std::string FName;
+};
+
+// One division node of the dish tree with its dishes, which point into FCooks and stay
+// valid until the dish master is loaded again.
+struct TDishTreeDivision
+{
+    int FDivisionCd = 0;
+    std::string FName;
+    std::vector<const TCookBean *> FDishes;
+};
+
+// The rows of one meal in the menu grid: [FFirst, FEnd).
+struct TMealRows
+{
+    int FFirst = 0;
+    int FEnd = 0;
+    bool operator==(const TMealRows &) const = default;
+};
+
+// Where a grid row's dish lives in the menu.
+struct TMenuSlot
+{
+    int FDay = 0;        // from 0
+    int FMealKind = 0;   // 1..3
+    int FSlot = 0;       // position in the meal
+};
+
+// What each popup may offer at the moment it opens.
+struct TGridPopupState
+{
+    bool FDeleteDish = false;
+    bool FClearDay = false;     // also the three meal clears
+    bool FDeleteDay = false;
+};
+struct TDaysPopupState
+{
+    bool FDeleteDay = false;
+    bool FClearDay = false;
+};
+
+class TMainModel
+{
+public:
+    // One empty day on tab "1日目", empty masters.
+    TMainModel();
+    TMainModel(const TMainModel &) = delete;
+    TMainModel &operator=(const TMainModel &) = delete;
+
+public: // the data of the run; other windows read the masters and the menu here
+    TCookList FCooks;                  // sorted by class, division, dish code
+    TIdSetStringList FClasses{2};      // classes under (class, 0), divisions under (class, division)
+    TYearsOldServList FYearsOldServs;
+    TCdValueList FCommentClasses;
+    TCommentList FComments;
+    TNutritionTargets FNutritionTargets;
+    TMenuModel FMenu;                  // the days and the advice texts
+    TMETsModel FMETs;                  // the activities of the METs interview
+    // The person record; made by CreateInterview once the target table is in.
+    std::unique_ptr<TInterviewModel> FInterview;
+
+public: // loading
+    // Empties every master, then reads them in the fixed order from the data folder (class and
+    // division, dish, SV target, comment class, comment masters) and NutsMaster.txt from the
+    // resource folder. The first failure passes on; the masters after it stay empty and the
+    // one that failed keeps what it read before the bad line.
+    void LoadMasters(const std::string &dataFolder, const std::string &resourceFolder);
+
+    // The METs master of the data folder into FMETs; a failure passes on.
+    void LoadMETsMaster(const std::string &dataFolder);
+    // Makes the person record over the loaded target table and the settings (which must live
+    // for the run); returns its start-up message, empty when there is none.
+    std::string CreateInterview(const TSettings &settings);
+    // The state the save file holds. Exception before CreateInterview.
+    TWorkState WorkState();
+
+public: // class tabs and dish tree
+    // One tab per class entry, in ascending class code.
+    std::vector<TClassTab> ClassTabs() const;
+    // The divisions of the class on that tab, in ascending division code, each with its dishes
+    // in master order; empty for a tab that is not there.
+    std::vector<TDishTreeDivision> DishTree(int classTab) const;
+    // The dish's name and its servings: "A   【副菜 1 - 主菜 2】", the name alone when every
+    // serving is 0.
+    static std::string DishCaption(const TCookBean &dish);
+    static std::string SvSummary(const TCookBean &dish);
+
+public: // day tabs: one per day, then "(新規)"
+    int DayTabCount() const { return FDayTabCount; }
+    // "1日目" … and "(新規)" for the last tab; Exception for a tab that is not there.
+    std::string DayTabCaption(int tab) const;
+    std::vector<std::string> DayTabCaptions() const;
+    int SelectedDayTab() const { return FSelectedTab; }
+    // ERangeError for a tab that is not there.
+    void SelectDayTab(int tab);
+    bool NewDayTabSelected() const { return FSelectedTab == FDayTabCount - 1; }
+    // The day of the selected tab, or none on "(新規)". With create, "(新規)" gets a new empty
+    // day whose tab is inserted before "(新規)" and selected.
+    std::optional<int> GetCurrentDay(bool create);
+    const TMenuBean *GetCurrentMenu() const;
+
+public: // rows of the menu grid for the selected day
+    // Every meal shows its dishes and one empty row: dishes + 3.
+    int RowCount() const;
+    // 1..3, or -1 for a row that belongs to no meal.
+    int MealOfRow(int row) const;
+    // none for a meal kind outside 1..3
+    std::optional<TMealRows> MealRowRange(int mealKind) const;
+    // The dish shown on the row; null on an empty meal row, outside the rows or on "(新規)".
+    const TServCookBean *MenuItemAtRow(int row) const;
+    std::optional<TMenuSlot> SlotAtRow(int row) const;
+    // The ratio as the grid shows it: the shortest decimal.
+    static std::string RatioText(const TServCookBean &dish);
+
+public: // commands on the menu; each notifies once when it changed something
+    // Appends a served copy (ratio 1) of the dish to the meal of the row, creating the day on
+    // "(new)". Exception "不明な食事区分" for a row of no meal, before anything changes.
+    void AddDish(const TCookBean &dish, int row);
+    // Appends a copy of the dragged dish (keeping the ratio of a dish from the grid) to the
+    // meal of the row, creating the day on "(新規)", then lets the drag remove its source.
+    // A row of no meal or a drag without a dish does nothing; false then.
+    bool Drop(TDragCook &drag, int row);
+    // A committed cell edit: on a dish row, a text that is not blank after trimming sets the
+    // name (column 1, as typed) or the ratio (other columns, a decimal; a negative value is
+    // stored as 0, a text that is not a number keeps the old ratio). False when nothing changed.
+    bool EditCell(int col, int row, const std::string &text);
+    // Removes the dish shown on the row; false when the row shows none.
+    bool RemoveDishAtRow(int row);
+    // Empties the selected day, or one of its meals (1..3; another kind throws Exception).
+    // False on "(新規)", where there is no day.
+    bool ClearDay();
+    bool ClearMeal(int mealKind);
+    // Removes the selected day when more than one exists; the day after it moves under its
+    // tab, and deleting the last day selects the first tab. False when not allowed.
+    bool RemoveCurrentDay();
+
+public: // questions the window asks before a command, UTF-8 with CR LF line breaks
+    std::string ClearDayQuestion() const;
+    std::string ClearMealQuestion(int mealKind) const;   // Exception for a kind outside 1..3
+    std::string RemoveDayQuestion() const;
+
+public: // enable rules of the two popups
+    TGridPopupState GridPopupState(int row) const;
+    TDaysPopupState DaysPopupState() const;
+
+public: // notification
+    // Called once after each change of the menu or of the selected day tab.
+    void OnChanged(std::function<void()> listener);
+
+private:
+    // Runs a command that may change the menu several times and notifies once at its end.
+    void Batch(const std::function<void()> &command);
+    void FlushNotify();
+    void MenuChanged();
+    void Notify();
+    // Brings the day tabs to the number of days the way a tab control would: tabs are added
+    // and removed just before "(新規)", and the selection follows its tab.
+    void SyncDayTabs();
+
+    int FDayTabCount = 2;
+    int FSelectedTab = 0;
+    int FBatchDepth = 0;
+    bool FPendingNotify = false;
+    std::vector<std::function<void()>> FListeners;
+};
+
+} // namespace mirume

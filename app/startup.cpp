@@ -1,0 +1,121 @@
+// own
+#include "app/startup.h"
+#include "app/commandguard.h"
+#include "app/commandline.h"
+#include "app/help/helphandler.h"
+#include "app/mainform.h"
+#include "app/resourcedir.h"
+#include "app/version.h"
+
+// lower layers
+#include "core/exceptions.h"
+#include "core/fileutils.h"
+#include "model/datafolder.h"
+#include "model/settings.h"
+#include "ui/controls/messagedisplay.h"
+#include "ui/dialogs/aboutform.h"
+
+// Qt
+#include <QApplication>
+#include <QPixmap>
+#include <QTimer>
+
+// std
+#include <iostream>
+
+namespace mirume {
+
+namespace {
+
+// The last line of defence: an error that escapes a handler is shown instead of ending the
+// program. Every command also runs under RunGuarded, so this is rarely reached.
+class TGuardedApplication : public QApplication
+{
+public:
+    TGuardedApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        bool handled = false;
+        RunGuarded(activeWindow(), [&] { handled = QApplication::notify(receiver, event); });
+        return handled;
+    }
+};
+
+// How long the window is given to be laid out and painted before it is photographed.
+constexpr int ScreenshotDelayMs = 500;
+
+} // namespace
+
+TWindowOptions TakeWindowOptions(std::vector<std::string> &rest)
+{
+    TWindowOptions options;
+    std::vector<std::string> kept;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        const std::string &arg = rest[i];
+        std::string *target = arg == "--screenshot" ? &options.Screenshot : arg == "--open" ? &options.OpenFile : nullptr;
+        if (!target) {
+            kept.push_back(arg);
+            continue;
+        }
+        if (i + 1 >= rest.size() || rest[i + 1].empty())
+            throw Exception(arg + " にはファイル名を指定してください。");
+        *target = rest[++i];
+    }
+    rest = std::move(kept);
+    return options;
+}
+
+int RunWindows(const TCommandLine &commandLine, int &argc, char **argv)
+{
+    std::vector<std::string> rest = commandLine.Rest;
+    TWindowOptions options;
+    try {
+        options = TakeWindowOptions(rest);
+    } catch (const Exception &e) {
+        std::cerr << e.Message() << '\n';
+        return 1;
+    }
+
+    TGuardedApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("mirume"));
+    QApplication::setApplicationVersion(QStringLiteral(MIRUME_VERSION));
+
+    // Before any window: the data folder, the settings file, the help handler.
+    std::string dataFolder;
+    std::string resourceFolder;
+    const bool ready = RunGuarded(nullptr, [&] {
+        resourceFolder = ResourceDir();
+        dataFolder = ResolveDataFolder(commandLine.DataDir);
+        PrepareDataFolder(dataFolder, JoinPath(resourceFolder, "defaults"));
+    });
+    if (!ready)
+        return 1;
+    RunGuarded(nullptr, [&] { ReadSettings(SettingsPath(dataFolder)); });
+    THelpHandler help(QString::fromStdString(JoinPath(resourceFolder, "help")));
+
+    QApplication::setApplicationDisplayName(QStringLiteral("ミルメ"));
+
+    // The windows in their order; the main window is the first and loads the masters.
+    TMainForm mainForm(dataFolder, resourceFolder);
+    mainForm.CreateInterviewModels();
+    mainForm.SetAboutForm(new TAboutForm(QStringLiteral(MIRUME_VERSION), &mainForm));
+    mainForm.show();
+
+    if (!options.OpenFile.empty())
+        RunGuarded(&mainForm, [&] { mainForm.OpenWorkFile(QString::fromStdString(options.OpenFile)); });
+    int exitCode = 0;
+    if (!options.Screenshot.empty()) {
+        QTimer::singleShot(ScreenshotDelayMs, &mainForm, [&] {
+            if (!mainForm.grab().save(QString::fromStdString(options.Screenshot), "PNG")) {
+                std::cerr << options.Screenshot << " に画像を保存できません。\n";
+                exitCode = 1;
+            }
+            mainForm.close();
+        });
+    }
+    const int loopCode = QApplication::exec();
+    return exitCode != 0 ? exitCode : loopCode;
+}
+
+} // namespace mirume

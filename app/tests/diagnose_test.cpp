@@ -1,0 +1,226 @@
+// `mirume diagnose` run as the real program: its text and JSON reports, its errors, and the
+// bundled samples, whose reports must agree with themselves and with the SV target master.
+
+// lower layers
+#include "core/fileutils.h"
+#include "model/datafolder.h"
+#include "model/masterfiles.h"
+#include "model/yearsoldservbean.h"
+
+// Qt
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+// std
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace mirume {
+namespace {
+
+struct TRun
+{
+    int ExitCode = -1;
+    std::string Out;
+    std::string Err;
+};
+
+class DiagnoseCommandTest : public ::testing::Test
+{
+protected:
+    DiagnoseCommandTest()
+    {
+        char pattern[] = "/tmp/mirume-diagnose-XXXXXX";
+        FFolder = ::mkdtemp(pattern);
+        FDataDir = JoinPath(FFolder, "data");
+    }
+    ~DiagnoseCommandTest() override { std::filesystem::remove_all(FFolder); }
+
+    // The binary through the shell, so stdout and stderr are kept apart as a user sees them.
+    TRun Run(const std::vector<std::string> &args) const
+    {
+        std::string command = "'" MIRUME_BINARY "' diagnose --data-dir '" + FDataDir + "'";
+        for (const std::string &a : args)
+            command += " '" + a + "'";
+        const std::string errPath = JoinPath(FFolder, "stderr.txt");
+        command += " 2>'" + errPath + "'";
+        TRun run;
+        FILE *pipe = ::popen(command.c_str(), "r");
+        if (!pipe)
+            return run;
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            run.Out.append(buffer, n);
+        const int status = ::pclose(pipe);
+        run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.Err = ReadFileBytes(errPath);
+        return run;
+    }
+
+    QJsonObject RunJson(const std::vector<std::string> &args) const
+    {
+        std::vector<std::string> withJson = args;
+        withJson.push_back("--json");
+        const TRun run = Run(withJson);
+        EXPECT_EQ(run.ExitCode, 0) << run.Err;
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(run.Out), &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << run.Out;
+        return doc.object();
+    }
+
+    std::string FFolder;
+    std::string FDataDir;
+};
+
+const std::string TwoDays = JoinPath(TEST_DATA_DIR, "diagnose_two_days.mls");
+
+TEST_F(DiagnoseCommandTest, TextReportOfOneDay)
+{
+    const TRun run = Run({TwoDays, "--day", "1"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Out,
+              "摂取すべきと考えられるエネルギーは、2650kcalです。\n"
+              "摂取した概算摂取三大栄養量は、以下のとおりです。\n"
+              "  エネルギー: 2432 kcal\n"
+              "  たんぱく質: 78.5 g\n"
+              "  脂質　　　: 60.0 g\n"
+              "\n"
+              "主食が少なすぎます\n"
+              "\n"
+              "食事のバランスが良くありません。\n"
+              "エネルギー\t2432\t2650\tkcal\n"
+              "たんぱく質\t78.5\t65.0\tg\n"
+              "脂質\t60.0\t70.0\tg\n"
+              "炭水化物\t0.0\t380.0\tg\n"
+              "カリウム\t0\t2500\tmg\n"
+              "カルシウム\t0\t700\tmg\n"
+              "鉄\t0.0\t7.5\tmg\n"
+              "レチノール当量\t0\t850\tμg\n"
+              "ビタミンB1\t0.00\t1.2\tmg\n"
+              "ビタミンB2\t0.00\t1.4\tmg\n"
+              "ビタミンC\t0\t100\tmg\n"
+              "コレステロール\t0\t600\tmg\n"
+              "食物繊維総量\t0.0\t21.0\tg\n"
+              "食塩相当量\t0.0\t7.5\tg\n");
+}
+
+TEST_F(DiagnoseCommandTest, JsonReportOfTheAverageDay)
+{
+    const QJsonObject all = RunJson({TwoDays});
+    EXPECT_EQ(all[QLatin1String("scope")].toInt(), 0);
+    EXPECT_EQ(all[QLatin1String("days")].toInt(), 2);
+    EXPECT_EQ(all[QLatin1String("targetEnergy")].toDouble(), 2650);
+    EXPECT_FALSE(all[QLatin1String("balance")].toBool());
+
+    struct Case { int target, eaten; };
+    const Case servings[] = {{7, 5}, {7, 8}, {5, 6}, {3, 4}, {3, 4}};   // (4 + 5) / 2 = 4.5 → 5, …
+    const QJsonArray groups = all[QLatin1String("servings")].toArray();
+    ASSERT_EQ(groups.size(), 5);
+    for (int g = 0; g < 5; ++g) {
+        SCOPED_TRACE(g + 1);
+        EXPECT_EQ(groups[g][QLatin1String("group")].toInt(), g + 1);
+        EXPECT_EQ(groups[g][QLatin1String("target")].toInt(), servings[g].target);
+        EXPECT_EQ(groups[g][QLatin1String("eaten")].toInt(), servings[g].eaten);
+    }
+    const QJsonArray nutrients = all[QLatin1String("nutrients")].toArray();
+    ASSERT_EQ(nutrients.size(), 14);
+    EXPECT_EQ(nutrients[0][QLatin1String("name")].toString().toStdString(), "エネルギー");
+    EXPECT_EQ(nutrients[0][QLatin1String("intake")].toDouble(), 2736.3375);   // (2432.3 + 2432.3 × 1.25) / 2
+    EXPECT_EQ(nutrients[1][QLatin1String("intake")].toDouble(), 88.2675);
+    EXPECT_EQ(nutrients[13][QLatin1String("target")].toDouble(), 7.5);
+    EXPECT_EQ(nutrients[7][QLatin1String("unit")].toString().toStdString(), "μg");
+    const std::string details = all[QLatin1String("details")].toString().toStdString();
+    EXPECT_EQ(details.rfind("主食が少なすぎます\r\n副菜が多すぎます\r\n主菜が多すぎます\r\n"), details.find("主食"))
+        << details;
+}
+
+TEST_F(DiagnoseCommandTest, ErrorsAreReportedInJapaneseWithExitCode1)
+{
+    const std::string notSave = JoinPath(FFolder, "notes.txt");
+    WriteFileAtomic(notSave, "a memo, not a save file\r\n");
+    struct Case
+    {
+        const char *why;
+        std::vector<std::string> args;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"a day beyond the menu", {TwoDays, "--day", "3"}, "範囲外"},
+        {"a day that is no number", {TwoDays, "--day", "x"}, "--day"},
+        {"a negative day", {TwoDays, "--day=-1"}, "--day"},
+        {"no file", {}, "保存ファイル"},
+        {"a file that is not there", {JoinPath(FFolder, "missing.mls")}, "開けません"},
+        {"a file that is not a save file", {notSave}, "保存ファイルではありません"},
+        {"an unknown option", {TwoDays, "--csv"}, "--csv"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        const TRun run = Run(c.args);
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_NE(run.Err.find(c.message), std::string::npos) << run.Err;
+    }
+}
+
+TEST_F(DiagnoseCommandTest, BundledSamplesGiveConsistentReports)
+{
+    int samples = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(SAMPLES_DIR)) {
+        if (entry.path().extension() != ".mls")
+            continue;
+        ++samples;
+        const std::string file = entry.path().string();
+        SCOPED_TRACE(file);
+        const QJsonObject all = RunJson({file});
+        const int days = all[QLatin1String("days")].toInt();
+        ASSERT_GE(days, 1);
+
+        // The target energy is the energy row of the targets, and the SV targets are the
+        // master's row for it.
+        const double energy = all[QLatin1String("targetEnergy")].toDouble();
+        EXPECT_GT(energy, 0);
+        EXPECT_EQ(all[QLatin1String("nutrients")].toArray()[0][QLatin1String("target")].toDouble(), energy);
+        TYearsOldServList master;
+        LoadYearsOldServ(JoinPath(FDataDir, YearsOldServFileName), master);
+        const TSvTargets targets = FindTargetServings(master, Currency::FromDouble(energy));
+
+        std::vector<double> dayIntakes(14, 0);
+        for (int day = 1; day <= days; ++day) {
+            SCOPED_TRACE(day);
+            const QJsonObject one = RunJson({file, "--day", std::to_string(day)});
+            EXPECT_EQ(one[QLatin1String("scope")].toInt(), day);
+            const QJsonArray nutrients = one[QLatin1String("nutrients")].toArray();
+            for (int n = 0; n < 14; ++n)
+                dayIntakes[n] += nutrients[n][QLatin1String("intake")].toDouble();
+        }
+        bool balance = true;
+        const QJsonArray groups = all[QLatin1String("servings")].toArray();
+        ASSERT_EQ(groups.size(), 5);
+        for (int g = 0; g < 5; ++g) {
+            const int target = groups[g][QLatin1String("target")].toInt();
+            const int eaten = groups[g][QLatin1String("eaten")].toInt();
+            EXPECT_EQ(target, targets[g]);
+            balance = balance && (eaten == target || eaten == target - 1);
+        }
+        EXPECT_EQ(all[QLatin1String("balance")].toBool(), balance);
+        const std::string details = all[QLatin1String("details")].toString().toStdString();
+        EXPECT_NE(details.find(balance ? "とても良い" : "良くありません"), std::string::npos);
+        // The average day is the mean of the days, to the ten-thousandth each value is kept in.
+        const QJsonArray average = all[QLatin1String("nutrients")].toArray();
+        for (int n = 0; n < 14; ++n)
+            EXPECT_NEAR(average[n][QLatin1String("intake")].toDouble(), dayIntakes[n] / days, 0.0001) << n + 1;
+    }
+    EXPECT_GE(samples, 1);
+}
+
+} // namespace
+} // namespace mirume

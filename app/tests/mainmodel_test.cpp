@@ -1,0 +1,402 @@
+// The main window's rules without the window: grid rows, adding and moving dishes, cell edits,
+// day tabs, popups, the dish tree and the master load.
+
+// own
+#include "app/mainmodel.h"
+
+// lower layers
+#include "core/exceptions.h"
+#include "model/dragcook.h"
+#include "model/servcookbean.h"
+
+// std
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <tuple>
+
+namespace mirume {
+namespace {
+
+TCookBean Dish(int code, const std::string &name)
+{
+    TCookBean dish;
+    dish.FCookCd = code;
+    dish.FCookName = name;
+    return dish;
+}
+
+// Breakfast A, B; lunch empty; dinner C: the day the row rules are easiest to get wrong on.
+void FillTwoBreakfastsOneDinner(TMainModel &model)
+{
+    model.FMenu.AddDish(0, 1, Dish(1, "A"));
+    model.FMenu.AddDish(0, 1, Dish(2, "B"));
+    model.FMenu.AddDish(0, 3, Dish(3, "C"));
+}
+
+std::vector<std::string> MealNames(const TMainModel &model, int day, int meal)
+{
+    std::vector<std::string> names;
+    for (const auto &dish : model.FMenu.Day(day).GetMeal(meal))
+        names.push_back(dish->FCookName);
+    return names;
+}
+
+using TNames = std::vector<std::string>;
+
+TEST(MainModelRows, EveryMealShowsItsDishesAndOneEmptyRow)
+{
+    struct Row { int meal; const char *dish; };
+    struct Case { const char *why; bool fill; bool newTab; std::vector<Row> rows; };
+    const Case cases[] = {
+        {"an empty day: one blank row per meal", false, false, {{1, nullptr}, {2, nullptr}, {3, nullptr}}},
+        {"2 breakfasts and 1 dinner: rows 2 and 3 are the empty rows of breakfast and lunch",
+         true, false, {{1, "A"}, {1, "B"}, {1, nullptr}, {2, nullptr}, {3, "C"}, {3, nullptr}}},
+        {"the (new) tab has no day behind it", true, true, {{1, nullptr}, {2, nullptr}, {3, nullptr}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        TMainModel model;
+        if (c.fill)
+            FillTwoBreakfastsOneDinner(model);
+        if (c.newTab)
+            model.SelectDayTab(1);
+        ASSERT_EQ(model.RowCount(), static_cast<int>(c.rows.size()));
+        for (int row = 0; row < model.RowCount(); ++row) {
+            SCOPED_TRACE(row);
+            const Row &expected = c.rows[static_cast<std::size_t>(row)];
+            EXPECT_EQ(model.MealOfRow(row), expected.meal);
+            const TServCookBean *dish = model.MenuItemAtRow(row);
+            if (dish)
+                EXPECT_EQ(dish->FCookName, expected.dish);
+            else
+                EXPECT_EQ(expected.dish, nullptr);
+        }
+        EXPECT_EQ(model.MealOfRow(-1), -1);
+        EXPECT_EQ(model.MealOfRow(model.RowCount()), -1);
+        EXPECT_EQ(model.MenuItemAtRow(-1), nullptr);
+        EXPECT_EQ(model.MenuItemAtRow(model.RowCount()), nullptr);
+    }
+}
+
+TEST(MainModelRows, MealRowRangeCoversTheMealAndItsEmptyRow)
+{
+    TMainModel model;
+    FillTwoBreakfastsOneDinner(model);
+    EXPECT_EQ(model.MealRowRange(1), (TMealRows{0, 3}));
+    EXPECT_EQ(model.MealRowRange(2), (TMealRows{3, 4}));
+    EXPECT_EQ(model.MealRowRange(3), (TMealRows{4, 6}));
+    EXPECT_FALSE(model.MealRowRange(4));
+    EXPECT_FALSE(model.MealRowRange(0));
+}
+
+TEST(MainModelAdd, ADishGoesToTheEndOfTheMealOfTheRow)
+{
+    TMainModel model;
+    FillTwoBreakfastsOneDinner(model);
+    model.FMenu.AddDish(0, 2, Dish(4, "L1"));
+    // Rows: A B _ | L1 _ | C _ — row 4 is lunch's empty row.
+    model.AddDish(Dish(5, "L2"), 4);
+    EXPECT_EQ(MealNames(model, 0, 2), (TNames{"L1", "L2"}));
+    EXPECT_EQ(model.FMenu.Day(0).GetMeal(2).back()->FRatio, Currency(1));
+    EXPECT_THROW(model.AddDish(Dish(6, "X"), 99), Exception);
+    EXPECT_EQ(model.FMenu.DayCount(), 1);
+}
+
+TEST(MainModelAdd, AddingOnTheNewTabCreatesAndSelectsTheNextDay)
+{
+    TMainModel model;
+    int notified = 0;
+    model.OnChanged([&] { ++notified; });
+    model.SelectDayTab(1);
+    notified = 0;
+    model.AddDish(Dish(1, "A"), 2);
+    EXPECT_EQ(notified, 1) << "one change, one notification";
+    EXPECT_EQ(model.FMenu.DayCount(), 2);
+    EXPECT_EQ(model.DayTabCaptions(), (TNames{"1日目", "2日目", "(新規)"}));
+    EXPECT_EQ(model.SelectedDayTab(), 1);
+    EXPECT_EQ(MealNames(model, 1, 3), (TNames{"A"}));
+}
+
+TEST(MainModelDrop, TreeAndGridDrags)
+{
+    struct Case {
+        const char *why;
+        int sourceKind;
+        int tab;          // tab selected when the drop happens
+        int row;          // drop row on the day A B _ | _ | C _
+        TNames breakfast, dinner, newDayDinner;
+        bool dropped;
+    };
+    const Case cases[] = {
+        {"first breakfast dish onto dinner moves it to the end of dinner", TDragCook::FromGrid, 0, 4,
+         {"B"}, {"C", "A"}, {}, true},
+        {"first breakfast dish onto breakfast moves it to the end of breakfast", TDragCook::FromGrid, 0, 1,
+         {"B", "A"}, {"C"}, {}, true},
+        {"a dish from the tree is copied", TDragCook::FromTree, 0, 5, {"A", "B"}, {"C", "T"}, {}, true},
+        {"a dish from the tree onto the (new) tab creates day 2", TDragCook::FromTree, 1, 2,
+         {"A", "B"}, {"C"}, {"T"}, true},
+        {"a row of no meal drops nothing", TDragCook::FromGrid, 0, -1, {"A", "B"}, {"C"}, {}, false},
+        {"below the last row drops nothing", TDragCook::FromTree, 0, 6, {"A", "B"}, {"C"}, {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        TMainModel model;
+        FillTwoBreakfastsOneDinner(model);
+        const TCookBean fromTree = Dish(9, "T");
+        model.FMenu.SetRatio(0, 1, 0, Currency::FromRaw(5000));
+        TDragCook drag;
+        bool ended = false;
+        drag.FEndDrag = [&] { ended = true; };
+        drag.FSourceKind = c.sourceKind;
+        if (c.sourceKind == TDragCook::FromGrid) {
+            drag.FData = model.MenuItemAtRow(0);
+            drag.FMealKind = 1;
+            drag.FIndex = 0;
+        } else {
+            drag.FData = &fromTree;
+        }
+        model.SelectDayTab(c.tab);
+        EXPECT_EQ(model.Drop(drag, c.row), c.dropped);
+        EXPECT_EQ(ended, c.dropped);
+        EXPECT_EQ(MealNames(model, 0, 1), c.breakfast);
+        EXPECT_EQ(MealNames(model, 0, 3), c.dinner);
+        if (c.newDayDinner.empty()) {
+            EXPECT_EQ(model.FMenu.DayCount(), 1);
+        } else {
+            ASSERT_EQ(model.FMenu.DayCount(), 2);
+            EXPECT_EQ(MealNames(model, 1, 3), c.newDayDinner);
+            EXPECT_EQ(model.SelectedDayTab(), 1);
+        }
+        if (c.dropped && c.sourceKind == TDragCook::FromGrid) {
+            const auto &target = model.FMenu.Day(0).GetMeal(model.MealOfRow(c.row));
+            EXPECT_EQ(target.back()->FRatio, Currency::FromRaw(5000)) << "a moved dish keeps its ratio";
+        }
+    }
+}
+
+TEST(MainModelEdit, NamesAndRatiosTypedIntoTheGrid)
+{
+    struct Case { const char *why; int col, row; const char *text; bool changed; const char *name; std::int64_t ratioRaw; };
+    const Case cases[] = {
+        {"a ratio", 2, 0, "0.5", true, "A", 5000},
+        {"a negative ratio is stored as 0", 2, 0, "-1", true, "A", 0},
+        {"letters keep the old ratio", 2, 0, "abc", false, "A", 10000},
+        {"blanks change nothing", 2, 0, "   ", false, "A", 10000},
+        {"an ideographic space is blank too", 1, 0, "\xE3\x80\x80", false, "A", 10000},
+        {"a name is stored as typed, blanks kept", 1, 0, " 焼き魚 ", true, " 焼き魚 ", 10000},
+        {"an empty meal row has no dish to edit", 2, 2, "2", false, "A", 10000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        TMainModel model;
+        FillTwoBreakfastsOneDinner(model);
+        EXPECT_EQ(model.EditCell(c.col, c.row, c.text), c.changed);
+        const TServCookBean &dish = *model.FMenu.Day(0).GetMeal(1).front();
+        EXPECT_EQ(dish.FCookName, c.name);
+        EXPECT_EQ(dish.FRatio.Raw(), c.ratioRaw);
+        EXPECT_EQ(TMainModel::RatioText(dish), c.ratioRaw == 5000 ? "0.5" : c.ratioRaw == 0 ? "0" : "1");
+    }
+}
+
+TEST(MainModelDays, RemovingADayKeepsTheTabsNumberedFromOne)
+{
+    struct Case { const char *why; int selected; bool removed; TNames firstDishes; int selectedAfter; };
+    const Case cases[] = {
+        {"day 2 of 3: day 3 moves under tab 2", 1, true, {"d1", "d3"}, 1},
+        {"day 3 of 3: the first tab is selected", 2, true, {"d1", "d2"}, 0},
+        {"the (new) tab has no day to remove", 3, false, {"d1", "d2", "d3"}, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        TMainModel model;
+        model.FMenu.AddDay();
+        model.FMenu.AddDay();
+        const char *const names[] = {"d1", "d2", "d3"};
+        for (int day = 0; day < 3; ++day)
+            model.FMenu.AddDish(day, 1, Dish(day, names[day]));
+        ASSERT_EQ(model.DayTabCount(), 4);
+        model.SelectDayTab(c.selected);
+        EXPECT_EQ(model.DaysPopupState().FDeleteDay, c.removed);
+        EXPECT_EQ(model.RemoveCurrentDay(), c.removed);
+        TNames first;
+        for (int day = 0; day < model.FMenu.DayCount(); ++day)
+            first.push_back(MealNames(model, day, 1).front());
+        EXPECT_EQ(first, c.firstDishes);
+        EXPECT_EQ(model.DayTabCount(), model.FMenu.DayCount() + 1);
+        EXPECT_EQ(model.DayTabCaptions().back(), "(新規)");
+        EXPECT_EQ(model.SelectedDayTab(), c.selectedAfter);
+    }
+}
+
+TEST(MainModelDays, TheLastDayCanOnlyBeCleared)
+{
+    TMainModel model;
+    FillTwoBreakfastsOneDinner(model);
+    EXPECT_FALSE(model.DaysPopupState().FDeleteDay);
+    EXPECT_FALSE(model.GridPopupState(0).FDeleteDay);
+    EXPECT_FALSE(model.RemoveCurrentDay());
+    EXPECT_EQ(model.FMenu.DayCount(), 1);
+    int notified = 0;
+    model.OnChanged([&] { ++notified; });
+    EXPECT_TRUE(model.ClearDay());
+    EXPECT_EQ(notified, 1) << "three removals, one notification";
+    EXPECT_TRUE(model.FMenu.Day(0).IsEmpty());
+}
+
+TEST(MainModelDays, TabsFollowTheDaysWhenTheMenuIsReplaced)
+{
+    struct Case { const char *why; int daysBefore, selectedBefore, daysAfter, selectedAfter; };
+    const Case cases[] = {
+        {"a load of 3 days over 1 adds tabs 2 and 3 before (new), which stays selected", 1, 1, 3, 3},
+        {"a load of 3 days keeps day 1 selected", 2, 0, 3, 0},
+        {"a load of 1 day over 3 drops the selected third tab: the first is selected", 3, 2, 1, 0},
+        {"a load of 2 days over 3 keeps the second", 3, 1, 2, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        TMainModel model;
+        for (int day = 1; day < c.daysBefore; ++day)
+            model.FMenu.AddDay();
+        model.SelectDayTab(c.selectedBefore);
+        TMenuDays days;
+        for (int day = 0; day < c.daysAfter; ++day)
+            days.push_back(std::make_unique<TMenuBean>());
+        model.FMenu.ReplaceDays(std::move(days));
+        EXPECT_EQ(model.DayTabCount(), c.daysAfter + 1);
+        EXPECT_EQ(model.DayTabCaption(c.daysAfter - 1), std::to_string(c.daysAfter) + "日目");
+        EXPECT_EQ(model.SelectedDayTab(), c.selectedAfter);
+    }
+}
+
+TEST(MainModelPopups, EnableRulesAndQuestions)
+{
+    TMainModel model;
+    FillTwoBreakfastsOneDinner(model);
+    model.FMenu.AddDay();
+    const TGridPopupState onDish = model.GridPopupState(0);
+    EXPECT_TRUE(onDish.FDeleteDish && onDish.FClearDay && onDish.FDeleteDay);
+    EXPECT_FALSE(model.GridPopupState(2).FDeleteDish) << "breakfast's empty row";
+    EXPECT_EQ(model.ClearDayQuestion(), "1日目の献立をクリアしますか？");
+    EXPECT_EQ(model.RemoveDayQuestion(), "1日目の献立を一日分削除しますか？");
+    EXPECT_EQ(model.ClearMealQuestion(2), "1日目献立の昼食をクリアします。\r\nよろしいですか？");
+    EXPECT_THROW(model.ClearMealQuestion(4), Exception);
+    EXPECT_THROW(model.ClearMeal(0), Exception);
+
+    EXPECT_TRUE(model.ClearMeal(1));
+    EXPECT_EQ(MealNames(model, 0, 1), TNames{});
+    EXPECT_EQ(MealNames(model, 0, 3), (TNames{"C"}));
+
+    model.SelectDayTab(2);
+    const TGridPopupState onNew = model.GridPopupState(0);
+    EXPECT_FALSE(onNew.FDeleteDish || onNew.FClearDay || onNew.FDeleteDay);
+    const TDaysPopupState days = model.DaysPopupState();
+    EXPECT_FALSE(days.FDeleteDay || days.FClearDay);
+    EXPECT_FALSE(model.ClearDay());
+    EXPECT_FALSE(model.ClearMeal(1));
+}
+
+TEST(MainModelTree, DishCaptionsCarryTheirNonZeroServings)
+{
+    struct Case { const char *why; std::vector<std::pair<int, std::int64_t>> svs; const char *caption; };
+    const Case cases[] = {
+        {"no serving: the name alone", {}, "A"},
+        {"副菜 1 and 主菜 2", {{2, 10000}, {3, 20000}}, "A   【副菜 1 - 主菜 2】"},
+        {"negative and fractional servings count", {{1, -5000}, {4, 2500}}, "A   【主食 -0.5 - 乳製品 0.25】"},
+        {"every group in index order", {{5, 10000}, {1, 10000}}, "A   【主食 1 - 果物 1】"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        TCookBean dish = Dish(1, "A");
+        for (const auto &[sv, raw] : c.svs)
+            dish.SetSv(sv, Currency::FromRaw(raw));
+        EXPECT_EQ(TMainModel::DishCaption(dish), c.caption);
+    }
+}
+
+TEST(MainModelTree, TabsAndDivisionsInCodeOrderDishesInMasterOrder)
+{
+    TMainModel model;
+    model.FClasses.SetString({2, 0}, "副菜");
+    model.FClasses.SetString({2, 5}, "汁物");
+    model.FClasses.SetString({2, 1}, "サラダ");
+    // A class that only a division names gets no tab, and must not shift the tabs after it.
+    model.FClasses.SetString({1, 1}, "孤児");
+    model.FClasses.SetString({3, 0}, "主菜");
+    const std::tuple<int, int, const char *> dishes[] = {{2, 1, "S2"}, {2, 5, "M"}, {2, 1, "S1"}, {3, 1, "X"}};
+    for (const auto &[cls, div, name] : dishes) {
+        auto dish = std::make_unique<TCookBean>(Dish(0, name));
+        dish->FClassCd = cls;
+        dish->FDivisionCd = div;
+        model.FCooks.push_back(std::move(dish));
+    }
+    const std::vector<TClassTab> tabs = model.ClassTabs();
+    ASSERT_EQ(tabs.size(), 2u);
+    EXPECT_EQ(tabs[0].FName, "副菜");
+    EXPECT_EQ(tabs[1].FName, "主菜");
+
+    const std::vector<TDishTreeDivision> tree = model.DishTree(0);
+    ASSERT_EQ(tree.size(), 2u);
+    EXPECT_EQ(tree[0].FName, "サラダ");
+    ASSERT_EQ(tree[0].FDishes.size(), 2u);
+    EXPECT_EQ(tree[0].FDishes[0]->FCookName, "S2");
+    EXPECT_EQ(tree[0].FDishes[1]->FCookName, "S1");
+    EXPECT_EQ(tree[1].FName, "汁物");
+    EXPECT_TRUE(model.DishTree(1).empty()) << "主菜 has no divisions";
+    EXPECT_TRUE(model.DishTree(2).empty());
+    EXPECT_TRUE(model.DishTree(-1).empty());
+}
+
+// A copy of the fixture masters in a private folder, so a test may break one of them.
+class TMasterFolder
+{
+public:
+    TMasterFolder()
+    {
+        const char *tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/mirume-mainmodel-XXXXXX";
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        FPath = pattern;
+        std::filesystem::copy(std::string(TEST_DATA_DIR) + "/masters", FPath);
+    }
+    ~TMasterFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(FPath, ec);
+    }
+    const std::string &Path() const { return FPath; }
+
+private:
+    std::string FPath;
+};
+
+TEST(MainModelLoad, MastersLoadInOrderAndAFailureLeavesTheLaterOnesEmpty)
+{
+    {
+        TMasterFolder folder;
+        TMainModel model;
+        model.LoadMasters(folder.Path(), folder.Path());
+        EXPECT_EQ(model.ClassTabs().size(), 2u);
+        EXPECT_EQ(model.FCooks.size(), 4u);
+        EXPECT_EQ(model.FYearsOldServs.size(), 2u);
+        EXPECT_EQ(model.FCommentClasses.size(), 1u);
+        EXPECT_TRUE(model.FComments.empty()) << "a missing comment master is no error";
+        EXPECT_EQ(model.FNutritionTargets.Items.size(), 2u);
+        model.LoadMasters(folder.Path(), folder.Path());
+        EXPECT_EQ(model.FCooks.size(), 4u) << "a second load replaces, it does not add";
+    }
+    {
+        TMasterFolder folder;
+        std::filesystem::remove(folder.Path() + "/YearsOldServ.txt");
+        TMainModel model;
+        EXPECT_THROW(model.LoadMasters(folder.Path(), folder.Path()), EInOutError);
+        EXPECT_EQ(model.FCooks.size(), 4u) << "loaded before the failure";
+        EXPECT_TRUE(model.FCommentClasses.empty()) << "after the failure";
+        EXPECT_TRUE(model.FNutritionTargets.Items.empty());
+    }
+}
+
+} // namespace
+} // namespace mirume
