@@ -1,5 +1,6 @@
 // own
 #include "app/commandline.h"
+#include "app/diagnosecommand.h"
 #include "app/startup.h"
 #include "core/exceptions.h"
 
@@ -24,6 +25,17 @@ int main(int argc, char *argv[])
     if (cmd.Help) {
         PrintUsage(std::cout);
         return 0;
+    }
+    // Sub-commands run before any QApplication exists, so they need no display.
+    if (IsDiagnoseCommand(cmd)) {
+        try {
+            const TDiagnoseOptions options =
+                ParseDiagnoseOptions(std::vector<std::string>(cmd.Rest.begin() + 1, cmd.Rest.end()));
+            return RunDiagnoseCommand(options, cmd.DataDir, std::cout, std::cerr);
+        } catch (const Exception &e) {
+            std::cerr << e.Message() << '\n';
+            return 1;
+        }
     }
 
     return RunWindows(cmd, argc, argv);
