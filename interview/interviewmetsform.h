@@ -1,0 +1,84 @@
+// interview/interviewmetsform.h — the METs interview window: the activity tree, the day's
+// activity grid and the average METs per hour, bound to the METs model.
+#pragma once
+
+// Qt
+#include <QDialog>
+#include <QStringList>
+
+// std
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace mirume {
+
+class TCtrlGrid;
+class TMETsModel;
+struct TMETsBean;
+
+// Closes with Accepted through "決定" (after the model's checks) and with Rejected through
+// the close box or Esc, which leave the rows as they are.
+class TInterviewMETsForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Asked with the problems "決定" found; true closes the window with Accepted.
+    using TConfirmProblems = std::function<bool(QWidget *owner, const QStringList &lines)>;
+
+    // The model outlives the window; its master is read by whoever owns it.
+    explicit TInterviewMETsForm(TMETsModel &model, QWidget *parent = nullptr);
+    ~TInterviewMETsForm() override;
+
+public: // wiring and result
+    TMETsModel &Model() const { return FModel; }
+    // Replaces the error-list dialog (which blocks until answered); empty restores it.
+    void SetConfirmProblems(TConfirmProblems confirm);
+    // The average METs per hour as lblMETs shows it; empty when no row covers any time.
+    QString ResultText() const;
+
+public: // controls
+    QTreeWidget *trvMETs() const { return FTree; }
+    QPushButton *btnAdd() const { return FAdd; }
+    TCtrlGrid *ctgMETs() const { return FGrid; }
+    QLabel *lblMETs() const { return FResult; }
+    QPushButton *btnOK() const { return FOK; }
+    QAction *pumGridDelete() const { return FDelete; }
+
+private:
+    void BuildControls();
+    void BindControls();
+    void Refresh();
+    void RefreshTree();
+    void PrepareRow(int row);
+    const TMETsBean *CurrentBean() const;
+    void ChooseCurrent();
+    void Decide();
+    void Run(const std::function<void()> &command);
+
+    TMETsModel &FModel;
+    TConfirmProblems FConfirm;
+    bool FRefreshing = false;
+    // What the tree was built from, so a refresh rebuilds it only when the master changed.
+    std::vector<std::tuple<std::string, std::int64_t, int>> FTreeSource;   // name, METs, parent
+
+    QTreeWidget *FTree;
+    QPushButton *FAdd;
+    TCtrlGrid *FGrid;
+    QLabel *FResult;
+    QPushButton *FOK;
+    QMenu *FPopup;
+    QAction *FDelete;
+};
+
+} // namespace mirume
