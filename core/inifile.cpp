@@ -78,15 +78,31 @@ std::string Unquoted(std::string_view value)
 
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
+std::string FoldedName(std::string_view name) { return AsciiLowerCopy(Trim(name)); }
+
 } // namespace
+
+void TIniFile::TSection::IndexKeys()
+{
+    KeyIndex.clear();
+    for (std::size_t i = 0; i < Lines.size(); ++i)
+        if (Lines[i].Kind == TLine::EKind::Key) KeyIndex.emplace(FoldedName(Lines[i].Name), i);
+}
+
+void TIniFile::IndexSections()
+{
+    FSectionIndex.clear();
+    for (std::size_t i = 0; i < FSections.size(); ++i)
+        if (FSections[i].Header) FSectionIndex.emplace(FoldedName(FSections[i].Header->Name), i);
+}
 
 TIniFile::TIniFile(std::string path) : FFileName(std::move(path))
 {
+    FSections.emplace_back();   // the lines before the first header
     struct stat st;
     if (::stat(FFileName.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return;
     const std::string bytes = ReadFileBytes(FFileName);
     std::size_t lineNumber = 0;
-    bool inSection = false;   // key lines before the first header belong to no section
     for (std::string_view raw : SplitLines(bytes)) {
         ++lineNumber;
         TLine line;
@@ -103,9 +119,11 @@ TIniFile::TIniFile(std::string path) : FFileName(std::move(path))
             if (close != std::string_view::npos) {
                 line.Kind = TLine::EKind::Section;
                 line.Name = std::string(Trim(text.substr(1, close - 1)));
-                inSection = true;
+                FSections.emplace_back().Header = std::move(line);
+                continue;
             }
-        } else if (inSection && !text.empty() && text.front() != ';') {
+        } else if (FSections.size() > 1 && !text.empty() && text.front() != ';') {
+            // key lines before the first header belong to no section
             const std::size_t equals = text.find('=');
             if (equals != std::string_view::npos && !Trim(text.substr(0, equals)).empty()) {
                 line.Kind = TLine::EKind::Key;
@@ -113,28 +131,37 @@ TIniFile::TIniFile(std::string path) : FFileName(std::move(path))
                 line.Value = std::string(text.substr(equals + 1));
             }
         }
-        FLines.push_back(std::move(line));
+        FSections.back().Lines.push_back(std::move(line));
     }
+    for (TSection &section : FSections) {
+        std::size_t keep = section.Lines.size();
+        while (keep > 0 && Trim(section.Lines[keep - 1].Text).empty()) --keep;
+        section.TrailingBlanks.assign(std::make_move_iterator(section.Lines.begin() + static_cast<std::ptrdiff_t>(keep)),
+                                      std::make_move_iterator(section.Lines.end()));
+        section.Lines.resize(keep);
+        section.IndexKeys();
+    }
+    IndexSections();
 }
 
-std::optional<std::pair<std::size_t, std::size_t>> TIniFile::SectionRange(std::string_view section) const
+TIniFile::TSection *TIniFile::FindSection(std::string_view section)
 {
-    for (std::size_t i = 0; i < FLines.size(); ++i) {
-        if (FLines[i].Kind != TLine::EKind::Section || !SameName(FLines[i].Name, section)) continue;
-        std::size_t end = i + 1;
-        while (end < FLines.size() && FLines[end].Kind != TLine::EKind::Section) ++end;
-        return std::make_pair(i + 1, end);
-    }
-    return std::nullopt;
+    const auto it = FSectionIndex.find(FoldedName(section));
+    return it == FSectionIndex.end() ? nullptr : &FSections[it->second];
+}
+
+const TIniFile::TSection *TIniFile::FindSection(std::string_view section) const
+{
+    const auto it = FSectionIndex.find(FoldedName(section));
+    return it == FSectionIndex.end() ? nullptr : &FSections[it->second];
 }
 
 const TIniFile::TLine *TIniFile::FindKey(std::string_view section, std::string_view key) const
 {
-    const auto range = SectionRange(section);
-    if (!range) return nullptr;
-    for (std::size_t i = range->first; i < range->second; ++i)
-        if (FLines[i].Kind == TLine::EKind::Key && SameName(FLines[i].Name, key)) return &FLines[i];
-    return nullptr;
+    const TSection *s = FindSection(section);
+    if (!s) return nullptr;
+    const auto it = s->KeyIndex.find(FoldedName(key));
+    return it == s->KeyIndex.end() ? nullptr : &s->Lines[it->second];
 }
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view key, std::string_view fallback) const
@@ -155,7 +182,7 @@ std::optional<std::string> TIniFile::Find(std::string_view section, std::string_
     return std::nullopt;
 }
 
-bool TIniFile::SectionExists(std::string_view section) const { return SectionRange(section).has_value(); }
+bool TIniFile::SectionExists(std::string_view section) const { return FindSection(section) != nullptr; }
 
 bool TIniFile::ValueExists(std::string_view section, std::string_view key) const
 {
@@ -165,13 +192,12 @@ bool TIniFile::ValueExists(std::string_view section, std::string_view key) const
 std::vector<std::string> TIniFile::ReadSection(std::string_view section) const
 {
     std::vector<std::string> keys;
-    const auto range = SectionRange(section);
-    if (!range) return keys;
-    for (std::size_t i = range->first; i < range->second; ++i) {
-        const TLine &line = FLines[i];
-        if (line.Kind != TLine::EKind::Key) continue;
-        if (std::none_of(keys.begin(), keys.end(), [&](const std::string &k) { return SameName(k, line.Name); }))
-            keys.push_back(line.Name);
+    const TSection *s = FindSection(section);
+    if (!s) return keys;
+    for (std::size_t i = 0; i < s->Lines.size(); ++i) {
+        const TLine &line = s->Lines[i];
+        // a repeated key is listed where it first stands
+        if (line.Kind == TLine::EKind::Key && s->KeyIndex.at(FoldedName(line.Name)) == i) keys.push_back(line.Name);
     }
     return keys;
 }
@@ -179,10 +205,9 @@ std::vector<std::string> TIniFile::ReadSection(std::string_view section) const
 std::vector<std::string> TIniFile::ReadSections() const
 {
     std::vector<std::string> sections;
-    for (const TLine &line : FLines) {
-        if (line.Kind != TLine::EKind::Section) continue;
-        if (std::none_of(sections.begin(), sections.end(), [&](const std::string &s) { return SameName(s, line.Name); }))
-            sections.push_back(line.Name);
+    for (std::size_t i = 0; i < FSections.size(); ++i) {
+        const TSection &s = FSections[i];
+        if (s.Header && FSectionIndex.at(FoldedName(s.Header->Name)) == i) sections.push_back(s.Header->Name);
     }
     return sections;
 }
@@ -196,35 +221,30 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
         Trim(key).front() == ';' || section.find(']') != std::string_view::npos)
         throw EEncodingError("ファイル " + FFileName + " に保存できない名前です (" + where + ")。");
 
-    TLine line;
-    line.Kind = TLine::EKind::Key;
-    line.Value = std::string(value);
-    const auto range = SectionRange(section);
-    if (!range) {
+    TSection *s = FindSection(section);
+    if (!s) {
         TLine header;
         header.Kind = TLine::EKind::Section;
         header.Name = std::string(Trim(section));
         header.Text = "[" + header.Name + "]";
-        line.Name = std::string(Trim(key));
-        line.Text = line.Name + "=" + line.Value;
-        FLines.push_back(std::move(header));
-        FLines.push_back(std::move(line));
-        return;
+        FSections.emplace_back().Header = std::move(header);
+        FSectionIndex.emplace(FoldedName(section), FSections.size() - 1);
+        s = &FSections.back();
     }
-    for (std::size_t i = range->first; i < range->second; ++i) {
-        TLine &existing = FLines[i];
-        if (existing.Kind != TLine::EKind::Key || !SameName(existing.Name, key)) continue;
+    if (const auto it = s->KeyIndex.find(FoldedName(key)); it != s->KeyIndex.end()) {
+        TLine &existing = s->Lines[it->second];
         existing.Value = std::string(value);
         existing.Text = existing.Name + "=" + existing.Value;
         existing.HasRaw = false;
         return;
     }
-    // Blank lines that close a section belong to the gap before the next one.
-    std::size_t at = range->second;
-    while (at > range->first && Trim(FLines[at - 1].Text).empty()) --at;
+    TLine line;
+    line.Kind = TLine::EKind::Key;
+    line.Value = std::string(value);
     line.Name = std::string(Trim(key));
     line.Text = line.Name + "=" + line.Value;
-    FLines.insert(FLines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+    s->Lines.push_back(std::move(line));
+    s->KeyIndex.emplace(FoldedName(key), s->Lines.size() - 1);
 }
 
 void TIniFile::WriteInteger(std::string_view section, std::string_view key, int value)
@@ -234,30 +254,23 @@ void TIniFile::WriteInteger(std::string_view section, std::string_view key, int 
 
 void TIniFile::DeleteKey(std::string_view section, std::string_view key)
 {
-    const auto range = SectionRange(section);
-    if (!range) return;
-    const auto first = FLines.begin() + static_cast<std::ptrdiff_t>(range->first);
-    const auto last = FLines.begin() + static_cast<std::ptrdiff_t>(range->second);
-    FLines.erase(std::remove_if(first, last, [&](const TLine &l) {
-                     return l.Kind == TLine::EKind::Key && SameName(l.Name, key);
-                 }),
-                 last);
+    TSection *s = FindSection(section);
+    if (!s || !s->KeyIndex.count(FoldedName(key))) return;
+    std::erase_if(s->Lines, [&](const TLine &l) { return l.Kind == TLine::EKind::Key && SameName(l.Name, key); });
+    s->IndexKeys();
 }
 
 void TIniFile::EraseSection(std::string_view section)
 {
-    while (const auto range = SectionRange(section)) {
-        FLines.erase(FLines.begin() + static_cast<std::ptrdiff_t>(range->first - 1),
-                     FLines.begin() + static_cast<std::ptrdiff_t>(range->second));
-    }
+    if (!FindSection(section)) return;
+    std::erase_if(FSections, [&](const TSection &s) { return s.Header && SameName(s.Header->Name, section); });
+    IndexSections();
 }
 
 void TIniFile::UpdateFile() const
 {
     std::string bytes;
-    std::string section;
-    for (const TLine &line : FLines) {
-        if (line.Kind == TLine::EKind::Section) section = line.Name;
+    const auto append = [&](const TLine &line, const std::string &section) {
         if (line.HasRaw) {
             bytes += line.Raw;
         } else {
@@ -269,6 +282,12 @@ void TIniFile::UpdateFile() const
             }
         }
         bytes += "\r\n";
+    };
+    for (const TSection &s : FSections) {
+        const std::string name = s.Header ? s.Header->Name : std::string();
+        if (s.Header) append(*s.Header, name);
+        for (const TLine &line : s.Lines) append(line, name);
+        for (const TLine &line : s.TrailingBlanks) append(line, name);
     }
     WriteFileAtomic(FFileName, bytes);
 }

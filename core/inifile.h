@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -57,12 +58,25 @@ private:
         std::string Raw;         // CP932 bytes as read, written back unchanged ...
         bool HasRaw = false;     // ... until the line is changed
     };
-    // [begin, end) of the lines after the first header of section; nothing when absent.
-    std::optional<std::pair<std::size_t, std::size_t>> SectionRange(std::string_view section) const;
+    // A header and the lines up to the next one. Blank lines that close a section are kept
+    // apart, so that a new key is appended without moving any other line: a save file of a
+    // long menu writes tens of thousands of keys.
+    struct TSection
+    {
+        std::optional<TLine> Header;   // none for the lines before the first header
+        std::vector<TLine> Lines;
+        std::vector<TLine> TrailingBlanks;
+        std::unordered_map<std::string, std::size_t> KeyIndex;   // folded name → first line
+        void IndexKeys();
+    };
+    TSection *FindSection(std::string_view section);
+    const TSection *FindSection(std::string_view section) const;
     const TLine *FindKey(std::string_view section, std::string_view key) const;
+    void IndexSections();
 
     std::string FFileName;
-    std::vector<TLine> FLines;   // comments, blanks and foreign lines kept as they are
+    std::vector<TSection> FSections;   // comments, blanks and foreign lines kept as they are
+    std::unordered_map<std::string, std::size_t> FSectionIndex;   // folded name → first section
 };
 
 } // namespace mirume
