@@ -6,6 +6,8 @@
 #include "app/help/helphandler.h"
 #include "app/version.h"
 #include "app/workfile/workfile.h"
+#include "interview/interviewform.h"
+#include "interview/interviewmetsform.h"
 
 // lower layers
 #include "model/dietcodes.h"
@@ -134,16 +136,40 @@ TMainForm::TMainForm(std::string dataFolder, std::string resourceFolder, QWidget
     SyncDayTabs();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    // Child widgets would otherwise outlive the model: the base class deletes them after the
+    // members are gone, and a grid editor committing on its way out would reach a dead model.
+    FCtgMenu->OnSetEditText = {};
+    FCtgMenu->OnMouseDown = {};
+    FCtgMenu->OnStartDrag = {};
+    FCtgMenu->OnDragOver = {};
+    FCtgMenu->OnDragDrop = {};
+    FCtgMenu->OnResize = {};
+    delete FInterviewForm;
+    delete FMETsForm;
+    delete centralWidget();
+}
 
-void TMainForm::CreateInterviewModels()
+void TMainForm::CreateInterviewWindows()
 {
     Guard([this] {
         const std::string message = FModel.CreateInterview(GlobalSettings());
         if (!message.empty())
             TMessageDisplay::Show(this, TMessageDisplay::TKind::Error, MessageText(message));
     });
+    if (FModel.FInterview)
+        FInterviewForm = new TInterviewForm(*FModel.FInterview, this);
     Guard([this] { FModel.LoadMETsMaster(FDataFolder); });
+    FMETsForm = new TInterviewMETsForm(FModel.FMETs, this);
+    if (FInterviewForm)
+        FInterviewForm->SetMETsForm(FMETsForm);
+    Action(QStringLiteral("MM_Interview"))->setEnabled(FInterviewForm != nullptr);
+}
+
+TInterviewForm *TMainForm::InterviewForm() const
+{
+    return FInterviewForm;
 }
 
 void TMainForm::SetAboutForm(TAboutForm *form)
@@ -228,7 +254,8 @@ void TMainForm::BuildMenus()
 
     QAction *interview = bar->addAction(QStringLiteral("問診 (&I)"));
     interview->setObjectName(QStringLiteral("MM_Interview"));
-    pending(interview);
+    command(interview, &TMainForm::MM_InterviewClick);
+    pending(interview);   // until the interview window exists
     QAction *diagnosis = bar->addAction(QStringLiteral("診断 (&D)"));
     diagnosis->setObjectName(QStringLiteral("MM_Diagnosis"));
     pending(diagnosis);
@@ -636,6 +663,17 @@ void TMainForm::MM_File_ClearClick()
     FModel.SelectDayTab(0);
     SyncDayTabs();
     RefreshMenuGrid();
+}
+
+// ---------------------------------------------------------------------------------------------
+// other windows
+
+void TMainForm::MM_InterviewClick()
+{
+    if (!FInterviewForm)
+        return;
+    CloseCellEditor();
+    FInterviewForm->exec();
 }
 
 // ---------------------------------------------------------------------------------------------

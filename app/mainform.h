@@ -25,6 +25,8 @@ class QTreeWidgetItem;
 namespace mirume {
 
 class TAboutForm;
+class TInterviewForm;
+class TInterviewMETsForm;
 class TCookTree;
 class TCtrlGrid;
 class TDrawGridEx;
@@ -52,10 +54,11 @@ public:
 public: // what the other windows and the tests reach
     TMainModel &Model() { return FModel; }
     const std::string &DataFolder() const { return FDataFolder; }
-    // Creates the person record and loads the METs master of the data folder, as start-up
-    // does where it creates the interview windows. Failures are shown; the models exist
-    // afterwards anyway, so saving and loading work.
-    void CreateInterviewModels();
+    // Creates the person record, loads the METs master of the data folder and builds the
+    // interview and METs interview windows over them, as start-up does in its window order.
+    // Failures are shown; the models and windows exist afterwards anyway.
+    void CreateInterviewWindows();
+    TInterviewForm *InterviewForm() const;
     void SetAboutForm(TAboutForm *form);
 
     void SetConfirmHook(TConfirmHook hook) { FConfirm = std::move(hook); }
@@ -122,6 +125,7 @@ private:
     void MM_File_BackupClick();
     void MM_File_RestoreClick();
     void MM_File_ClearClick();
+    void MM_InterviewClick();
     void MM_Help_ViewClick();
     void MM_Help_AboutClick();
 
@@ -129,6 +133,8 @@ private:
     std::string FResourceFolder;
     TMainModel FModel;
     QPointer<TAboutForm> FAboutForm;
+    QPointer<TInterviewForm> FInterviewForm;
+    QPointer<TInterviewMETsForm> FMETsForm;
     TConfirmHook FConfirm;
     TFileDialogHook FFileDialog;
     // Last left press in the menu grid, client coordinates: where a grid drag starts from.

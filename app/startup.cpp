@@ -98,7 +98,7 @@ int RunWindows(const TCommandLine &commandLine, int &argc, char **argv)
 
     // The windows in their order; the main window is the first and loads the masters.
     TMainForm mainForm(dataFolder, resourceFolder);
-    mainForm.CreateInterviewModels();
+    mainForm.CreateInterviewWindows();
     mainForm.SetAboutForm(new TAboutForm(QStringLiteral(MIRUME_VERSION), &mainForm));
     mainForm.show();
 

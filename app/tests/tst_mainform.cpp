@@ -109,7 +109,7 @@ private:
             FAsked << text;
             return FAnswer;
         });
-        FForm->CreateInterviewModels();
+        FForm->CreateInterviewWindows();
         FForm->show();
         if (!QTest::qWaitForWindowExposed(FForm.get()))
             qWarning("the main window was not exposed");
@@ -482,7 +482,7 @@ private slots:
         const Item items[] = {
             {"MM_File_Open", "読み込み (&O)", true},       {"MM_File_Save", "保存 (&S)", true},
             {"MM_File_Backup", "マスタバックアップ (&B)", true}, {"MM_File_Restore", "マスタリストア (&R)", true},
-            {"MM_File_Clear", "クリア (&C)", true},         {"MM_Interview", "問診 (&I)", false},
+            {"MM_File_Clear", "クリア (&C)", true},         {"MM_Interview", "問診 (&I)", true},
             {"MM_Diagnosis", "診断 (&D)", false},           {"MM_Setting_Basic", "基本設定 (&B)", false},
             {"MM_Setting_Class", "分類マスタ (&C)", false}, {"MM_Setting_Cook", "料理マスタ (&O)", false},
             {"MM_Setting_Sv", "Svマスタ (&V)", false},      {"MM_Setting_Comment", "コメントマスタ (&M)", false},

@@ -1,0 +1,43 @@
+// The real binary under a virtual display: it opens a sample save file and photographs its
+// main window, which must show the sample's menu in the three meal colours.
+
+// Qt
+#include <QColor>
+#include <QImage>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// std
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace mirume {
+namespace {
+
+TEST(MainWindowScreenshot, ShowsTheSampleMenuInTheMealColours)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString shot = dir.filePath(QStringLiteral("main.png"));
+    QProcess program;
+    program.start(QStringLiteral(MIRUME_BINARY),
+                  {QStringLiteral("--data-dir"), dir.filePath(QStringLiteral("data")), QStringLiteral("--open"),
+                   QStringLiteral(SAMPLES_DIR "/sample_man65.mls"), QStringLiteral("--screenshot"), shot});
+    ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end";
+    ASSERT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+
+    const QImage image(shot);
+    ASSERT_FALSE(image.isNull());
+    // Each meal block paints its background over whole rows, so every meal colour is there.
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y) & 0xFFFFFF);
+    for (const QRgb meal : {QRgb(0xDDFFFF), QRgb(0xFFFFDD), QRgb(0xFFDDBB)})
+        EXPECT_TRUE(colours.count(meal)) << std::hex << meal;
+}
+
+} // namespace
+} // namespace mirume
