@@ -378,7 +378,7 @@ void TInterviewForm::BindTargetGrid()
             Run([&] { FModel.SetTargetText(row, text.toStdString()); });
     };
     // Enter in the cell editor commits and goes one row down, staying in the grid.
-    FTargets->OnInplaceEditorKeyDown = [this](TDrawGridEx *grid, QLineEdit *, int &key, Qt::KeyboardModifiers) {
+    FTargets->OnInplaceEditorKeyDown = [](TDrawGridEx *grid, QLineEdit *, int &key, Qt::KeyboardModifiers) {
         if (key != Qt::Key_Return && key != Qt::Key_Enter)
             return;
         key = 0;
@@ -389,7 +389,7 @@ void TInterviewForm::BindTargetGrid()
     };
     // The focus order sees Enter first. In the editor it belongs to the grid (above); on the
     // grid it opens the editor, except on the last row, where the list starts over and the
-    // focus moves on. A button keeps Enter to be pressed by it.
+    // focus moves on.
     FKeyOrder->SetOnMoveFocus([this](TEMRKeyOrder *, QWidget *source, QWidget *, TMoveFocusAction &action) {
         if (source != nullptr && source == FTargets->InplaceEditor()) {
             action = TMoveFocusAction::maCancel;
@@ -398,8 +398,6 @@ void TInterviewForm::BindTargetGrid()
                 FTargets->SetRow(1);
             else
                 action = TMoveFocusAction::maCancel;
-        } else if (qobject_cast<QPushButton *>(source) != nullptr) {
-            action = TMoveFocusAction::maCancel;
         }
     });
 }

@@ -162,7 +162,7 @@ void TInterviewMETsForm::BindControls()
     PrepareRow(1);
 
     // A time is typed as digits; the editor shows "07:30" as "0730" to be overtyped.
-    FGrid->OnInplaceEditorCreate = [this](TDrawGridEx *grid, QLineEdit *editor) {
+    FGrid->OnInplaceEditorCreate = [](TDrawGridEx *grid, QLineEdit *editor) {
         const TCell cell{grid->Col(), grid->Row()};
         // An editor opened by a typed character starts from that character instead.
         if (!IsTimeColumn(cell.Col) || editor->text() != grid->Text(cell.Col, cell.Row))
