@@ -16,7 +16,7 @@ constexpr double LastDay = 2958465;     // 9999-12-31
 
 // Days from 0000-03-01 of the proleptic Gregorian calendar. Counting years from March puts
 // the leap day last, so month lengths follow one fixed pattern.
-long long DaysFromMarchZero(long long year, int month, int day)
+constexpr long long DaysFromMarchZero(long long year, int month, int day)
 {
     if (month <= 2) --year;
     const long long era = (year >= 0 ? year : year - 399) / 400;
@@ -27,7 +27,8 @@ long long DaysFromMarchZero(long long year, int month, int day)
     return era * 146097 + dayOfEra;
 }
 
-const long long DayZero = DaysFromMarchZero(1899, 12, 30);
+// constexpr: other files' namespace-scope constants call EncodeDate during static initialisation.
+constexpr long long DayZero = DaysFromMarchZero(1899, 12, 30);
 
 TYmd FromMarchZero(long long days)
 {
