@@ -3,6 +3,9 @@
 #include "app/help/helpform.h"
 #include "app/help/helpkeywords.h"
 
+// lower layers
+#include "ui/controls/keyboardhook.h"
+
 // Qt
 #include <QApplication>
 #include <QKeyEvent>
@@ -14,21 +17,6 @@ namespace mirume {
 namespace {
 
 THelpHandler *TheHandler = nullptr;
-
-// Qt hands a key event to the window, then to this widget, then to its parents while nobody
-// accepts it; the application filter sees every one of those deliveries, and only this one
-// is the key press itself. The same rule as the keyboard listener of the function-key bars,
-// so that both look at the same delivery and their order of installation decides.
-QWidget *FirstKeyReceiver()
-{
-    if (QWidget *grabber = QWidget::keyboardGrabber())
-        return grabber;
-    if (QWidget *popup = QApplication::activePopupWidget())
-        return popup->focusWidget() ? popup->focusWidget() : popup;
-    if (QWidget *focus = QApplication::focusWidget())
-        return focus;
-    return QApplication::activeWindow();
-}
 
 bool IsPlainF1(const QKeyEvent &key)
 {

@@ -21,9 +21,8 @@ namespace {
 
 TKeyBoardHook *Instance = nullptr;
 
-// The widget that receives a key message first. Qt hands a key event to the window, then
-// to this widget, then to its parents while nobody accepts it; the application filter sees
-// every one of those deliveries, so only this one counts as "the key message".
+} // namespace
+
 QWidget *FirstKeyReceiver()
 {
     if (QWidget *grabber = QWidget::keyboardGrabber())
@@ -34,8 +33,6 @@ QWidget *FirstKeyReceiver()
         return focus;
     return QApplication::activeWindow();
 }
-
-} // namespace
 
 TKeyBoardHook::TSubscription::TSubscription(TSubscriber subscriber)
     : FId(TKeyBoardHook::Subscribe(std::move(subscriber)))

@@ -12,8 +12,15 @@
 #include <vector>
 
 class QKeyEvent;
+class QWidget;
 
 namespace mirume {
+
+// The widget that receives a key message first. Qt hands a key event to the window, then to
+// this widget, then to its parents while nobody accepts it; an application filter sees every
+// one of those deliveries, so only this one counts as "the key message". Every application
+// key filter (function-key bars, help) uses it, so that their installation order decides.
+QWidget *FirstKeyReceiver();
 
 // One application event filter serves every subscriber of the thread. Each key message is
 // offered once, before the focused control sees it, to the subscribers in the order they
