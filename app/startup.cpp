@@ -22,6 +22,7 @@
 
 // std
 #include <iostream>
+#include <memory>
 
 namespace mirume {
 
@@ -66,6 +67,34 @@ TWindowOptions TakeWindowOptions(std::vector<std::string> &rest)
     return options;
 }
 
+TStartedWindows::TStartedWindows() = default;
+TStartedWindows::~TStartedWindows() = default;
+
+std::unique_ptr<TStartedWindows> CreateWindows(const std::string &dataDirOption)
+{
+    auto started = std::make_unique<TStartedWindows>();
+
+    // Before any window: the data folder, the settings file, the help handler.
+    const bool ready = RunGuarded(nullptr, [&] {
+        started->ResourceFolder = ResourceDir();
+        started->DataFolder = ResolveDataFolder(dataDirOption);
+        PrepareDataFolder(started->DataFolder, JoinPath(started->ResourceFolder, "defaults"));
+    });
+    if (!ready)
+        return nullptr;
+    RunGuarded(nullptr, [&] { ReadSettings(SettingsPath(started->DataFolder)); });
+    started->Help = std::make_unique<THelpHandler>(QString::fromStdString(JoinPath(started->ResourceFolder, "help")));
+
+    QApplication::setApplicationDisplayName(QStringLiteral("ミルメ"));
+
+    // The windows in their order; the main window is the first and loads the masters.
+    started->MainForm = std::make_unique<TMainForm>(started->DataFolder, started->ResourceFolder);
+    TMainForm &mainForm = *started->MainForm;
+    mainForm.CreateInterviewWindows();
+    mainForm.SetAboutForm(new TAboutForm(QStringLiteral(MIRUME_VERSION), &mainForm));
+    return started;
+}
+
 int RunWindows(const TCommandLine &commandLine, int &argc, char **argv)
 {
     std::vector<std::string> rest = commandLine.Rest;
@@ -81,25 +110,21 @@ int RunWindows(const TCommandLine &commandLine, int &argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("mirume"));
     QApplication::setApplicationVersion(QStringLiteral(MIRUME_VERSION));
 
-    // Before any window: the data folder, the settings file, the help handler.
-    std::string dataFolder;
-    std::string resourceFolder;
-    const bool ready = RunGuarded(nullptr, [&] {
-        resourceFolder = ResourceDir();
-        dataFolder = ResolveDataFolder(commandLine.DataDir);
-        PrepareDataFolder(dataFolder, JoinPath(resourceFolder, "defaults"));
-    });
-    if (!ready)
+    // A picture taken unattended has nobody to close a message box, which would wait for ever:
+    // messages go to the error output instead, and an error fails the run.
+    const auto failed = std::make_shared<bool>(false);
+    if (!options.Screenshot.empty()) {
+        TMessageDisplay::SetHandler([failed](QWidget *, TMessageDisplay::TKind kind, const QString &text) {
+            const bool error = kind == TMessageDisplay::TKind::Error;
+            std::cerr << (error ? "エラー: " : "警告: ") << text.toStdString() << '\n';
+            *failed = *failed || error;
+        });
+    }
+
+    const std::unique_ptr<TStartedWindows> started = CreateWindows(commandLine.DataDir);
+    if (!started)
         return 1;
-    RunGuarded(nullptr, [&] { ReadSettings(SettingsPath(dataFolder)); });
-    THelpHandler help(QString::fromStdString(JoinPath(resourceFolder, "help")));
-
-    QApplication::setApplicationDisplayName(QStringLiteral("ミルメ"));
-
-    // The windows in their order; the main window is the first and loads the masters.
-    TMainForm mainForm(dataFolder, resourceFolder);
-    mainForm.CreateInterviewWindows();
-    mainForm.SetAboutForm(new TAboutForm(QStringLiteral(MIRUME_VERSION), &mainForm));
+    TMainForm &mainForm = *started->MainForm;
     mainForm.show();
 
     if (!options.OpenFile.empty())
@@ -115,6 +140,8 @@ int RunWindows(const TCommandLine &commandLine, int &argc, char **argv)
         });
     }
     const int loopCode = QApplication::exec();
+    if (exitCode == 0 && *failed)
+        exitCode = 1;
     return exitCode != 0 ? exitCode : loopCode;
 }
 

@@ -2,11 +2,14 @@
 #pragma once
 
 // std
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace mirume {
 
+class THelpHandler;
+class TMainForm;
 struct TCommandLine;
 
 // Options only the windows use, taken out of the command line's remaining arguments.
@@ -20,9 +23,28 @@ struct TWindowOptions
 // Exception with a Japanese message for an option without its value.
 TWindowOptions TakeWindowOptions(std::vector<std::string> &rest);
 
-// Fixes the data folder (creating and filling a new one) and reads the settings, installs
-// the help handler, sets the title, creates the windows (main window first) and runs the
-// event loop until the main window closes. Returns the exit code.
+// What start-up has built when the event loop is about to run. The main window goes before
+// the help handler, as the members are declared in the other order.
+struct TStartedWindows
+{
+    std::string DataFolder;
+    std::string ResourceFolder;
+    std::unique_ptr<THelpHandler> Help;
+    std::unique_ptr<TMainForm> MainForm;
+
+    TStartedWindows();
+    ~TStartedWindows();
+};
+
+// The start-up order up to the event loop, for RunWindows and for tests that drive the same
+// windows: fixes the data folder (creating and filling a new one from the resource folder's
+// defaults), reads the settings, installs the help handler, sets the title and creates the
+// windows, main window first. The windows are not shown yet. Needs the QApplication. Null
+// when the data folder cannot be used; its message has been shown then.
+std::unique_ptr<TStartedWindows> CreateWindows(const std::string &dataDirOption);
+
+// Creates the application, then CreateWindows, shows the main window, opens --open's file,
+// and runs the event loop until the main window closes. Returns the exit code.
 int RunWindows(const TCommandLine &commandLine, int &argc, char **argv);
 
 } // namespace mirume
