@@ -106,7 +106,8 @@ QTreeWidgetItem *FindNode(QTreeWidget *tree, const QString &startOfCaption)
 }
 
 // Keys go where the keyboard's would: to whatever holds the focus at each key, so a key that
-// opens an editor sends the following ones into it.
+// opens an editor sends the following ones into it. ASCII only; Japanese text arrives through
+// the input method.
 void TypeToFocus(const QString &text)
 {
     for (const QChar c : text) {
