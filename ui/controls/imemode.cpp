@@ -30,6 +30,9 @@ void ApplyImeMode(QWidget *widget, TImeMode mode)
     case TImeMode::imHira:
     case TImeMode::imSKata:
     case TImeMode::imKata:
+    case TImeMode::imChinese:
+    case TImeMode::imSHanguel:
+    case TImeMode::imHanguel:
         break;
     }
     widget->setAttribute(Qt::WA_InputMethodEnabled, enabled);

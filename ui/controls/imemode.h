@@ -18,6 +18,9 @@ enum class TImeMode
     imHira,
     imSKata,
     imKata,
+    imChinese,   // the three East Asian modes of other locales: the input method stays on
+    imSHanguel,
+    imHanguel,
 };
 
 void ApplyImeMode(QWidget *widget, TImeMode mode);
