@@ -1,4 +1,5 @@
 // own
+#include "core/tests/messageof.h"
 #include "core/exceptions.h"
 #include "core/idintegerlist.h"
 #include "core/idobjectlist.h"
@@ -28,17 +29,6 @@ struct TTracked
     std::vector<int> &FLog;
     int FTag;
 };
-
-template <class E, class F>
-std::string MessageOf(F f)
-{
-    try {
-        f();
-    } catch (const E &e) {
-        return e.Message();
-    }
-    return "(no exception)";
-}
 
 template <class T>
 std::vector<int> IdsOf(const TIdObjectList<T> &list)

@@ -1,4 +1,5 @@
 // own
+#include "core/tests/messageof.h"
 #include "core/exceptions.h"
 #include "core/integermatrix.h"
 #include "core/keysearcher.h"
@@ -19,17 +20,6 @@
 using namespace mirume;
 
 namespace {
-
-template <class E, class F>
-std::string MessageOf(F f)
-{
-    try {
-        f();
-    } catch (const E &e) {
-        return e.Message();
-    }
-    return "(no exception)";
-}
 
 } // namespace
 

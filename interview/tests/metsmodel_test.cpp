@@ -2,6 +2,7 @@
 #include "interview/metsmodel.h"
 
 // lower layers
+#include "core/tests/messageof.h"
 #include "core/cp932.h"
 #include "core/exceptions.h"
 #include "core/numberformat.h"
@@ -41,17 +42,6 @@ std::vector<std::string> Column(const TMETsModel &model, TMETsColumn column)
     for (int row = 1; row < model.RowCount(); ++row)
         texts.push_back(model.CellText(row, column));
     return texts;
-}
-
-template <class F>
-std::string MessageOf(F f)
-{
-    try {
-        f();
-    } catch (const Exception &e) {
-        return e.Message();
-    }
-    return "";
 }
 
 } // namespace

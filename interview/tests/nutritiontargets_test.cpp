@@ -2,6 +2,7 @@
 #include "interview/nutritiontargets.h"
 
 // lower layers
+#include "core/tests/messageof.h"
 #include "core/cp932.h"
 #include "core/exceptions.h"
 #include "core/numberformat.h"
@@ -32,18 +33,6 @@ TTargetPerson Person(double age, int sex = 2, int level = 2, int pregnancy = 0, 
     person.PregnancyKey = pregnancy;
     person.MilkKey = milk;
     return person;
-}
-
-// The message of whatever the call throws, or "" when it does not.
-template <class F>
-std::string MessageOf(F f)
-{
-    try {
-        f();
-    } catch (const Exception &e) {
-        return e.Message();
-    }
-    return "";
 }
 
 } // namespace
