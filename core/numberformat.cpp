@@ -261,8 +261,32 @@ std::string ShortestDecimal(double value)
     return PlainText(s.Negative, digits, s.Exponent, decimals);
 }
 
+// The common master and save-file form, [-]digits[.digits] with at most four decimals and
+// fourteen integer digits, read straight into ten-thousandths; nothing for anything else.
+std::optional<Currency> TryPlainCurrency(std::string_view text)
+{
+    std::size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative) ++i;
+    std::int64_t raw = 0;
+    std::size_t integerDigits = 0;
+    for (; i < text.size() && IsDigit(text[i]); ++i, ++integerDigits) raw = raw * 10 + (text[i] - '0');
+    if (integerDigits == 0 || integerDigits > 14) return std::nullopt;
+    int decimals = 0;
+    if (i < text.size() && text[i] == '.') {
+        for (++i; i < text.size() && IsDigit(text[i]); ++i, ++decimals) {
+            if (decimals == 4) return std::nullopt;
+            raw = raw * 10 + (text[i] - '0');
+        }
+    }
+    if (i != text.size()) return std::nullopt;
+    for (; decimals < 4; ++decimals) raw *= 10;
+    return Currency::FromRaw(negative ? -raw : raw);
+}
+
 std::optional<Currency> TryParseCurrency(std::string_view text)
 {
+    if (const std::optional<Currency> plain = TryPlainCurrency(text)) return plain;
     const std::optional<TDecimal> d = ScanDecimal(text);
     if (!d) return std::nullopt;
     return DecimalToCurrency(*d);
