@@ -209,6 +209,10 @@ TEST(ParseNumbers, CurrencyTextsRoundTiesToEven)
     struct Case { const char *why; const char *text; std::optional<std::int64_t> raw; };
     const Case cases[] = {
         {"plain decimal", "1.5", 15000},
+        {"four places, negative", "-12.3456", -123456},
+        {"fourteen whole digits and four places", "99999999999999.9999", 999999999999999999},
+        {"negative zero", "-0", 0},
+        {"a lone minus", "-", std::nullopt},
         {"blanks and sign", " \t-2.25 ", -22500},
         {"plus sign", "+3", 30000},
         {"point without fraction", "1.", 10000},
