@@ -270,8 +270,11 @@ std::optional<Currency> TryPlainCurrency(std::string_view text)
     if (negative) ++i;
     std::int64_t raw = 0;
     std::size_t integerDigits = 0;
-    for (; i < text.size() && IsDigit(text[i]); ++i, ++integerDigits) raw = raw * 10 + (text[i] - '0');
-    if (integerDigits == 0 || integerDigits > 14) return std::nullopt;
+    for (; i < text.size() && IsDigit(text[i]); ++i, ++integerDigits) {
+        if (integerDigits == 14) return std::nullopt;   // before the product could overflow
+        raw = raw * 10 + (text[i] - '0');
+    }
+    if (integerDigits == 0) return std::nullopt;
     int decimals = 0;
     if (i < text.size() && text[i] == '.') {
         for (++i; i < text.size() && IsDigit(text[i]); ++i, ++decimals) {

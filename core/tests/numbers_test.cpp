@@ -213,6 +213,7 @@ TEST(ParseNumbers, CurrencyTextsRoundTiesToEven)
         {"fourteen whole digits and four places", "99999999999999.9999", 999999999999999999},
         {"negative zero", "-0", 0},
         {"a lone minus", "-", std::nullopt},
+        {"twenty whole digits, then garbage", "11111111111111111111\x01", std::nullopt},
         {"blanks and sign", " \t-2.25 ", -22500},
         {"plus sign", "+3", 30000},
         {"point without fraction", "1.", 10000},
