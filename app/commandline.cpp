@@ -71,12 +71,14 @@ std::string VersionText() { return std::string("mirume ") + MIRUME_VERSION; }
 
 void PrintUsage(std::ostream &out)
 {
-    out << "使い方: mirume [--data-dir フォルダ]\n"
+    out << "使い方: mirume [--data-dir フォルダ] [--open 保存ファイル.mls] [--screenshot 画像.png]\n"
            "        mirume diagnose [--data-dir フォルダ] 保存ファイル.mls [--day 日] [--json]\n"
            "        mirume --version\n"
            "\n"
            "diagnose: 保存ファイルを読み込み、診断結果を表示します。--day 0 (省略時) は全日の平均、\n"
-           "          k は k 日目です。--json で JSON 形式で出力します。\n";
+           "          k は k 日目です。--json で JSON 形式で出力します。\n"
+           "--open: 起動時に保存ファイルを読み込みます。\n"
+           "--screenshot: 起動後のメイン画面を PNG 画像に保存して終了します。\n";
 }
 
 } // namespace mirume
