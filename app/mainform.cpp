@@ -1,6 +1,6 @@
 // own
 #include "app/mainform.h"
-#include "app/commandguard.h"
+#include "ui/commandguard.h"
 #include "app/cooktree.h"
 #include "app/dragcookdata.h"
 #include "app/help/helphandler.h"

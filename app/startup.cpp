@@ -1,6 +1,6 @@
 // own
 #include "app/startup.h"
-#include "app/commandguard.h"
+#include "ui/commandguard.h"
 #include "app/commandline.h"
 #include "app/help/helphandler.h"
 #include "app/mainform.h"

@@ -1,0 +1,49 @@
+// own
+#include "ui/commandguard.h"
+
+// lower layers
+#include "core/exceptions.h"
+#include "ui/controls/messagedisplay.h"
+
+// std
+#include <new>
+
+namespace mirume {
+
+QString ExceptionText(const std::exception &error)
+{
+    QString text;
+    if (const auto *own = dynamic_cast<const Exception *>(&error))
+        text = QString::fromStdString(own->Message());
+    else if (dynamic_cast<const std::bad_alloc *>(&error))
+        text = QStringLiteral("メモリが不足しています。");
+    else // what() of our code and of the standard library is UTF-8 or ASCII
+        text = QStringLiteral("予期しないエラーが発生しました。\n") + QString::fromUtf8(error.what());
+    // Our messages use CR LF as the files do; a message box wants one line break.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+bool RunGuarded(QWidget *parent, const std::function<void()> &command, const std::function<void()> &afterFailure)
+{
+    QString text;
+    try {
+        command();
+        return true;
+    } catch (const std::exception &error) {
+        text = ExceptionText(error);
+    } catch (...) {
+        text = QStringLiteral("予期しないエラーが発生しました。");
+    }
+    if (afterFailure) {
+        try {
+            afterFailure();
+        } catch (...) {
+            // Refreshing after a failure must not hide the failure's own message.
+        }
+    }
+    TMessageDisplay::Show(parent, TMessageDisplay::TKind::Error, text);
+    return false;
+}
+
+} // namespace mirume
