@@ -4,13 +4,14 @@
 set -euo pipefail
 
 PACKAGES=(
-    build-essential cmake ninja-build pkg-config git
+    build-essential cmake ninja-build pkg-config git binutils python3
     clang libclang-rt-14-dev
     qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6svg6-dev qt6-svg-dev
     libgl1-mesa-dev libgl1-mesa-dri libglx-mesa0
     zlib1g-dev libjpeg62-turbo-dev libzip-dev libpugixml-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-utils fonts-noto-cjk
+    desktop-file-utils appstream libxml2-utils qt6-translations-l10n dpkg-dev
 )
 
 missing=()
