@@ -11,7 +11,7 @@ PACKAGES=(
     zlib1g-dev libjpeg62-turbo-dev libzip-dev libpugixml-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-utils fonts-noto-cjk
-    desktop-file-utils appstream libxml2-utils qt6-translations-l10n dpkg-dev
+    desktop-file-utils appstream libxml2-utils qt6-translations-l10n dpkg-dev lintian
 )
 
 missing=()

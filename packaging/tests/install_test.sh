@@ -69,4 +69,14 @@ assert head[:8] == b"\x89PNG\r\n\x1a\n"
 w, h = struct.unpack(">II", head[16:24])
 assert w >= 400 and h >= 300, (w, h)
 PY
-echo "installed program works from $moved"
+# The Debian package holds the same install.
+(cd "$build" && cpack -G DEB -B "$work/deb" > "$work/cpack.log") || { cat "$work/cpack.log" >&2; fail "cpack"; }
+deb=$(ls "$work"/deb/mirume_*.deb)
+dpkg-deb --contents "$deb" | awk '{print $6}' > "$work/contents.txt"
+for f in ./usr/bin/mirume ./usr/share/mirume/NutsMaster.txt ./usr/share/applications/mirume.desktop \
+         ./usr/share/metainfo/mirume.metainfo.xml ./usr/share/mime/packages/mirume.xml \
+         ./usr/share/icons/hicolor/256x256/apps/mirume.png ./usr/share/man/man1/mirume.1.gz; do
+    grep -qxF "$f" "$work/contents.txt" || fail "the package lacks $f"
+done
+dpkg-deb --field "$deb" Depends | grep -q "libqt6widgets6" || fail "the package's Depends lacks the Qt libraries"
+echo "installed program works from $moved; package $deb"
