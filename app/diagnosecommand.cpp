@@ -1,20 +1,14 @@
 // own
 #include "app/diagnosecommand.h"
 #include "app/commandline.h"
-#include "app/resourcedir.h"
-#include "app/workfile/workfile.h"
+#include "app/recordsession.h"
 
 // lower layers
 #include "core/exceptions.h"
-#include "core/fileutils.h"
 #include "core/numberformat.h"
 #include "diagnosis/diagnosis.h"
 #include "interview/interviewmodel.h"
-#include "interview/metsmodel.h"
-#include "model/datafolder.h"
-#include "model/masterfiles.h"
 #include "model/menumodel.h"
-#include "model/settings.h"
 
 // std
 #include <cstdio>
@@ -102,30 +96,15 @@ std::string JsonReport(const TDiagnosisResult &result, const TInterviewModel &in
 
 std::string DiagnoseReport(const TDiagnoseOptions &options, const std::string &dataDirOption, std::ostream &warnings)
 {
-    const std::string resources = ResourceDir();
-    const std::string dataFolder = ResolveDataFolder(dataDirOption);
-    PrepareDataFolder(dataFolder, JoinPath(resources, "defaults"));
-    TSettings settings;
-    ReadSettings(SettingsPath(dataFolder), settings);
-    TYearsOldServList servs;
-    LoadYearsOldServ(JoinPath(dataFolder, YearsOldServFileName), servs);
-    TNutritionTargets targets;
-    LoadNutritionTargets(JoinPath(resources, NutritionTargetsFileName), targets);
-
-    TInterviewModel interview(targets, settings);
-    if (!interview.StartupMessage().empty())
-        warnings << "警告: " << interview.StartupMessage() << '\n';
-    TMETsModel mets;
-    TMenuModel menu;
-    for (const std::string &message : LoadWorkFile(options.File, {interview, mets, menu}, settings))
-        warnings << "警告: " << message << '\n';
-
+    const auto session = TRecordSession::Open(options.File, dataDirOption, warnings);
+    const TMenuModel &menu = session->Menu;
     if (options.Day > menu.DayCount())
         throw Exception("日の番号 " + std::to_string(options.Day) + " は範囲外です。" + options.File + " の献立は " +
                         std::to_string(menu.DayCount()) + " 日分です。");
     TDiagnosisResult result;
-    result.Evaluate({menu.Menus(), interview.GetTargetEnergy(), servs}, options.Day);
-    return options.Json ? JsonReport(result, interview, menu.DayCount()) : TextReport(result, interview);
+    result.Evaluate({menu.Menus(), session->Interview->GetTargetEnergy(), session->YearsOldServs}, options.Day);
+    return options.Json ? JsonReport(result, *session->Interview, menu.DayCount())
+                        : TextReport(result, *session->Interview);
 }
 
 int RunDiagnoseCommand(const TDiagnoseOptions &options, const std::string &dataDirOption, std::ostream &out,

@@ -1,0 +1,179 @@
+// own
+#include "app/export/recordtable.h"
+
+// lower layers
+#include "core/exceptions.h"
+#include "core/fileutils.h"
+#include "core/numberformat.h"
+#include "diagnosis/diagnosis.h"
+#include "interview/interviewmodel.h"
+#include "model/servcookbean.h"
+
+// std
+#include <charconv>
+
+namespace mirume {
+
+namespace {
+
+TRecordCell TextCell(std::string text)
+{
+    return {std::move(text), std::nullopt};
+}
+
+// The value of a number cell is what its text says, so a spreadsheet sums what the user sees.
+TRecordCell FromText(std::string text)
+{
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return TextCell(std::move(text));
+    return {std::move(text), value};
+}
+
+TRecordCell NumberCell(Currency value, int decimals)
+{
+    return FromText(decimals < 0 ? ShortestDecimal(value) : FormatFixed(value, decimals));
+}
+
+TRecordCell NumberCell(double value, int decimals)
+{
+    return FromText(decimals < 0 ? ShortestDecimal(value) : FormatFixed(value, decimals));
+}
+
+std::vector<TRecordCell> Row(const std::string &kind, const std::string &day, const std::string &meal)
+{
+    std::vector<TRecordCell> row(TRecordTable::ColumnCount);
+    row[0] = TextCell(kind);
+    row[1] = day.empty() ? TextCell("") : FromText(day);
+    row[2] = TextCell(meal);
+    return row;
+}
+
+constexpr int SvColumn(int group) { return TRecordTable::FixedColumns + group - 1; }
+constexpr int NutrientColumn(int n) { return TRecordTable::FixedColumns + SvCount + n - 1; }
+
+void PutNutrients(std::vector<TRecordCell> &row, const TNutritionData &intake)
+{
+    for (int n = 1; n <= NutritionCount; ++n)
+        row[NutrientColumn(n)] = NumberCell(intake.GetValue(n), NutritionDecimals(n));
+}
+
+} // namespace
+
+std::vector<std::string> TRecordTable::Header() const
+{
+    std::vector<std::string> header = {"区分", "日", "食事", "料理コード", "料理名", "割合"};
+    for (int g = 1; g <= SvCount; ++g)
+        header.push_back(SvName(g) + " (SV)");
+    for (int n = 1; n <= NutritionCount; ++n)
+        header.push_back(NutritionName(n) + " (" + NutritionUnit(n) + ")");
+    return header;
+}
+
+TRecordTable TRecordTable::Build(const TMenuModel &menu, const TInterviewModel &interview,
+                                 const TYearsOldServList &yearsOldServs)
+{
+    TRecordTable table;
+    const TMenuDays &days = menu.Menus();
+    for (int d = 0; d < menu.DayCount(); ++d) {
+        const std::string dayText = std::to_string(d + 1);
+        for (int meal = 1; meal <= 3; ++meal) {
+            for (const auto &dish : days[static_cast<std::size_t>(d)]->GetMeal(meal)) {
+                auto row = Row("料理", dayText, MealLabel(meal));
+                row[3] = dish->FCookCd < 0 ? TextCell("") : NumberCell(Currency(dish->FCookCd), 0);
+                row[4] = TextCell(dish->FCookName);
+                row[5] = NumberCell(dish->FRatio, -1);
+                for (int g = 1; g <= SvCount; ++g)
+                    row[SvColumn(g)] = NumberCell(dish->GetSv(g), -1);
+                for (int n = 1; n <= NutritionCount; ++n)
+                    row[NutrientColumn(n)] = NumberCell(dish->GetNutrition(n), NutritionDecimals(n));
+                table.FRows.push_back(std::move(row));
+            }
+        }
+    }
+    for (int d = 1; d <= menu.DayCount(); ++d) {
+        TNutritionData intake;
+        TServingSums sums;
+        SumIntake(days, d, intake, sums);
+        auto row = Row("日計", std::to_string(d), "");
+        for (int g = 1; g <= SvCount; ++g)
+            row[SvColumn(g)] = NumberCell(sums.Totals[static_cast<std::size_t>(g - 1)], -1);
+        PutNutrients(row, intake);
+        table.FRows.push_back(std::move(row));
+    }
+
+    // The average day and the targets exactly as the result screen shows them: eaten servings
+    // rounded up, target servings looked up by the target energy.
+    TDiagnosisResult result;
+    result.Evaluate({days, interview.GetTargetEnergy(), yearsOldServs}, AllDaysScope);
+    auto average = Row("平均", "", "");
+    auto target = Row("目標", "", "");
+    auto difference = Row("差", "", "");
+    for (int g = 1; g <= SvCount; ++g) {
+        const TServing s = result.Chart().GetServing(g);
+        average[SvColumn(g)] = NumberCell(Currency(s.Volume), 0);
+        target[SvColumn(g)] = NumberCell(Currency(s.Target), 0);
+        difference[SvColumn(g)] = NumberCell(Currency(s.Volume - s.Target), 0);
+    }
+    PutNutrients(average, result.Intake());
+    for (int n = 1; n <= NutritionCount; ++n) {
+        const std::optional<double> goal = TryParseReal(interview.TargetText(n));
+        if (!goal)
+            continue;   // no target typed: both cells stay empty
+        const int decimals = NutritionDecimals(n);
+        target[NutrientColumn(n)] = NumberCell(*goal, decimals);
+        difference[NutrientColumn(n)] =
+            NumberCell(result.Intake().GetValue(n).ToDouble() - *target[NutrientColumn(n)].Number, decimals);
+    }
+    table.FRows.push_back(std::move(average));
+    table.FRows.push_back(std::move(target));
+    table.FRows.push_back(std::move(difference));
+    return table;
+}
+
+namespace {
+
+std::string CsvField(const std::string &text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string out = "\"";
+    for (const char ch : text) {
+        if (ch == '"')
+            out += '"';
+        out += ch;
+    }
+    return out + "\"";
+}
+
+} // namespace
+
+std::string RecordCsvText(const TRecordTable &table)
+{
+    std::string out = "\xEF\xBB\xBF";
+    auto line = [&out](const std::vector<std::string> &fields) {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (i > 0)
+                out += ',';
+            out += CsvField(fields[i]);
+        }
+        out += "\r\n";
+    };
+    line(table.Header());
+    for (const auto &row : table.Rows()) {
+        std::vector<std::string> fields;
+        fields.reserve(row.size());
+        for (const TRecordCell &cell : row)
+            fields.push_back(cell.Text);
+        line(fields);
+    }
+    return out;
+}
+
+void WriteRecordCsv(const TRecordTable &table, const std::string &path)
+{
+    WriteFileAtomic(path, RecordCsvText(table));
+}
+
+} // namespace mirume

@@ -1,0 +1,85 @@
+// own
+#include "app/export/recordtable.h"
+
+// lower layers
+#include "interview/interviewmodel.h"
+#include "interview/nutritiontargets.h"
+#include "model/cookbean.h"
+#include "model/settings.h"
+
+// std
+#include <gtest/gtest.h>
+
+using namespace mirume;
+
+namespace {
+
+TCookBean Dish(int code, const std::string &name, int sv1, int energy)
+{
+    TCookBean dish;
+    dish.FCookCd = code;
+    dish.FCookName = name;
+    dish.SetSv(1, sv1);
+    dish.SetNutrition(1, energy);
+    return dish;
+}
+
+// The SV master's single band: every energy gets targets 5, 5, 4, 2, 2.
+TYearsOldServList OneBand()
+{
+    TYearsOldServList servs;
+    auto band = std::make_unique<TYearsOldServBean>();
+    band->FSvs = {5, 5, 4, 2, 2};
+    servs.push_back(std::move(band));
+    return servs;
+}
+
+} // namespace
+
+TEST(RecordTable, RowsPerDishThenDayTotalsAverageTargetsAndDifference)
+{
+    TMenuModel menu;
+    menu.AddDish(0, 1, Dish(101, "ごはん", 2, 300));
+    menu.AddDish(0, 3, Dish(102, "うどん", 1, 250));
+    const int day2 = menu.AddDay();
+    menu.AddDish(day2, 2, Dish(101, "ごはん", 2, 300));
+    menu.SetRatio(day2, 2, 0, Currency::FromRaw(15000));   // 1.5
+
+    TNutritionTargets targets;
+    TSettings settings;
+    TInterviewModel interview(targets, settings);
+    interview.SetTargetText(1, "2000");
+    const TRecordTable table = TRecordTable::Build(menu, interview, OneBand());
+    const auto &rows = table.Rows();
+    ASSERT_EQ(rows.size(), 3u + 2u + 3u);
+    EXPECT_EQ(rows[0][0].Text, "料理");
+    EXPECT_EQ(rows[0][2].Text, "朝食");
+    EXPECT_EQ(rows[1][4].Text, "うどん");
+    EXPECT_EQ(rows[2][5].Text, "1.5") << "the ratio in its shortest form";
+    EXPECT_EQ(rows[2][TRecordTable::FixedColumns].Text, "3") << "served SV = 2 × 1.5";
+    EXPECT_EQ(rows[3][0].Text, "日計");
+    EXPECT_EQ(rows[3][TRecordTable::FixedColumns + SvCount].Text, "550") << "day 1: 300 + 250 kcal";
+    EXPECT_EQ(rows[4][TRecordTable::FixedColumns + SvCount].Text, "450") << "day 2: 300 × 1.5";
+    const auto &average = rows[5], &target = rows[6], &difference = rows[7];
+    EXPECT_EQ(average[TRecordTable::FixedColumns].Text, "3") << "(3 + 3) / 2 servings of 主食";
+    EXPECT_EQ(average[TRecordTable::FixedColumns + SvCount].Text, "500");
+    EXPECT_EQ(target[TRecordTable::FixedColumns].Text, "5");
+    EXPECT_EQ(difference[TRecordTable::FixedColumns].Text, "-2");
+    EXPECT_EQ(target[TRecordTable::FixedColumns + SvCount].Text, "2000");
+    EXPECT_EQ(difference[TRecordTable::FixedColumns + SvCount].Text, "-1500");
+    ASSERT_TRUE(difference[TRecordTable::FixedColumns + SvCount].Number);
+    EXPECT_DOUBLE_EQ(*difference[TRecordTable::FixedColumns + SvCount].Number, -1500);
+    EXPECT_EQ(table.Header().size(), static_cast<std::size_t>(TRecordTable::ColumnCount));
+}
+
+TEST(RecordTable, CsvQuotesOnlyWhatNeedsItAndStartsWithAByteOrderMark)
+{
+    TMenuModel menu;
+    menu.AddDish(0, 1, Dish(7, "鮭, \"塩\"\n焼き", 0, 100));
+    TNutritionTargets targets;
+    TSettings settings;
+    TInterviewModel interview(targets, settings);
+    const std::string csv = RecordCsvText(TRecordTable::Build(menu, interview, OneBand()));
+    EXPECT_EQ(csv.rfind("\xEF\xBB\xBF区分,日,食事,", 0), 0u);
+    EXPECT_NE(csv.find("\r\n料理,1,朝食,7,\"鮭, \"\"塩\"\"\n焼き\",1,"), std::string::npos) << csv;
+}

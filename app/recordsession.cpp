@@ -1,0 +1,32 @@
+// own
+#include "app/recordsession.h"
+#include "app/resourcedir.h"
+#include "app/workfile/workfile.h"
+
+// lower layers
+#include "core/fileutils.h"
+#include "model/datafolder.h"
+#include "model/masterfiles.h"
+
+namespace mirume {
+
+std::unique_ptr<TRecordSession> TRecordSession::Open(const std::string &file, const std::string &dataDirOption,
+                                                     std::ostream &warnings)
+{
+    std::unique_ptr<TRecordSession> session(new TRecordSession);
+    session->ResourceFolder = ResourceDir();
+    session->DataFolder = ResolveDataFolder(dataDirOption);
+    PrepareDataFolder(session->DataFolder, JoinPath(session->ResourceFolder, "defaults"));
+    ReadSettings(SettingsPath(session->DataFolder), session->Settings);
+    LoadYearsOldServ(JoinPath(session->DataFolder, YearsOldServFileName), session->YearsOldServs);
+    LoadNutritionTargets(JoinPath(session->ResourceFolder, NutritionTargetsFileName), session->Targets);
+    session->Interview = std::make_unique<TInterviewModel>(session->Targets, session->Settings);
+    if (!session->Interview->StartupMessage().empty())
+        warnings << "警告: " << session->Interview->StartupMessage() << '\n';
+    for (const std::string &message :
+         LoadWorkFile(file, {*session->Interview, session->Mets, session->Menu}, session->Settings))
+        warnings << "警告: " << message << '\n';
+    return session;
+}
+
+} // namespace mirume
