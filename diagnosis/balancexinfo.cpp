@@ -3,8 +3,12 @@
 
 // lower layers
 #include "core/exceptions.h"
+#include "core/propertyserializer.h"
+#include "core/serializer.h"
+#include "core/stream.h"
 
 // std
+#include <string>
 #include <utility>
 
 namespace mirume {
@@ -15,7 +19,11 @@ void CheckTarget(int target)
         throw ERangeError("目標値にゼロ以下は指定できません。");
 }
 
-TBalanceXInfo::TBalanceXInfo(const TBalanceXInfo &other) { Assign(other); }
+TBalanceXInfo::TBalanceXInfo() : TSerializable(nullptr) {}
+
+TBalanceXInfo::TBalanceXInfo(TSerializer *serializer) : TSerializable(serializer) {}
+
+TBalanceXInfo::TBalanceXInfo(const TBalanceXInfo &other) : TSerializable(nullptr) { Assign(other); }
 
 TBalanceXInfo &TBalanceXInfo::operator=(const TBalanceXInfo &other)
 {
@@ -81,5 +89,53 @@ void TBalanceXInfo::SetFontColor(std::uint32_t color) { FFontColor = color; }
 void TBalanceXInfo::SetFontSize(int points) { FFontSize = points; }
 
 void TBalanceXInfo::SetOwner(std::function<void()> repaint) { FOwner = std::move(repaint); }
+
+namespace {
+
+std::string TargetName(int group) { return "Servs:" + std::to_string(group) + ".Target"; }
+std::string VolumeName(int group) { return "Servs:" + std::to_string(group) + ".Volume"; }
+
+} // namespace
+
+void TBalanceXInfo::WriteTo(TSerializer &serializer, TStreamWriter &stream) const
+{
+    // The bag belongs to the serialiser and goes with it after the save.
+    auto *bag = new TPropertySerializer(&serializer);
+    for (int group = 1; group <= SvCount; ++group) {
+        bag->SetInt(TargetName(group), FServings[group - 1].Target);
+        bag->SetInt(VolumeName(group), FServings[group - 1].Volume);
+    }
+    bag->SetBool("Balance", FBalance);
+    bag->SetInt("Font.Color", static_cast<std::int32_t>(FFontColor));
+    bag->SetInt("Font.Size", FFontSize);
+    bag->SetInt("Color", static_cast<std::int32_t>(FColor));
+    stream.WriteUInt32(serializer.Register(bag));
+}
+
+bool TBalanceXInfo::ReadFrom(TSerializer &serializer, TStreamReader &stream)
+{
+    const std::uint64_t offset = stream.Offset();
+    auto *bag = dynamic_cast<TPropertySerializer *>(serializer.Lookup(stream.ReadUInt32()));
+    if (bag == nullptr)
+        throw UndeserializableData(offset);
+    if (!bag->Loaded())
+        return false;   // the next pass reads the record again
+    const auto intOr = [&](const std::string &name, std::int32_t fallback) {
+        return bag->TypeOf(name) == TPropertyType::Int ? bag->GetInt(name) : fallback;
+    };
+    TBalanceXInfo read;
+    read.Assign(*this);
+    for (int group = 1; group <= SvCount; ++group) {
+        const TServing old = read.FServings[group - 1];
+        read.SetServing(group, {intOr(TargetName(group), old.Target), intOr(VolumeName(group), old.Volume)});
+    }
+    if (bag->TypeOf("Balance") == TPropertyType::Bool)
+        read.FBalance = bag->GetBool("Balance");
+    read.FFontColor = static_cast<std::uint32_t>(intOr("Font.Color", static_cast<std::int32_t>(FFontColor)));
+    read.FFontSize = intOr("Font.Size", FFontSize);
+    read.FColor = static_cast<std::uint32_t>(intOr("Color", static_cast<std::int32_t>(FColor)));
+    Assign(read);
+    return true;
+}
 
 } // namespace mirume

@@ -1,0 +1,58 @@
+// own
+#include "diagnosis/charts/balancexchartentity.h"
+#include "diagnosis/charts/balancexpainter.h"
+
+// lower layers
+#include "core/propertyserializer.h"
+#include "core/serializer.h"
+#include "core/stream.h"
+
+namespace mirume {
+
+TBalanceXChartEntity::TBalanceXChartEntity(TSerializer *serializer) : TEMRChartEntity(serializer) {}
+
+void TBalanceXChartEntity::Assign(const TEMRChartEntity &source)
+{
+    TEMRChartEntity::Assign(source);
+    if (const auto *entity = dynamic_cast<const TBalanceXChartEntity *>(&source))
+        FBalanceX.Assign(entity->FBalanceX);
+}
+
+void TBalanceXChartEntity::Draw(QPainter &painter, const QRect &rect, double) const
+{
+    PaintBalanceX(FBalanceX, painter, rect);
+}
+
+void TBalanceXChartEntity::WriteTo(TSerializer &serializer, TStreamWriter &stream) const
+{
+    TEMRChartEntity::WriteTo(serializer, stream);
+    auto *bag = new TPropertySerializer(&serializer);
+    // The state is written as an object of its own; the bag only refers to it. It is this
+    // entity's member and must not be destroyed with the serialiser, so it is never tracked.
+    bag->SetObject("BalanceX", const_cast<TBalanceXInfo *>(&FBalanceX));
+    stream.WriteUInt32(serializer.Register(bag));
+}
+
+bool TBalanceXChartEntity::ReadFrom(TSerializer &serializer, TStreamReader &stream)
+{
+    if (!TEMRChartEntity::ReadFrom(serializer, stream))
+        return false;
+    const std::uint64_t offset = stream.Offset();
+    auto *bag = dynamic_cast<TPropertySerializer *>(serializer.Lookup(stream.ReadUInt32()));
+    if (bag == nullptr)
+        throw UndeserializableData(offset);
+    if (!bag->Loaded())
+        return false;
+    TSerializable *stored = bag->GetObject("BalanceX");
+    if (stored == nullptr)
+        return true;   // nothing stored: the default state stays
+    const auto *state = dynamic_cast<const TBalanceXInfo *>(stored);
+    if (state == nullptr)
+        throw UndeserializableData(offset);
+    if (!state->Loaded())
+        return false;
+    FBalanceX.Assign(*state);
+    return true;
+}
+
+} // namespace mirume
