@@ -33,9 +33,40 @@ FAT_0_5M = '=$NUT1*0.5/9'         # adequate intake 50 %E, 0-5 months
 FAT_6_11M = '=$NUT1*0.4/9'        # adequate intake 40 %E, 6-11 months
 CARBOHYDRATE = '=$NUT1*0.575/4'   # middle of the goal 50-65 %E
 
+# Where pregnancy and lactation both apply, each nutrient takes the larger of the two targets.
+# The rows cannot see the person, only the record, so two slots are borrowed while the record is
+# built, each before its own rows overwrite it:
+# - fibre (13) holds 1 for a lactating woman from the first row on; fibre's own lactation row
+#   sets 18 later, so the flag never reaches the result;
+# - salt (14) holds the woman's iron without menstruation for her band while the iron rows of
+#   pregnancy and lactation are applied; salt's rows start with a 0 row for every age.
+LACTATION_FLAG = 13
+IRON_BASE = 14
+
+
+def beyond_lactation(extra, lactation):
+    """A pregnancy addition after the lactation row: only what it adds beyond lactation's
+    addition, max(extra - lactation x flag, 0) = (x + |x|) / 2."""
+    x = f'{extra}-{lactation}*$NUT{LACTATION_FLAG}'
+    return f'+=({x}+ABS({x}))/2'
+
+
+# Women's iron without menstruation (推奨量; 0-5 months 目安量), the base that pregnancy and
+# lactation add to at every age.
+IRON_WITHOUT_MENSES = [
+    ('0', '0.5'), ('0.5', '4.5'), ('1', '4.0'), ('3', '5.0'), ('6', '6.0'), ('8', '8.0'), ('10', '9.0'),
+    ('12', '8.0'), ('15', '6.5'), ('18', '6.0'), ('30', '6.0'), ('50', '6.0'), ('65', '6.0'), ('75', '5.5'),
+]
+
 # A block: (nutrient number, comment lines, rows); a row is (age or condition code, male, female)
 # or (age, male, female, level).
 BLOCKS = [
+    (LACTATION_FLAG, [
+        '作業用: 授乳中の女性は食物繊維の欄に 1 を置き、妊娠と授乳が重なるときの式がこれを見る。',
+        '食物繊維の値は後の食物繊維の行 (授乳婦 18) で置き換わる。',
+    ], [
+        ('JU', '+0', '1'),
+    ]),
     (1, [
         'エネルギー: 推定エネルギー必要量 (kcal/日)。5列めは身体活動レベル 1 低い / 2 ふつう / 3 高い。',
         '出典: 食事摂取基準2025 参考表 推定エネルギー必要量 (12〜14歳は小児の再掲表、18歳以上は同表の転載、',
@@ -61,8 +92,11 @@ BLOCKS = [
     ]),
     (1, [
         'エネルギー 付加量: 妊婦 初期 +50 / 中期 +250 / 後期 +450、授乳婦 +350 (妊婦・授乳婦の表)。',
+        '妊娠中で授乳中の人は大きい方の付加量 (授乳の行の後、妊娠の行は授乳の付加量を超える分だけ加える)。',
     ], [
-        ('NIN1', '+0', '+50'), ('NIN2', '+0', '+250'), ('NIN3', '+0', '+450'), ('JU', '+0', '+350'),
+        ('JU', '+0', '+350'),
+        ('NIN1', '+0', beyond_lactation(50, 350)), ('NIN2', '+0', beyond_lactation(250, 350)),
+        ('NIN3', '+0', beyond_lactation(450, 350)),
     ]),
     (2, [
         'たんぱく質: 推奨量 (g/日)。乳児 (0〜11か月) は値なし (資料で確認できず)。',
@@ -74,8 +108,10 @@ BLOCKS = [
     ]),
     (2, [
         'たんぱく質 推奨量の付加量: 妊婦 初期 +0 / 中期 +5 / 後期 +25、授乳婦 +20。',
+        '妊娠中で授乳中の人は大きい方 (エネルギーと同じ書き方)。',
     ], [
-        ('NIN1', '+0', '+0'), ('NIN2', '+0', '+5'), ('NIN3', '+0', '+25'), ('JU', '+0', '+20'),
+        ('JU', '+0', '+20'),
+        ('NIN2', '+0', beyond_lactation(5, 20)), ('NIN3', '+0', beyond_lactation(25, 20)),
     ]),
     (2, [
         'たんぱく質 目標量 (エネルギー比) の下限: 1〜49歳 13%、50〜64歳 14%、65歳以上 15%、',
@@ -95,12 +131,11 @@ BLOCKS = [
         ('0', FAT_0_5M, FAT_0_5M), ('0.5', FAT_6_11M, FAT_6_11M), ('1', FAT, FAT),
     ]),
     (4, [
-        '炭水化物: 目標量 50〜65% エネルギーの中央 57.5% を g に換算。',
-        '値を確認できたのは 3〜7歳、12〜14歳、18歳以上と授乳婦 (同じ 50〜65%) だけ。',
-        '1〜2歳、8〜11歳、15〜17歳は値なしのため 0 (目標なし)。妊婦は値なしのため付加の行を置かない。',
+        '炭水化物: 目標量 50〜65% エネルギーの中央 57.5% を g に換算 (エネルギー産生栄養素バランスの表:',
+        '1歳以上のすべての年齢、妊婦・授乳婦も同じ)。エネルギーには妊娠・授乳の付加量が入っている。',
+        '乳児は値なし。',
     ], [
-        ('3', CARBOHYDRATE, CARBOHYDRATE), ('8', '0', '0'), ('12', CARBOHYDRATE, CARBOHYDRATE),
-        ('15', '0', '0'), ('18', CARBOHYDRATE, CARBOHYDRATE),
+        ('1', CARBOHYDRATE, CARBOHYDRATE),
     ]),
     (5, [
         'カリウム: 3歳以上は目標量 (mg/日 以上)、目標量のない 1〜2歳は目安量。乳児は値なし。',
@@ -118,25 +153,35 @@ BLOCKS = [
         ('NIN', '+0', '+0'), ('JU', '+0', '+0'),
     ]),
     (7, [
-        '鉄: 推奨量 (mg/日)、0〜5か月は目安量 0.5。女性は 10〜49歳を「月経あり」、50歳以上を「月経なし」',
-        'の値とする (問診に月経の有無がないため。50〜64歳で月経のある人は 10.5 に直す)。',
-        '妊婦・授乳婦は「月経なし」(18〜64歳 6.0) に付加量 (初期 +2.5、中期・後期 +8.5、授乳婦 +2.0) を',
-        '加えた値に置き換える。18歳未満の妊婦では月経なしの値が 6.0 より高いので、その差だけ直す。',
+        '鉄: 推奨量 (mg/日)、0〜5か月は目安量 0.5 (鉄の表)。女性は 10〜49歳を「月経あり」、50歳以上を',
+        '「月経なし」の値とする (問診に月経の有無がないため。50〜64歳で月経のある人は 10.5 に直す)。',
     ], [
         ('0', '0.5', '0.5'), ('0.5', '4.5', '4.5'), ('1', '4.0', '4.0'), ('3', '5.0', '5.0'),
         ('6', '6.0', '6.0'), ('8', '7.5', '8.0'), ('10', '9.5', '12.5'), ('12', '9.0', '12.5'),
         ('15', '9.0', '11.0'), ('18', '7.0', '10.0'), ('30', '7.5', '10.5'), ('50', '7.0', '6.0'),
         ('65', '7.0', '6.0'), ('75', '6.5', '5.5'),
-        ('NIN1', '+0', '8.5'), ('NIN2', '+0', '14.5'), ('NIN3', '+0', '14.5'), ('JU', '+0', '8.0'),
+    ]),
+    (IRON_BASE, [
+        '作業用: 妊婦・授乳婦の鉄は、その年齢の「月経なし」の推奨量に付加量を加えた値。',
+        '年齢ごとの月経なしの値をいったん食塩相当量の欄に置く (食塩の行は 0 の行から始まり、これを消す)。',
+    ], [(age, '0', value) for age, value in IRON_WITHOUT_MENSES]),
+    (7, [
+        '鉄 付加量: 妊婦 初期 +2.5、中期・後期 +8.5、授乳婦 +2.0 を月経なしの値に加えた値に置き換える。',
+        '妊娠の付加量の方が大きいので、妊娠中で授乳中の人には後に来る妊娠の行が残る。',
+    ], [
+        ('JU', '+0', f'=$NUT{IRON_BASE}+2.0'),
+        ('NIN1', '+0', f'=$NUT{IRON_BASE}+2.5'), ('NIN2', '+0', f'=$NUT{IRON_BASE}+8.5'),
+        ('NIN3', '+0', f'=$NUT{IRON_BASE}+8.5'),
     ]),
     (8, [
         'ビタミンA (レチノール活性当量): 推奨量 (μgRAE/日)。乳児の目安量は値なし。1〜2歳は二次資料1件のみ。',
         '付加量: 妊婦 初期 +0 / 中期 +0 / 後期 +80 (二次資料1件のみ)、授乳婦 +450。',
+        '妊娠中で授乳中の人は大きい方。',
     ], [
         ('1', '400', '350'), ('3', '500', '500'), ('6', '500', '500'), ('8', '500', '500'),
         ('10', '600', '600'), ('12', '800', '700'), ('15', '900', '650'), ('18', '850', '650'),
         ('30', '900', '700'), ('50', '900', '700'), ('65', '850', '700'), ('75', '800', '650'),
-        ('NIN1', '+0', '+0'), ('NIN2', '+0', '+0'), ('NIN3', '+0', '+80'), ('JU', '+0', '+450'),
+        ('JU', '+0', '+450'), ('NIN3', '+0', beyond_lactation(80, 450)),
     ]),
     (9, [
         'ビタミンB1: 推奨量 (mg/日)。0〜5歳は値なし (資料で確認できず)。',
@@ -158,11 +203,11 @@ BLOCKS = [
     ]),
     (11, [
         'ビタミンC: 推奨量 (mg/日)。乳児の目安量は値なし。1〜5歳は二次資料1件のみ。',
-        '付加量: 妊婦 +10 (妊娠の時期によらない)、授乳婦 +45。',
+        '付加量: 妊婦 +10 (妊娠の時期によらない)、授乳婦 +45。妊娠中で授乳中の人は大きい方。',
     ], [
         ('1', '35', '35'), ('3', '40', '40'), ('6', '50', '50'), ('8', '60', '60'),
         ('10', '70', '70'), ('12', '90', '90'), ('15', '100', '100'), ('18', '100', '100'),
-        ('NIN', '+0', '+10'), ('JU', '+0', '+45'),
+        ('JU', '+0', '+45'), ('NIN', '+0', beyond_lactation(10, 45)),
     ]),
     (12, [
         'コレステロール: 健康な人の目標量は示されていないため行を置かない (目標 0 = なし)。',
@@ -170,7 +215,8 @@ BLOCKS = [
     ], []),
     (13, [
         '食物繊維総量: 目標量 (g/日 以上)。1〜2歳は値なし。',
-        '妊婦は値なしのため行を置かない (妊娠していない人の値のまま)。授乳婦は 18 以上。',
+        '妊婦は値なしのため行を置かない (妊娠していない人の値のまま)。授乳婦は 18 以上',
+        '(授乳の行は先頭の作業用の 1 もここで置き換える)。',
     ], [
         ('3', '8', '8'), ('6', '10', '9'), ('8', '11', '11'), ('10', '13', '13'),
         ('12', '17', '16'), ('15', '19', '18'), ('18', '20', '18'), ('30', '22', '18'),
@@ -179,8 +225,9 @@ BLOCKS = [
     ]),
     (14, [
         '食塩相当量: 目標量 (g/日 未満)。乳児は値なし。妊婦・授乳婦は妊娠していない人と同じ。',
+        '0歳の 0 の行は、鉄の計算に使った作業用の値を消す。',
     ], [
-        ('1', '3.0', '2.5'), ('3', '3.5', '3.5'), ('6', '4.5', '4.5'), ('8', '5.0', '5.0'),
+        ('0', '0', '0'), ('1', '3.0', '2.5'), ('3', '3.5', '3.5'), ('6', '4.5', '4.5'), ('8', '5.0', '5.0'),
         ('10', '6.0', '6.0'), ('12', '7.0', '6.5'), ('15', '7.5', '6.5'), ('18', '7.5', '6.5'),
     ]),
 ]
@@ -226,8 +273,16 @@ def check():
             assert not condition_seen, f'nutrient {nutrient}: an age row after a condition row'
             assert age >= ages.get(level, -1), f'nutrient {nutrient}: ages must ascend per level'
             ages[level] = age
+    # Energy comes before every formula that reads it; only the lactation flag precedes it.
     last_energy = max(i for i, b in enumerate(BLOCKS) if b[0] == 1)
-    assert all(b[0] == 1 for b in BLOCKS[:last_energy + 1]), 'energy rows must come first'
+    assert BLOCKS[0][0] == LACTATION_FLAG and all(b[0] == 1 for b in BLOCKS[1:last_energy + 1]), \
+        'the lactation flag, then the energy rows, must come first'
+    # The borrowed slots must be overwritten by their own rows before the end.
+    fibre = [r for b in BLOCKS[1:] if b[0] == LACTATION_FLAG for r in b[2]]
+    assert any(r[0] == 'JU' and not r[2].startswith('+') for r in fibre), 'fibre must replace the flag'
+    first_salt = next(b for b in BLOCKS if b[0] == IRON_BASE and b[2][0][0] == '0' and b[2][0][1:3] == ('0', '0'))
+    assert BLOCKS.index(first_salt) > max(i for i, b in enumerate(BLOCKS) if b[0] == 7), \
+        'salt must be cleared after the iron rows'
 
 
 def main():

@@ -184,7 +184,7 @@ TEST(ShippedNutrientTargets, EnergyShareFormulasGiveTheIntendedGrams)
         {"late pregnancy raises the floor to 15 %", "2", "NIN3", 3, 2400, 75, 90},
         {"fat: the middle of 20–30 % of energy", "3", "1", 2, 1800, 0, 50},
         {"fat for 6–11 months: 40 % of energy", "3", "0.5", 3, 600, 0, 600 * 0.4 / 9},
-        {"carbohydrate: the middle of 50–65 % of energy", "4", "18", 3, 2000, 0, 287.5},
+        {"carbohydrate: the middle of 50–65 % of energy", "4", "1", 3, 2000, 0, 287.5},
     };
     const std::vector<TTargetRow> rows = TargetRows();
     for (const Case &c : cases) {

@@ -66,7 +66,7 @@ TEST(ShippedTargets, PersonsGetTheirReferenceValues)
         {"man 80 has no 高い level", Person(80, 1, 3), 1, 0},
         {"6-8 months: the infants' energy", Person(0.6, 1, 2), 1, 650},
         {"9-11 months: no figure, the 6-8 month value does not carry on", Person(0.8, 1, 2), 1, 0},
-        {"girl 9: no carbohydrate figure for 8-11 years", Person(9.1, 2, 2), 4, 0},
+        {"girl 9: carbohydrate is 57.5 % of 1,700 kcal, as for every band from one year", Person(9.1, 2, 2), 4, 244.375},
         {"girl 9: calcium", Person(9.1, 2, 2), 6, 750},
         {"no cholesterol target for healthy people", Person(40.5, 2, 2), 12, 0},
     };
