@@ -6,6 +6,7 @@
 // lower layers
 #include "core/exceptions.h"
 #include "core/numberformat.h"
+#include "diagnosis/breakdown.h"
 #include "diagnosis/diagnosis.h"
 #include "interview/interviewmodel.h"
 #include "model/menumodel.h"
@@ -68,8 +69,26 @@ std::string TextReport(const TDiagnosisResult &result, const TInterviewModel &in
     return out;
 }
 
-std::string JsonReport(const TDiagnosisResult &result, const TInterviewModel &interview, int days)
+std::string JsonContributors(const TBreakdownItem &item)
 {
+    std::string out = ",\"contributors\":[";
+    for (std::size_t i = 0; i < item.Contributors.size(); ++i) {
+        const TContributor &c = item.Contributors[i];
+        out += std::string(i > 0 ? "," : "") + "{\"day\":" + std::to_string(c.Day) +
+               ",\"meal\":" + std::to_string(c.MealKind) + ",\"slot\":" + std::to_string(c.Slot) +
+               ",\"name\":" + JsonString(c.Name) + ",\"amount\":" + ShortestDecimal(c.Amount) +
+               ",\"share\":" + FormatFixed(c.Share, 1) + "}";
+    }
+    return out + "]";
+}
+
+std::string JsonReport(const TDiagnosisResult &result, const TInterviewModel &interview, const TMenuDays &menus)
+{
+    const int days = static_cast<int>(menus.size());
+    std::array<std::optional<double>, NutritionCount> targets{};
+    for (int n = 1; n <= NutritionCount; ++n)
+        targets[static_cast<std::size_t>(n - 1)] = TryParseReal(interview.TargetText(n));
+    const std::vector<TBreakdownItem> breakdown = BuildBreakdown(menus, result, targets);
     std::string out = "{";
     out += "\"scope\":" + std::to_string(result.Scope());
     out += ",\"days\":" + std::to_string(days);
@@ -79,14 +98,16 @@ std::string JsonReport(const TDiagnosisResult &result, const TInterviewModel &in
     for (int g = 1; g <= SvCount; ++g) {
         const TServing s = result.Chart().GetServing(g);
         out += std::string(g > 1 ? "," : "") + "{\"group\":" + std::to_string(g) +
-               ",\"target\":" + std::to_string(s.Target) + ",\"eaten\":" + std::to_string(s.Volume) + "}";
+               ",\"target\":" + std::to_string(s.Target) + ",\"eaten\":" + std::to_string(s.Volume) +
+               JsonContributors(breakdown[static_cast<std::size_t>(g - 1)]) + "}";
     }
     out += "],\"nutrients\":[";
     for (int n = 1; n <= NutritionCount; ++n) {
         out += std::string(n > 1 ? "," : "") + "{\"index\":" + std::to_string(n) +
                ",\"name\":" + JsonString(NutritionName(n)) +
                ",\"intake\":" + ShortestDecimal(result.Intake().GetValue(n)) +
-               ",\"target\":" + JsonTarget(interview.TargetText(n)) + ",\"unit\":" + JsonString(NutritionUnit(n)) + "}";
+               ",\"target\":" + JsonTarget(interview.TargetText(n)) + ",\"unit\":" + JsonString(NutritionUnit(n)) +
+               JsonContributors(breakdown[static_cast<std::size_t>(SvCount + n - 1)]) + "}";
     }
     out += "],\"details\":" + JsonString(result.Details()) + "}\n";
     return out;
@@ -103,7 +124,7 @@ std::string DiagnoseReport(const TDiagnoseOptions &options, const std::string &d
                         std::to_string(menu.DayCount()) + " 日分です。");
     TDiagnosisResult result;
     result.Evaluate({menu.Menus(), session->Interview->GetTargetEnergy(), session->YearsOldServs}, options.Day);
-    return options.Json ? JsonReport(result, *session->Interview, menu.DayCount())
+    return options.Json ? JsonReport(result, *session->Interview, menu.Menus())
                         : TextReport(result, *session->Interview);
 }
 
