@@ -1,6 +1,7 @@
 // own
 #include "app/commandline.h"
 #include "app/diagnosecommand.h"
+#include "app/exportcommand.h"
 #include "app/startup.h"
 #include "core/exceptions.h"
 
@@ -32,6 +33,16 @@ int main(int argc, char *argv[])
             const TDiagnoseOptions options =
                 ParseDiagnoseOptions(std::vector<std::string>(cmd.Rest.begin() + 1, cmd.Rest.end()));
             return RunDiagnoseCommand(options, cmd.DataDir, std::cout, std::cerr);
+        } catch (const Exception &e) {
+            std::cerr << e.Message() << '\n';
+            return 1;
+        }
+    }
+    if (!cmd.Rest.empty() && cmd.Rest.front() == "export") {
+        try {
+            const TExportOptions options =
+                ParseExportOptions(std::vector<std::string>(cmd.Rest.begin() + 1, cmd.Rest.end()));
+            return RunExportCommand(options, cmd.DataDir, std::cout, std::cerr);
         } catch (const Exception &e) {
             std::cerr << e.Message() << '\n';
             return 1;

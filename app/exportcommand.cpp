@@ -1,0 +1,65 @@
+// own
+#include "app/exportcommand.h"
+#include "app/export/recordtable.h"
+#include "app/recordsession.h"
+
+// lower layers
+#include "core/asciicase.h"
+#include "core/exceptions.h"
+
+// std
+#include <filesystem>
+
+namespace mirume {
+
+TExportOptions ParseExportOptions(const std::vector<std::string> &args)
+{
+    TExportOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        if (a == "-o" || a == "--output") {
+            if (i + 1 >= args.size())
+                throw Exception(a + " には書き出すファイルを指定してください。");
+            options.Output = args[++i];
+        } else if (a.size() > 1 && a[0] == '-') {
+            throw Exception("export に不明なオプションがあります: " + a);
+        } else if (options.File.empty()) {
+            options.File = a;
+        } else {
+            throw Exception("保存ファイルは1つだけ指定してください: " + a);
+        }
+    }
+    if (options.File.empty())
+        throw Exception("書き出す保存ファイル (.mls) を指定してください。");
+    if (options.Output.empty())
+        throw Exception("書き出し先を -o ファイル.csv または -o ファイル.xlsx で指定してください。");
+    return options;
+}
+
+void WriteRecordTable(const TRecordTable &table, const std::string &path)
+{
+    const std::string extension = AsciiLowerCopy(std::filesystem::path(path).extension().string());
+    if (extension == ".csv")
+        return WriteRecordCsv(table, path);
+    throw Exception("書き出し先の拡張子「" + std::filesystem::path(path).extension().string() +
+                    "」には対応していません。.csv または .xlsx を指定してください。");
+}
+
+int RunExportCommand(const TExportOptions &options, const std::string &dataDirOption, std::ostream &out,
+                     std::ostream &err)
+{
+    try {
+        const auto session = TRecordSession::Open(options.File, dataDirOption, err);
+        WriteRecordTable(TRecordTable::Build(session->Menu, *session->Interview, session->YearsOldServs),
+                         options.Output);
+        out << options.Output << '\n';
+        return 0;
+    } catch (const Exception &e) {
+        err << e.Message() << '\n';
+    } catch (const std::exception &e) {
+        err << "予期しないエラーが発生しました: " << e.what() << '\n';
+    }
+    return 1;
+}
+
+} // namespace mirume
