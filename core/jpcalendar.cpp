@@ -3,6 +3,7 @@
 #include "core/exceptions.h"
 
 // std
+#include <algorithm>
 #include <cmath>
 
 namespace mirume {
@@ -119,15 +120,29 @@ int TJpCalendar::YearsOld(double date) const
     return years;
 }
 
-double TJpCalendar::ExactAge(double dateTime) const
+TJpCalendar::TAgeParts TJpCalendar::AgeParts(double dateTime) const
 {
     const TYmd birthday = DecodeDate(FDate);
     const TYmd at = DecodeDate(dateTime);
     const int years = YearsOld(dateTime);
-    if (at.Month == birthday.Month && at.Day == birthday.Day) return years;
+    if (at.Month == birthday.Month && at.Day == birthday.Day) return {years, 0};
     const double last = Anniversary(birthday, birthday.Year + years);
     const double next = Anniversary(birthday, birthday.Year + years + 1);
-    return years + (Linear(dateTime) - last) / (next - last);
+    return {years, (Linear(dateTime) - last) / (next - last)};
+}
+
+double TJpCalendar::ExactAge(double dateTime) const
+{
+    const TAgeParts age = AgeParts(dateTime);
+    return age.Years + age.Fraction;
+}
+
+std::int64_t TJpCalendar::ExactAgeTenThousandths(double dateTime) const
+{
+    const TAgeParts age = AgeParts(dateTime);
+    // The fraction is below 1 before the birthday; the cut keeps it there.
+    const auto part = static_cast<std::int64_t>(std::floor(age.Fraction * 10000));
+    return static_cast<std::int64_t>(age.Years) * 10000 + std::clamp<std::int64_t>(part, 0, 9999);
 }
 
 } // namespace mirume

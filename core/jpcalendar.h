@@ -6,6 +6,7 @@
 #include "core/datenum.h"
 
 // std
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -58,12 +59,22 @@ public: // queries of the held date
     // Years as a real: whole years plus the part of the current birthday year that has
     // passed at dateTime (its time of day included).
     double ExactAge(double dateTime) const;
+    // The same age in ten-thousandths of a year, cut rather than rounded: an age is reached on
+    // the birthday, never in the last minutes of the day before.
+    std::int64_t ExactAgeTenThousandths(double dateTime) const;
 
 public: // commands
     void SetDate(double date) { FDate = date; }
     void SetEraDate(int era, int eraYear, int month, int day) { FDate = EraDateToDate(era, eraYear, month, day); }
 
 private:
+    struct TAgeParts
+    {
+        int Years;
+        double Fraction;   // of the current birthday year, 0 on the birthday itself
+    };
+    TAgeParts AgeParts(double dateTime) const;
+
     double FDate;
 };
 

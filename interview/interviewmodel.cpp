@@ -8,7 +8,9 @@
 #include "model/settings.h"
 
 // std
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 
 namespace mirume {
@@ -184,7 +186,8 @@ Currency TInterviewModel::GetTargetEnergy() const
 TTargetPerson TInterviewModel::TargetPerson() const
 {
     TTargetPerson person;
-    person.Age = Currency::FromDouble(ExactAge());
+    // Cut, not rounded: rounding counted the person a year older in the last minutes before a birthday.
+    person.Age = Currency::FromRaw(TJpCalendar(FBirthday).ExactAgeTenThousandths(Now()));
     person.SexKey = FSex.SelectedKey();
     person.LevelKey = FActivityLevel.SelectedKey();
     person.PregnancyKey = FPregnancy.SelectedKey();
@@ -242,6 +245,8 @@ std::vector<std::string> TInterviewModel::ClosingMessages() const
         CheckNumberText(messages, "METs・時", FMets, false);
     for (int row = 1; row <= NutritionCount; ++row)
         CheckNumberText(messages, NutritionName(row), FTargetTexts[row - 1], true);
+    if (!FLevelNote.empty())
+        messages.push_back(FLevelNote);
     return messages;
 }
 
@@ -258,6 +263,7 @@ void TInterviewModel::SetBirthday(double dayNumber)
     DecodeDate(dayNumber);   // throws for a day outside the calendar before anything changes
     TChangeNotifier::TScope scope(FNotifier);
     FBirthday = DateOf(dayNumber);
+    FLevelNote.clear();
     RebuildActivityLevels();
     Recalculate();
 }
@@ -298,7 +304,22 @@ void TInterviewModel::SelectInvasion(int key)
 void TInterviewModel::SelectActivityLevel(int key)
 {
     TChangeNotifier::TScope scope(FNotifier);
-    FActivityLevel.SelectKey(key);
+    FLevelNote.clear();
+    const std::vector<TKeyItem> &items = FActivityLevel.Items();
+    const bool offered = std::any_of(items.begin(), items.end(), [key](const TKeyItem &i) { return i.Key == key; });
+    if (!offered && !items.empty() && !ActivityLevelCaption(key).empty()) {
+        // A stored level this age does not have (高い at 75 and over) takes the nearest one, the
+        // higher on a tie, and the closing check says so rather than changing the energy silently.
+        const TKeyItem *nearest = &items.front();
+        for (const TKeyItem &item : items)
+            if (std::abs(item.Key - key) <= std::abs(nearest->Key - key))
+                nearest = &item;
+        FActivityLevel.SelectKey(nearest->Key);
+        FLevelNote = "身体活動レベル「" + ActivityLevelCaption(key) + "」はこの年齢にないため、「" + nearest->Caption +
+                     "」にしました。";
+    } else {
+        FActivityLevel.SelectKey(key);
+    }
     Recalculate();
 }
 
@@ -408,6 +429,7 @@ void TInterviewModel::Reset()
 {
     TChangeNotifier::TScope scope(FNotifier);
     FLocked = false;
+    FLevelNote.clear();
     FName.clear();
     FHeight.clear();
     FWeight.clear();

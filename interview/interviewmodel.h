@@ -111,6 +111,8 @@ public: // commands named after what the user does; each runs the rule of that c
     void SelectPregnancy(int key);   // ignored while pregnancy is closed (sex not 女)
     void SelectMilk(int key);        // likewise
     void SelectInvasion(int key);
+    // A level 1..3 that the age does not offer takes the nearest offered one, and the closing
+    // check names both.
     void SelectActivityLevel(int key);
     // Also recomputes the standard weight (height² × 22, "%.1f"; emptied when 0).
     void SetHeightText(const std::string &text);
@@ -165,6 +167,8 @@ private:
     std::array<std::string, NutritionCount> FTargetTexts;
     TReferenceTable FShownReference = TReferenceTable::ActivityFactors;
     std::string FStartupMessage;
+    // Set when a stored activity level was not offered and another was chosen in its place.
+    std::string FLevelNote;
 };
 
 } // namespace mirume

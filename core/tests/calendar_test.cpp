@@ -254,5 +254,27 @@ TEST(JpCalendar, ExactAgeAddsThePassedPartOfTheBirthdayYear)
     }
 }
 
+TEST(JpCalendar, ExactAgeInTenThousandthsIsCutSoAnAgeIsReachedOnTheBirthday)
+{
+    constexpr double minute = 1.0 / 1440;
+    struct Case { const char *why; TYmd birthday; double at; std::int64_t age; };
+    const Case cases[] = {
+        {"23:59 on the day before the 18th birthday", {2008, 6, 15}, EncodeDate(2026, 6, 15) - minute, 179999},
+        {"23:50 on that day, which rounding counted as 18", {2008, 6, 15}, EncodeDate(2026, 6, 15) - 10 * minute,
+         179999},
+        {"00:00 on the 18th birthday", {2008, 6, 15}, EncodeDate(2026, 6, 15), 180000},
+        {"late on the birthday it is still whole", {2008, 6, 15}, EncodeDate(2026, 6, 15) + 1439 * minute, 180000},
+        {"half a year on: 10 + 184/365 = 10.504109…", {2000, 3, 1}, EncodeDate(2010, 9, 1), 105041},
+        {"born 29 February, the day before 1 March of a common year", {2000, 2, 29}, EncodeDate(2001, 3, 1) - minute,
+         9999},
+        {"before birth the age stays below zero", {2008, 6, 15}, EncodeDate(2008, 6, 15) - minute, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        const TJpCalendar calendar(EncodeDate(c.birthday.Year, c.birthday.Month, c.birthday.Day));
+        EXPECT_EQ(calendar.ExactAgeTenThousandths(c.at), c.age);
+    }
+}
+
 } // namespace
 } // namespace mirume

@@ -293,6 +293,21 @@ TEST_F(InterviewModelTest, ClosingListsEveryFieldFilledInWrongly)
              m.SetPage(CalcPageMets);
          },
          {"METs・時に、半角の数値が指定されていません。"}},
+        {"a stored level III at 80 takes the nearest offered level, II, and closing says so",
+         [this](TInterviewModel &m) {
+             m.SetBirthday(BornYearsAgo(80));
+             m.SelectActivityLevel(3);
+             EXPECT_EQ(m.ActivityLevel().SelectedKey(), 2);
+             EXPECT_EQ(m.TargetText(1), "2600.0");
+         },
+         {"身体活動レベル「Ⅲ　高い」はこの年齢にないため、「Ⅱ　ふつう」にしました。"}},
+        {"choosing a level afterwards ends the note",
+         [this](TInterviewModel &m) {
+             m.SetBirthday(BornYearsAgo(80));
+             m.SelectActivityLevel(3);
+             m.SelectActivityLevel(1);
+         },
+         {}},
         {"a birthday in the future comes first",
          [this](TInterviewModel &m) {
              m.SetHeightText("0");

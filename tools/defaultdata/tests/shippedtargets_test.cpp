@@ -4,7 +4,10 @@
 
 // lower layers
 #include "core/fileutils.h"
+#include "core/datenum.h"
+#include "interview/interviewmodel.h"
 #include "interview/metsmodel.h"
+#include "model/settings.h"
 #include "interview/nutritiontargets.h"
 
 // std
@@ -74,6 +77,36 @@ TEST(ShippedTargets, PersonsGetTheirReferenceValues)
         SCOPED_TRACE(c.why);
         const TNutritionData record = ShippedTargets().Calculate(c.person);
         EXPECT_EQ(record.GetValue(c.nutrient), Currency::FromDouble(c.expected));
+    }
+}
+
+// The interview's own age at a fixed clock: the older band's energy starts at 00:00 on the
+// birthday, not in the last minutes of the day before.
+TEST(ShippedTargets, AnAgeBandStartsOnTheBirthday)
+{
+    constexpr double minute = 1.0 / 1440;
+    struct Case { const char *why; int years; double before; int sex; int younger, older; };
+    const Case cases[] = {
+        {"man turning 18, ふつう: 15-17 then 18-29", 18, minute, 1, 2850, 2600},
+        {"the same at 23:50", 18, 10 * minute, 1, 2850, 2600},
+        {"woman turning 30, ふつう: 18-29 then 30-49", 30, minute, 2, 1950, 2050},
+        {"man turning 75, ふつう: 65-74 then 75 and over", 75, minute, 1, 2350, 2250},
+    };
+    const TSettings settings;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        const double birthday = EncodeDate(2026, 6, 15);
+        double now = birthday - c.before;
+        TInterviewModel interview(ShippedTargets(), settings, [&now] { return now; });
+        interview.SetBirthday(EncodeDate(2026 - c.years, 6, 15));
+        interview.SelectSex(c.sex);
+        interview.SelectActivityLevel(2);
+        EXPECT_EQ(interview.TargetText(1), std::to_string(c.younger) + ".0") << "the day before";
+        EXPECT_EQ(interview.AgeText(), std::to_string(c.years - 1) + " 歳");
+        now = birthday;
+        interview.Recalculate();
+        EXPECT_EQ(interview.TargetText(1), std::to_string(c.older) + ".0") << "on the birthday";
+        EXPECT_EQ(interview.AgeText(), std::to_string(c.years) + " 歳");
     }
 }
 
