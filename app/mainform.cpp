@@ -125,7 +125,7 @@ TMainForm::TMainForm(std::string dataFolder, std::string resourceFolder, QWidget
     BindGrid();
     resize(774, 512 + menuBar()->sizeHint().height());
 
-    FModel.OnChanged([this] {
+    FModelChanged = FModel.OnChanged([this] {
         SyncDayTabs();
         RefreshMenuGrid();
     });

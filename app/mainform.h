@@ -148,6 +148,8 @@ private:
     TCtrlGrid *FCtgMenu = nullptr;
     QMenu *FPumGrid = nullptr;
     QMenu *FPumDays = nullptr;
+    // Last member: it ends before the controls its listener refreshes.
+    TConnection FModelChanged;
 };
 
 } // namespace mirume

@@ -45,33 +45,10 @@ std::string MealCharacter(int mealKind)
 
 } // namespace
 
-void TMainModel::Batch(const std::function<void()> &command)
-{
-    ++FBatchDepth;
-    try {
-        command();
-    } catch (...) {
-        --FBatchDepth;
-        // What changed before the failure is still shown.
-        FlushNotify();
-        throw;
-    }
-    --FBatchDepth;
-    FlushNotify();
-}
-
-void TMainModel::FlushNotify()
-{
-    if (FBatchDepth == 0 && FPendingNotify) {
-        FPendingNotify = false;
-        Notify();
-    }
-}
-
 TMainModel::TMainModel()
 {
     FDayTabCount = FMenu.DayCount() + 1;
-    FMenu.OnChanged([this] { MenuChanged(); });
+    FMenuChanged = FMenu.OnChanged([this] { MenuChanged(); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -194,7 +171,7 @@ void TMainModel::SelectDayTab(int tab)
     if (tab == FSelectedTab)
         return;
     FSelectedTab = tab;
-    Notify();
+    FNotifier.Notify();
 }
 
 std::optional<int> TMainModel::GetCurrentDay(bool create)
@@ -203,12 +180,9 @@ std::optional<int> TMainModel::GetCurrentDay(bool create)
         return FSelectedTab;
     if (!create)
         return std::nullopt;
-    int day = 0;
-    Batch([&] {
-        day = FMenu.AddDay();
-        FSelectedTab = day;
-        FPendingNotify = true;
-    });
+    TChangeNotifier::TScope scope(FNotifier);
+    const int day = FMenu.AddDay();
+    FSelectedTab = day;
     return day;
 }
 
@@ -222,10 +196,7 @@ const TMenuBean *TMainModel::GetCurrentMenu() const
 void TMainModel::MenuChanged()
 {
     SyncDayTabs();
-    if (FBatchDepth > 0)
-        FPendingNotify = true;
-    else
-        Notify();
+    FNotifier.Notify();
 }
 
 void TMainModel::SyncDayTabs()
@@ -322,7 +293,8 @@ void TMainModel::AddDish(const TCookBean &dish, int row)
     const int meal = MealOfRow(row);
     if (meal < 0)
         throw Exception("不明な食事区分");
-    Batch([&] { FMenu.AddDish(*GetCurrentDay(true), meal, dish); });
+    TChangeNotifier::TScope scope(FNotifier);
+    FMenu.AddDish(*GetCurrentDay(true), meal, dish);
 }
 
 bool TMainModel::Drop(TDragCook &drag, int row)
@@ -330,25 +302,30 @@ bool TMainModel::Drop(TDragCook &drag, int row)
     const int meal = MealOfRow(row);
     if (meal < 0 || !drag.FData)
         return false;
-    Batch([&] {
+    {
+        TChangeNotifier::TScope scope(FNotifier);
         const int day = *GetCurrentDay(true);
         FMenu.AddDish(day, meal, *drag.FData);
-        if (drag.FSourceKind != TDragCook::FromGrid)
-            return;
-        // The dragged dish is looked up by identity in its meal of this day, so a drag that
-        // ends on another day copies instead of removing an unrelated dish.
-        const TServCookList &source = FMenu.Day(day).GetMeal(drag.FMealKind);
-        for (std::size_t i = 0; i < source.size(); ++i) {
-            if (source[i].get() == drag.FData) {
-                drag.FData = nullptr;
-                FMenu.RemoveDish(day, drag.FMealKind, static_cast<int>(i));
-                return;
-            }
-        }
-    });
+        if (drag.FSourceKind == TDragCook::FromGrid)
+            RemoveDraggedSource(drag, day);
+    }
     if (drag.FEndDrag)
         drag.FEndDrag();
     return true;
+}
+
+void TMainModel::RemoveDraggedSource(TDragCook &drag, int day)
+{
+    // The dragged dish is looked up by identity in its meal of this day, so a drag that ends
+    // on another day copies instead of removing an unrelated dish.
+    const TServCookList &source = FMenu.Day(day).GetMeal(drag.FMealKind);
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        if (source[i].get() == drag.FData) {
+            drag.FData = nullptr;
+            FMenu.RemoveDish(day, drag.FMealKind, static_cast<int>(i));
+            return;
+        }
+    }
 }
 
 bool TMainModel::EditCell(int col, int row, const std::string &text)
@@ -381,11 +358,10 @@ bool TMainModel::ClearDay()
     const TMenuBean *menu = GetCurrentMenu();
     if (!menu)
         return false;
-    Batch([&] {
-        for (int meal = 1; meal <= 3; ++meal)
-            while (!menu->GetMeal(meal).empty())
-                FMenu.RemoveDish(FSelectedTab, meal, static_cast<int>(menu->GetMeal(meal).size()) - 1);
-    });
+    TChangeNotifier::TScope scope(FNotifier);
+    for (int meal = 1; meal <= 3; ++meal)
+        while (!menu->GetMeal(meal).empty())
+            FMenu.RemoveDish(FSelectedTab, meal, static_cast<int>(menu->GetMeal(meal).size()) - 1);
     return true;
 }
 
@@ -395,10 +371,9 @@ bool TMainModel::ClearMeal(int mealKind)
     const TMenuBean *menu = GetCurrentMenu();
     if (!menu)
         return false;
-    Batch([&] {
-        while (!menu->GetMeal(mealKind).empty())
-            FMenu.RemoveDish(FSelectedTab, mealKind, static_cast<int>(menu->GetMeal(mealKind).size()) - 1);
-    });
+    TChangeNotifier::TScope scope(FNotifier);
+    while (!menu->GetMeal(mealKind).empty())
+        FMenu.RemoveDish(FSelectedTab, mealKind, static_cast<int>(menu->GetMeal(mealKind).size()) - 1);
     return true;
 }
 
@@ -443,15 +418,9 @@ TDaysPopupState TMainModel::DaysPopupState() const
 // ---------------------------------------------------------------------------------------------
 // notification
 
-void TMainModel::OnChanged(std::function<void()> listener)
+TConnection TMainModel::OnChanged(std::function<void()> listener)
 {
-    FListeners.push_back(std::move(listener));
-}
-
-void TMainModel::Notify()
-{
-    for (const auto &listener : FListeners)
-        listener();
+    return FNotifier.Subscribe(std::move(listener));
 }
 
 } // namespace mirume

@@ -5,6 +5,7 @@
 #pragma once
 
 // lower layers
+#include "core/changenotifier.h"
 #include "core/idsetlist.h"
 #include "app/workfile/workfile.h"
 #include "interview/interviewmodel.h"
@@ -181,23 +182,19 @@ public: // enable rules of the two popups
 
 public: // notification
     // Called once after each change of the menu or of the selected day tab.
-    void OnChanged(std::function<void()> listener);
+    [[nodiscard]] TConnection OnChanged(std::function<void()> listener);
 
 private:
-    // Runs a command that may change the menu several times and notifies once at its end.
-    void Batch(const std::function<void()> &command);
-    void FlushNotify();
     void MenuChanged();
-    void Notify();
+    void RemoveDraggedSource(TDragCook &drag, int day);
     // Brings the day tabs to the number of days the way a tab control would: tabs are added
     // and removed just before "(新規)", and the selection follows its tab.
     void SyncDayTabs();
 
     int FDayTabCount = 2;
     int FSelectedTab = 0;
-    int FBatchDepth = 0;
-    bool FPendingNotify = false;
-    std::vector<std::function<void()>> FListeners;
+    TChangeNotifier FNotifier;
+    TConnection FMenuChanged;
 };
 
 } // namespace mirume

@@ -6,10 +6,10 @@
 // lower layers
 #include "core/exceptions.h"
 #include "model/dietcodes.h"
+#include "ui/commandguard.h"
 #include "ui/controls/emredit.h"
 #include "ui/controls/emrkeyorder.h"
 #include "ui/controls/emrmultilinecombobox.h"
-#include "ui/controls/messagedisplay.h"
 #include "ui/dateedit/jpdateedit.h"
 #include "ui/dialogs/errormessageform.h"
 #include "ui/grid/ctrlgrid.h"
@@ -21,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -127,12 +126,7 @@ TInterviewForm::TInterviewForm(TInterviewModel &model, QWidget *parent) : QDialo
     BindControls();
     BindTargetGrid();
 
-    // The listener may outlive the window in a run where the model is kept longer.
-    QPointer<TInterviewForm> self(this);
-    FModel.OnChanged([self] {
-        if (self)
-            self->Refresh();
-    });
+    FModelChanged = FModel.OnChanged([this] { Refresh(); });
     Refresh();
 }
 
@@ -321,7 +315,7 @@ void TInterviewForm::BindControls()
     auto onEdit = [this](TEMREdit *edit, void (TInterviewModel::*set)(const std::string &)) {
         connect(edit, &QLineEdit::textEdited, this, [this, set](const QString &text) {
             if (!FRefreshing)
-                Run([&] { (FModel.*set)(text.toStdString()); });
+                RunGuarded(this, [&] { (FModel.*set)(text.toStdString()); }, [this] { Refresh(); });
         });
     };
     onEdit(FName, &TInterviewModel::SetName);
@@ -337,11 +331,11 @@ void TInterviewForm::BindControls()
         connect(combo, &TEMRMultiLineComboBox::OnSelect, this, [this, combo, select] {
             if (FRefreshing)
                 return;
-            Run([&] {
+            RunGuarded(this, [&] {
                 const int key = combo->GetSelectedIntKey();
                 if (key >= 0)
                     (FModel.*select)(key);
-            });
+            }, [this] { Refresh(); });
         });
     };
     onSelect(FGender, &TInterviewModel::SelectSex);
@@ -355,14 +349,14 @@ void TInterviewForm::BindControls()
         // The control reports a change twice (on change and on leaving); once is enough.
         if (FRefreshing || date < 0 || date == FModel.Birthday())
             return;
-        Run([&] { FModel.SetBirthday(date); });
+        RunGuarded(this, [&] { FModel.SetBirthday(date); }, [this] { Refresh(); });
     });
     connect(FCalc, &QTabWidget::currentChanged, this, [this](int page) {
         if (!FRefreshing && page >= 0)
-            Run([&] { FModel.SetPage(page); });
+            RunGuarded(this, [&] { FModel.SetPage(page); }, [this] { Refresh(); });
     });
     connect(FRecalcLock, &QCheckBox::clicked, this, [this](bool checked) {
-        Run([&] { FModel.SetLock(checked); });
+        RunGuarded(this, [&] { FModel.SetLock(checked); }, [this] { Refresh(); });
     });
     connect(FButton1, &QPushButton::clicked, this, &TInterviewForm::OpenMETsForm);
     connect(FClose, &QPushButton::clicked, this, &TInterviewForm::reject);
@@ -375,7 +369,7 @@ void TInterviewForm::BindTargetGrid()
 {
     FTargets->OnSetEditText = [this](TDrawGridEx *, int col, int row, const QString &text) {
         if (!FRefreshing && col == 1 && row >= 1 && row <= NutritionCount)
-            Run([&] { FModel.SetTargetText(row, text.toStdString()); });
+            RunGuarded(this, [&] { FModel.SetTargetText(row, text.toStdString()); }, [this] { Refresh(); });
     };
     // Enter in the cell editor commits and goes one row down, staying in the grid.
     FTargets->OnInplaceEditorKeyDown = [](TDrawGridEx *grid, QLineEdit *, int &key, Qt::KeyboardModifiers) {
@@ -421,25 +415,7 @@ void TInterviewForm::OpenMETsForm()
         return;
     const QString result = FMETsForm->ResultText();
     if (!result.isEmpty())
-        Run([&] { FModel.SetMetsText(result.toStdString()); });
-}
-
-void TInterviewForm::Run(const std::function<void()> &command)
-{
-    QString failure;
-    try {
-        command();
-    } catch (const Exception &e) {
-        failure = Q(e.Message());
-    } catch (const std::exception &e) {
-        failure = QString::fromLocal8Bit(e.what());
-    }
-    if (failure.isEmpty())
-        return;
-    // A command refused before it changed anything sends no change; the controls go back to
-    // what the model holds before the message is shown.
-    Refresh();
-    TMessageDisplay::Show(this, TMessageDisplay::TKind::Error, failure);
+        RunGuarded(this, [&] { FModel.SetMetsText(result.toStdString()); }, [this] { Refresh(); });
 }
 
 void TInterviewForm::Refresh()
@@ -515,7 +491,7 @@ bool TInterviewForm::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusIn && (watched == FAF || watched == FSF)) {
         const TReferenceTable table =
             watched == FAF ? TReferenceTable::ActivityFactors : TReferenceTable::StressFactors;
-        Run([&] { FModel.ShowReference(table); });
+        RunGuarded(this, [&] { FModel.ShowReference(table); }, [this] { Refresh(); });
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -3,6 +3,9 @@
 // own; every change goes to the model and the controls are refreshed from it.
 #pragma once
 
+// lower layers
+#include "core/changenotifier.h"
+
 // Qt
 #include <QDialog>
 #include <QStringList>
@@ -84,9 +87,6 @@ private:
     void Refresh();
     void RefreshReference();
     void OpenMETsForm();
-    // Runs one forwarded user command; a failure is shown and the window goes on, refreshed
-    // from whatever the model kept.
-    void Run(const std::function<void()> &command);
 
     TInterviewModel &FModel;
     TInterviewMETsForm *FMETsForm = nullptr;
@@ -116,6 +116,8 @@ private:
     TCtrlGrid *FTargets;
     QPushButton *FClose;
     TEMRKeyOrder *FKeyOrder;
+    // Last member: it ends before the controls its listener refreshes.
+    TConnection FModelChanged;
 };
 
 } // namespace mirume

@@ -4,7 +4,7 @@
 
 // lower layers
 #include "core/exceptions.h"
-#include "ui/controls/messagedisplay.h"
+#include "ui/commandguard.h"
 #include "ui/dialogs/errormessageform.h"
 #include "ui/grid/ctrlgrid.h"
 
@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolTip>
@@ -52,11 +51,7 @@ TInterviewMETsForm::TInterviewMETsForm(TMETsModel &model, QWidget *parent) : QDi
     BuildControls();
     BindControls();
 
-    QPointer<TInterviewMETsForm> self(this);
-    FModel.OnChanged([self] {
-        if (self)
-            self->Refresh();
-    });
+    FModelChanged = FModel.OnChanged([this] { Refresh(); });
     Refresh();
 }
 
@@ -174,18 +169,18 @@ void TInterviewMETsForm::BindControls()
         if (FRefreshing || row < 1 || row >= FModel.RowCount())
             return;
         const std::string typed = text.toStdString();
-        Run([&] {
+        RunGuarded(this, [&] {
             if (col == static_cast<int>(TMETsColumn::Title))
                 FModel.SetTitle(row, typed);
             else if (col == static_cast<int>(TMETsColumn::METs))
                 FModel.SetMETsText(row, typed);
             else if (IsTimeColumn(col))
                 FModel.EnterTime(row, static_cast<TMETsColumn>(col), typed);
-        });
+        }, [this] { Refresh(); });
     };
     FGrid->OnClick = [this](TDrawGridEx *grid) {
         if (!FRefreshing && grid->Row() >= 1 && grid->Row() < FModel.RowCount())
-            Run([&] { FModel.SetCurrentRow(grid->Row()); });
+            RunGuarded(this, [&] { FModel.SetCurrentRow(grid->Row()); }, [this] { Refresh(); });
     };
 
     connect(FDelete, &QAction::triggered, this, [this] {
@@ -193,7 +188,7 @@ void TInterviewMETsForm::BindControls()
             FGrid->SetEditorMode(false);
         const int row = FGrid->Row();
         if (row >= 1 && row < FModel.RowCount())
-            Run([&] { FModel.DeleteRow(row); });
+            RunGuarded(this, [&] { FModel.DeleteRow(row); }, [this] { Refresh(); });
     });
     connect(FTree, &QTreeWidget::currentItemChanged, this,
             [this] { FAdd->setEnabled(CurrentBean() != nullptr); });
@@ -248,7 +243,7 @@ void TInterviewMETsForm::ChooseCurrent()
     if (FGrid->EditorMode())
         FGrid->SetEditorMode(false);
     const TMETsBean chosen = *bean;
-    Run([&] { FModel.InsertActivity(chosen); });
+    RunGuarded(this, [&] { FModel.InsertActivity(chosen); }, [this] { Refresh(); });
 }
 
 void TInterviewMETsForm::Decide()
@@ -264,24 +259,6 @@ void TInterviewMETsForm::Decide()
             return;
     }
     accept();
-}
-
-void TInterviewMETsForm::Run(const std::function<void()> &command)
-{
-    QString failure;
-    try {
-        command();
-    } catch (const Exception &e) {
-        failure = Q(e.Message());
-    } catch (const std::exception &e) {
-        failure = QString::fromLocal8Bit(e.what());
-    }
-    if (failure.isEmpty())
-        return;
-    // A refused entry changes nothing in the model, so the grid goes back to what it holds
-    // (the text before editing) before the message is shown.
-    Refresh();
-    TMessageDisplay::Show(this, TMessageDisplay::TKind::Error, failure);
 }
 
 void TInterviewMETsForm::Refresh()

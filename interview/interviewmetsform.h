@@ -2,6 +2,9 @@
 // activity grid and the average METs per hour, bound to the METs model.
 #pragma once
 
+// lower layers
+#include "core/changenotifier.h"
+
 // Qt
 #include <QDialog>
 #include <QStringList>
@@ -64,7 +67,6 @@ private:
     const TMETsBean *CurrentBean() const;
     void ChooseCurrent();
     void Decide();
-    void Run(const std::function<void()> &command);
 
     TMETsModel &FModel;
     TConfirmProblems FConfirm;
@@ -79,6 +81,8 @@ private:
     QPushButton *FOK;
     QMenu *FPopup;
     QAction *FDelete;
+    // Last member: it ends before the controls its listener refreshes.
+    TConnection FModelChanged;
 };
 
 } // namespace mirume

@@ -449,9 +449,9 @@ void TInterviewModel::Reset()
     Recalculate();
 }
 
-void TInterviewModel::OnChanged(std::function<void()> listener)
+TConnection TInterviewModel::OnChanged(std::function<void()> listener)
 {
-    FNotifier.Add(std::move(listener));
+    return FNotifier.Subscribe(std::move(listener));
 }
 
 void TInterviewModel::RebuildActivityLevels()

@@ -5,11 +5,11 @@
 #pragma once
 
 // own
-#include "interview/changenotifier.h"
 #include "interview/keychoice.h"
 #include "interview/nutritiontargets.h"
 
 // lower layers
+#include "core/changenotifier.h"
 #include "core/currency.h"
 #include "core/datenum.h"
 #include "model/dietcodes.h"
@@ -139,7 +139,7 @@ public: // commands named after what the user does; each runs the rule of that c
     void Reset();
 
     // Called once after every command that changed something, also when it then threw.
-    void OnChanged(std::function<void()> listener);
+    [[nodiscard]] TConnection OnChanged(std::function<void()> listener);
 
 private:
     void RebuildActivityLevels();

@@ -270,9 +270,9 @@ void TMETsModel::ReplaceRows(const std::vector<TMETsRow> &rows)
     Compute();
 }
 
-void TMETsModel::OnChanged(std::function<void()> listener)
+TConnection TMETsModel::OnChanged(std::function<void()> listener)
 {
-    FNotifier.Add(std::move(listener));
+    return FNotifier.Subscribe(std::move(listener));
 }
 
 std::string TMETsModel::NormalizeTimeEntry(const std::string &typed)

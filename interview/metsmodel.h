@@ -3,10 +3,8 @@
 // binds its tree and grid to it, the save file and the media commands read and write the rows.
 #pragma once
 
-// own
-#include "interview/changenotifier.h"
-
 // lower layers
+#include "core/changenotifier.h"
 #include "core/currency.h"
 
 // std
@@ -106,7 +104,7 @@ public: // commands
     void ReplaceRows(const std::vector<TMETsRow> &rows);
 
     // Called once after every command that changed something, also when it then threw.
-    void OnChanged(std::function<void()> listener);
+    [[nodiscard]] TConnection OnChanged(std::function<void()> listener);
 
 public: // the rules behind the commands, open to the window and the tests
     // "7" → "07:00", "730" → "07:30", "7.5" → "07:05", "9:3" → "09:03". Throws Exception

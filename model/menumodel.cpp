@@ -36,7 +36,7 @@ TServCookBean &TMenuModel::MutableDish(int day, int mealKind, int slot)
 int TMenuModel::AddDay()
 {
     FMenus.push_back(std::make_unique<TMenuBean>());
-    Notify();
+    FNotifier.Notify();
     return DayCount() - 1;
 }
 
@@ -46,7 +46,7 @@ void TMenuModel::RemoveDay(int day)
     if (!CanRemoveDay())
         throw Exception("最後の1日は削除できません。");
     FMenus.erase(FMenus.begin() + day);
-    Notify();
+    FNotifier.Notify();
 }
 
 int TMenuModel::AddDish(int day, int mealKind, const TCookBean &dish)
@@ -55,7 +55,7 @@ int TMenuModel::AddDish(int day, int mealKind, const TCookBean &dish)
     auto served = std::make_unique<TServCookBean>();
     served->Assign(dish);
     meal.push_back(std::move(served));
-    Notify();
+    FNotifier.Notify();
     return static_cast<int>(meal.size()) - 1;
 }
 
@@ -64,20 +64,20 @@ void TMenuModel::RemoveDish(int day, int mealKind, int slot)
     MutableDish(day, mealKind, slot);
     TServCookList &meal = MutableDay(day).GetMeal(mealKind);
     meal.erase(meal.begin() + slot);
-    Notify();
+    FNotifier.Notify();
 }
 
 void TMenuModel::SetRatio(int day, int mealKind, int slot, Currency ratio)
 {
     TServCookBean &dish = MutableDish(day, mealKind, slot);
     dish.FRatio = ratio < Currency() ? Currency() : ratio;
-    Notify();
+    FNotifier.Notify();
 }
 
 void TMenuModel::SetDishName(int day, int mealKind, int slot, const std::string &name)
 {
     MutableDish(day, mealKind, slot).FCookName = name;
-    Notify();
+    FNotifier.Notify();
 }
 
 void TMenuModel::ReplaceDays(TMenuDays days)
@@ -88,19 +88,19 @@ void TMenuModel::ReplaceDays(TMenuDays days)
         if (!day)
             throw Exception("献立の日が空です。");
     FMenus = std::move(days);
-    Notify();
+    FNotifier.Notify();
 }
 
 void TMenuModel::SetAdvice(int id, const std::string &text)
 {
     FAdvices.Put(id, text);
-    Notify();
+    FNotifier.Notify();
 }
 
 void TMenuModel::ReplaceAdvices(const TIdStringList &advices)
 {
     FAdvices = advices;
-    Notify();
+    FNotifier.Notify();
 }
 
 void TMenuModel::Clear()
@@ -109,15 +109,12 @@ void TMenuModel::Clear()
     fresh.push_back(std::make_unique<TMenuBean>());
     FMenus = std::move(fresh);
     FAdvices.Clear();
-    Notify();
+    FNotifier.Notify();
 }
 
-void TMenuModel::OnChanged(std::function<void()> listener) { FListeners.push_back(std::move(listener)); }
-
-void TMenuModel::Notify()
+TConnection TMenuModel::OnChanged(std::function<void()> listener)
 {
-    for (const auto &listener : FListeners)
-        listener();
+    return FNotifier.Subscribe(std::move(listener));
 }
 
 } // namespace mirume

@@ -7,6 +7,7 @@
 #include "model/menubean.h"
 
 // lower layers
+#include "core/changenotifier.h"
 #include "core/currency.h"
 #include "core/idstringlist.h"
 
@@ -60,16 +61,15 @@ public: // commands: check, change, then notify once
     void Clear();
 
     // Called once after every command that changed something.
-    void OnChanged(std::function<void()> listener);
+    [[nodiscard]] TConnection OnChanged(std::function<void()> listener);
 
 private:
     TMenuBean &MutableDay(int day);
     TServCookBean &MutableDish(int day, int mealKind, int slot);
-    void Notify();
 
     TMenuDays FMenus;          // never empty
     TIdStringList FAdvices;    // advice text per result tab id
-    std::vector<std::function<void()>> FListeners;
+    TChangeNotifier FNotifier;
 };
 
 } // namespace mirume

@@ -42,7 +42,7 @@ constexpr std::array<THelpTopic, 19> Topics{{
     {14, "interviewmetsform.html", "METs聞き取り画面"},
     {18, "resultform.html", "結果画面"},
     {20, "preview.html", "印刷プレビュー"},
-    {36, "exceloutform.html", "媒体出力"},
+    {36, "mediaoutputform.html", "媒体出力"},
     {38, "howtocreatemedia.html", "媒体の作り方"},
     {24, "mstsettingform.html", "基本設定"},
     {26, "mstclassesform.html", "分類マスタ"},

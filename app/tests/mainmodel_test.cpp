@@ -108,7 +108,7 @@ TEST(MainModelAdd, AddingOnTheNewTabCreatesAndSelectsTheNextDay)
 {
     TMainModel model;
     int notified = 0;
-    model.OnChanged([&] { ++notified; });
+    const TConnection listening = model.OnChanged([&] { ++notified; });
     model.SelectDayTab(1);
     notified = 0;
     model.AddDish(Dish(1, "A"), 2);
@@ -239,7 +239,7 @@ TEST(MainModelDays, TheLastDayCanOnlyBeCleared)
     EXPECT_FALSE(model.RemoveCurrentDay());
     EXPECT_EQ(model.FMenu.DayCount(), 1);
     int notified = 0;
-    model.OnChanged([&] { ++notified; });
+    const TConnection listening = model.OnChanged([&] { ++notified; });
     EXPECT_TRUE(model.ClearDay());
     EXPECT_EQ(notified, 1) << "three removals, one notification";
     EXPECT_TRUE(model.FMenu.Day(0).IsEmpty());

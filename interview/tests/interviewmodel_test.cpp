@@ -331,7 +331,7 @@ TEST_F(InterviewModelTest, AFailingRecalculationKeepsTheGridAndTheTypedValue)
     m.SelectSex(2);
     const std::vector<std::string> before = Targets();
     int changes = 0;
-    m.OnChanged([&changes] { ++changes; });
+    const TConnection listening = m.OnChanged([&changes] { ++changes; });
     try {
         m.SelectPregnancy(2);
         FAIL() << "the bad row must fail";
@@ -368,7 +368,7 @@ TEST_F(InterviewModelTest, ResetClearsThePersonAsOneChange)
     m.SetPage(CalcPageMets);
     m.SetLock(true);
     int changes = 0;
-    m.OnChanged([&changes] { ++changes; });
+    const TConnection listening = m.OnChanged([&changes] { ++changes; });
     FNow += 3;   // a later day: "today" moves with the clock
     m.Reset();
     EXPECT_EQ(changes, 1);

@@ -23,9 +23,8 @@ struct TActivity
 };
 
 // Rows typed one cell after the other, as the user does in the grid.
-TMETsModel Typed(const std::vector<TActivity> &activities)
+void Type(TMETsModel &model, const std::vector<TActivity> &activities)
 {
-    TMETsModel model;
     int row = 1;
     for (const TActivity &a : activities) {
         model.SetMETsText(row, a.mets);
@@ -33,7 +32,6 @@ TMETsModel Typed(const std::vector<TActivity> &activities)
         model.EnterTime(row, TMETsColumn::To, a.to);
         ++row;
     }
-    return model;
 }
 
 std::vector<std::string> Column(const TMETsModel &model, TMETsColumn column)
@@ -120,7 +118,8 @@ TEST(METsModel, TheAverageIsTakenOverTheHoursTheRowsCover)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
-        const TMETsModel model = Typed(c.activities);
+        TMETsModel model;
+        Type(model, c.activities);
         EXPECT_EQ(Column(model, TMETsColumn::Hours), c.hours);
         EXPECT_EQ(Column(model, TMETsColumn::METsHours), c.metsHours);
         EXPECT_EQ(model.AverageText(), c.average);
@@ -193,7 +192,9 @@ TEST(METsModel, ClosingChecksTheDayIsCoveredWithoutGaps)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
-        EXPECT_EQ(Typed(c.activities).ClosingMessages(), c.messages);
+        TMETsModel model;
+        Type(model, c.activities);
+        EXPECT_EQ(model.ClosingMessages(), c.messages);
     }
 }
 
@@ -212,7 +213,7 @@ TEST(METsModel, SavedRowsComeBackWithTheHeaderAndEntryRowCounted)
     EXPECT_EQ(model.RowCount(), 4) << "a refused load keeps the rows";
 
     int changes = 0;
-    model.OnChanged([&changes] { ++changes; });
+    const TConnection listening = model.OnChanged([&changes] { ++changes; });
     model.Clear();
     EXPECT_EQ(model.RowCount(), 2);
     EXPECT_EQ(model.AverageText(), "");

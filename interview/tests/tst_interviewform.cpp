@@ -47,6 +47,10 @@ const char *const AdultTable = "1\t18\t2250\t1700\t1\n"
 const char *const BrokenTable = "1\t0\t2250\t1700\n"
                                 "2\t0\tabc\tabc\n";
 
+// A formula the evaluator cannot read: the message has the row's line and the evaluator's.
+const char *const BadFormulaTable = "1\t0\t2250\t1700\n"
+                                    "2\t0\t=$NUT1*/4\t=$NUT1*/4\n";
+
 // Noon on the test's day; a function, as the calendar's tables are not ready during static
 // initialisation.
 double Now()
@@ -134,6 +138,7 @@ private slots:
     void ClosingShowsTheErrorListDialogByDefault();
     void EnterInTheTargetGridMovesDownThenOnToTheNextControl();
     void EnteringAFactorBoxShowsItsReferenceTable();
+    void AFailingRecalculationIsShownAndTheWindowGoesOn_data();
     void AFailingRecalculationIsShownAndTheWindowGoesOn();
     void TheMetsInterviewResultIsCopiedOnlyOnOk_data();
     void TheMetsInterviewResultIsCopiedOnlyOnOk();
@@ -372,15 +377,32 @@ void TestInterviewForm::EnteringAFactorBoxShowsItsReferenceTable()
     QCOMPARE(ref->Text(1, 4), QStringLiteral("1.5～2.0"));
 }
 
+void TestInterviewForm::AFailingRecalculationIsShownAndTheWindowGoesOn_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("a value that is no number") << QString::fromLatin1(BrokenTable) << QStringLiteral("abc") << 1;
+    QTest::newRow("a formula the evaluator refuses: two lines, one break each")
+        << QString::fromLatin1(BadFormulaTable) << QStringLiteral("=$NUT1*/4") << 2;
+}
+
 void TestInterviewForm::AFailingRecalculationIsShownAndTheWindowGoesOn()
 {
-    TInterviewForm &form = MakeForm(BrokenTable);
+    QFETCH(QString, table);
+    QFETCH(QString, named);
+    QFETCH(int, lines);
+    const QByteArray tableText = table.toLatin1();
+    TInterviewForm &form = MakeForm(tableText.constData());
     form.show();
     const QString before = EnergyRow();
     QTest::keyClicks(form.eedWeight(), QStringLiteral("5"));
 
     QCOMPARE(FMessages.size(), 1);
-    QVERIFY2(FMessages.front().contains(QStringLiteral("abc")), qPrintable(FMessages.front()));
+    const QString &message = FMessages.front();
+    QVERIFY2(message.contains(named), qPrintable(message));
+    QVERIFY2(!message.contains(QLatin1Char('\r')), qPrintable(message));
+    QCOMPARE(message.count(QLatin1Char('\n')) + 1, lines);
     QCOMPARE(form.eedWeight()->text(), QStringLiteral("5"));
     QCOMPARE(FModel->WeightText(), std::string("5"));
     QCOMPARE(EnergyRow(), before);

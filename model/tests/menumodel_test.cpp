@@ -17,7 +17,7 @@ TEST(MenuModel, AlwaysKeepsAtLeastOneDay)
 {
     TMenuModel menu;
     int changes = 0;
-    menu.OnChanged([&] { ++changes; });
+    const TConnection listening = menu.OnChanged([&] { ++changes; });
     ASSERT_EQ(menu.DayCount(), 1);
     EXPECT_FALSE(menu.CanRemoveDay());
     EXPECT_THROW(menu.RemoveDay(0), Exception);

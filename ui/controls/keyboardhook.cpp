@@ -1,9 +1,6 @@
 // own
 #include "ui/controls/keyboardhook.h"
-#include "ui/controls/messagedisplay.h"
-
-// lower layers
-#include "core/exceptions.h"
+#include "ui/commandguard.h"
 
 // Qt
 #include <QApplication>
@@ -12,7 +9,6 @@
 #include <QWidget>
 
 // std
-#include <exception>
 #include <utility>
 
 namespace mirume {
@@ -138,7 +134,8 @@ bool TKeyBoardHook::Dispatch(const QKeyEvent &event)
 
     ++FDispatchDepth;
     bool handled = false;
-    try {
+    // A listener that fails has not handled the key; its message is shown like any command's.
+    const bool ran = RunGuarded(QApplication::activeWindow(), [&] {
         for (std::uint64_t id : ids) {
             std::shared_ptr<TSubscriber> s;
             for (const TEntry &e : FEntries)
@@ -155,15 +152,9 @@ bool TKeyBoardHook::Dispatch(const QKeyEvent &event)
             if (handled)
                 break;
         }
-    } catch (const Exception &e) {
+    });
+    if (!ran)
         handled = false;
-        TMessageDisplay::Show(QApplication::activeWindow(), TMessageDisplay::TKind::Error,
-                              QString::fromStdString(e.Message()));
-    } catch (const std::exception &e) {
-        handled = false;
-        TMessageDisplay::Show(QApplication::activeWindow(), TMessageDisplay::TKind::Error,
-                              QString::fromUtf8(e.what()));
-    }
     --FDispatchDepth;
     // This object may be the one removed here; nothing of it is touched afterwards.
     RemoveIfUnused();

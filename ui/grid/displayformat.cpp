@@ -109,13 +109,16 @@ std::string FormatMagnitude(const TMaskSection &mask, double magnitude)
     // "#" places drop a zero integer part ("#.##" shows 0.5 as ".5"), "0" places pad.
     if (whole == "0" && mask.MinIntDigits == 0)
         whole.clear();
-    while (static_cast<int>(whole.size()) < mask.MinIntDigits)
-        whole.insert(whole.begin(), '0');
-    if (mask.Grouping) {
-        for (int i = static_cast<int>(whole.size()) - 3; i > 0; i -= 3)
-            whole.insert(static_cast<std::size_t>(i), ",");
+    if (static_cast<int>(whole.size()) < mask.MinIntDigits)
+        whole = std::string(static_cast<std::size_t>(mask.MinIntDigits) - whole.size(), '0') + whole;
+    // Built forwards rather than by inserting, which copies the tail once per separator.
+    std::string digits;
+    digits.reserve(whole.size() + whole.size() / 3 + fraction.size() + 1);
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        if (mask.Grouping && i > 0 && (whole.size() - i) % 3 == 0)
+            digits += ',';
+        digits += whole[i];
     }
-    std::string digits = whole;
     if (!fraction.empty())
         digits += "." + fraction;
     return digits;
@@ -155,7 +158,7 @@ std::optional<std::string> FormatDisplayValue(std::string_view mask, std::string
         return chosen->Prefix + chosen->Suffix;
     std::string digits = FormatMagnitude(*chosen, magnitude);
     if (digits.empty())
-        digits = "0";
+        digits.push_back('0');
     const bool minus = *value < 0 && !ownNegativeSection && !showsAsZero;
     return chosen->Prefix + (minus ? "-" : "") + digits + chosen->Suffix;
 }
