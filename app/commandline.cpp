@@ -1,17 +1,113 @@
 // own
 #include "app/commandline.h"
+#include "app/diagnosecommand.h"
+#include "app/exportcommand.h"
 #include "app/version.h"
+
+// lower layers
 #include "core/exceptions.h"
 #include "core/numberformat.h"
 
 // std
+#include <algorithm>
 #include <optional>
+#include <string_view>
 
 namespace mirume {
+
+namespace {
+
+int RunDiagnose(const TCommandLine &commandLine, std::ostream &out, std::ostream &err)
+{
+    return RunDiagnoseCommand(ParseDiagnoseOptions(commandLine.CommandArgs), commandLine.DataDir, out, err);
+}
+
+// Qt's own options that QApplication reads, with or without a value; anything else that
+// starts with "-" is a mistake.
+struct TQtOption
+{
+    std::string_view Name;
+    bool HasValue;
+};
+constexpr TQtOption QtOptions[] = {
+    {"-platform", true}, {"-platformpluginpath", true}, {"-platformtheme", true}, {"-plugin", true},
+    {"-display", true}, {"-geometry", true}, {"-qwindowgeometry", true}, {"-title", true},
+    {"-qwindowtitle", true}, {"-qwindowicon", true}, {"-style", true}, {"-stylesheet", true},
+    {"-session", true}, {"-name", true}, {"-reverse", false}, {"-widgetcount", false},
+    {"-nograb", false}, {"-dograb", false}, {"-sync", false},
+};
+
+const TQtOption *FindQtOption(std::string_view arg)
+{
+    // Qt accepts its options with one or two dashes.
+    if (arg.substr(0, 2) == "--")
+        arg.remove_prefix(1);
+    for (const TQtOption &option : QtOptions)
+        if (option.Name == arg)
+            return &option;
+    return nullptr;
+}
+
+// The window options out of the arguments after the global ones; false with the reason in
+// UsageError for anything the windows do not know.
+bool TakeWindowArgs(const std::vector<std::string> &args, TCommandLine &result)
+{
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string &arg = args[i];
+        TWindowOptions &w = result.Window;
+        std::string *target = arg == "--screenshot" ? &w.Screenshot
+                              : arg == "--open"     ? &w.OpenFile
+                              : arg == "--window"   ? &w.Window
+                                                    : nullptr;
+        if (target) {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                result.UsageError = arg + (target == &w.Window ? " には画面の名前を指定してください。"
+                                                               : " にはファイル名を指定してください。");
+                return false;
+            }
+            *target = args[++i];
+            continue;
+        }
+        if (const TQtOption *qt = FindQtOption(arg)) {
+            result.QtArgs.push_back(arg);
+            if (qt->HasValue && i + 1 < args.size())
+                result.QtArgs.push_back(args[++i]);
+            continue;
+        }
+        result.UsageError = (!arg.empty() && arg[0] == '-' ? "不明なオプションです: " : "不明な引数です: ") + arg;
+        return false;
+    }
+    if (!result.Window.Window.empty() && result.Window.Screenshot.empty()) {
+        result.UsageError = "--window は --screenshot と一緒に指定してください。";
+        return false;
+    }
+    return true;
+}
+
+int RunExport(const TCommandLine &commandLine, std::ostream &out, std::ostream &err)
+{
+    return RunExportCommand(ParseExportOptions(commandLine.CommandArgs), commandLine.DataDir, out, err);
+}
+
+} // namespace
+
+const std::vector<TSubCommand> &SubCommands()
+{
+    static const std::vector<TSubCommand> commands = {
+        {"diagnose", "diagnose [--data-dir フォルダ] 保存ファイル.mls [--day 日] [--json]",
+         "diagnose: 保存ファイルを読み込み、診断結果を表示します。--day 0 (省略時) は全日の平均、\n"
+         "          k は k 日目です。--json で JSON 形式で出力します。\n",
+         RunDiagnose},
+        {"export", "export [--data-dir フォルダ] 保存ファイル.mls -o 出力.csv|出力.xlsx",
+         "export: 保存ファイルの献立と診断を表にして、CSV または Excel 形式で書き出します。\n", RunExport},
+    };
+    return commands;
+}
 
 TCommandLine ParseCommandLine(const std::vector<std::string> &args)
 {
     TCommandLine result;
+    std::vector<std::string> rest;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
         if (a == "--version") {
@@ -19,20 +115,32 @@ TCommandLine ParseCommandLine(const std::vector<std::string> &args)
         } else if (a == "--help" || a == "-h") {
             result.Help = true;
         } else if (a == "--data-dir") {
-            if (i + 1 >= args.size()) throw Exception("--data-dir にはフォルダを指定してください。");
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                result.UsageError = "--data-dir にはフォルダを指定してください。";
+                return result;
+            }
             result.DataDir = args[++i];
         } else if (a.rfind("--data-dir=", 0) == 0) {
             result.DataDir = a.substr(11);
         } else {
-            result.Rest.push_back(a);
+            rest.push_back(a);
         }
     }
+    // A first word that is no option names the sub-command.
+    if (!rest.empty() && !rest.front().empty() && rest.front()[0] != '-') {
+        const auto &commands = SubCommands();
+        const auto found = std::find_if(commands.begin(), commands.end(),
+                                        [&](const TSubCommand &c) { return rest.front() == c.Name; });
+        if (found == commands.end()) {
+            result.UsageError = "不明なサブコマンドです: " + rest.front();
+            return result;
+        }
+        result.Command = &*found;
+        result.CommandArgs.assign(rest.begin() + 1, rest.end());
+        return result;
+    }
+    TakeWindowArgs(rest, result);
     return result;
-}
-
-bool IsDiagnoseCommand(const TCommandLine &commandLine)
-{
-    return !commandLine.Rest.empty() && commandLine.Rest.front() == "diagnose";
 }
 
 TDiagnoseOptions ParseDiagnoseOptions(const std::vector<std::string> &args)
@@ -69,16 +177,21 @@ TDiagnoseOptions ParseDiagnoseOptions(const std::vector<std::string> &args)
 
 std::string VersionText() { return std::string("mirume ") + MIRUME_VERSION; }
 
-void PrintUsage(std::ostream &out)
+void PrintUsage(std::ostream &out, const std::vector<std::string> &windowNames)
 {
-    out << "使い方: mirume [--data-dir フォルダ] [--open 保存ファイル.mls] [--screenshot 画像.png]\n"
-           "        mirume diagnose [--data-dir フォルダ] 保存ファイル.mls [--day 日] [--json]\n"
-           "        mirume --version\n"
-           "\n"
-           "diagnose: 保存ファイルを読み込み、診断結果を表示します。--day 0 (省略時) は全日の平均、\n"
-           "          k は k 日目です。--json で JSON 形式で出力します。\n"
-           "--open: 起動時に保存ファイルを読み込みます。\n"
-           "--screenshot: 起動後のメイン画面を PNG 画像に保存して終了します。\n";
+    out << "使い方: mirume [--data-dir フォルダ] [--open 保存ファイル.mls] [--screenshot 画像.png [--window 画面]]\n";
+    for (const TSubCommand &command : SubCommands())
+        out << "        mirume " << command.Usage << '\n';
+    out << "        mirume --version\n"
+           "\n";
+    for (const TSubCommand &command : SubCommands())
+        out << command.Description;
+    out << "--open: 起動時に保存ファイルを読み込みます。\n"
+           "--screenshot: 起動後の画面が表示されたら PNG 画像に保存して終了します。\n"
+           "--window: --screenshot で保存する画面です (";
+    for (std::size_t i = 0; i < windowNames.size(); ++i)
+        out << (i ? ", " : "") << windowNames[i];
+    out << "。省略時は " << (windowNames.empty() ? std::string() : windowNames.front()) << ")。\n";
 }
 
 } // namespace mirume

@@ -1,4 +1,5 @@
-// app/commandline.h — the command line beside the windows.
+// app/commandline.h — the command line beside the windows: global options, the sub-commands
+// (a table, one row per command) and the options only the windows use.
 #pragma once
 
 // std
@@ -8,16 +9,49 @@
 
 namespace mirume {
 
+// Options only the windows use.
+struct TWindowOptions
+{
+    std::string Screenshot;   // --screenshot FILE: save a picture of a window once it is up, then quit
+    std::string Window;       // --window NAME: which window --screenshot photographs (main by default)
+    std::string OpenFile;     // --open FILE: load a save file once the window is up
+};
+
+struct TSubCommand;
+
 // What main does with its arguments: start the windows, or run a command and exit.
 struct TCommandLine
 {
     bool Version = false;        // --version
     bool Help = false;           // --help
     std::string DataDir;         // --data-dir DIR
-    std::vector<std::string> Rest;   // a sub-command and its arguments, and Qt's own options
+    const TSubCommand *Command = nullptr;   // the sub-command, or null for the windows
+    std::vector<std::string> CommandArgs;   // the sub-command's own arguments
+    TWindowOptions Window;                  // without a sub-command
+    std::vector<std::string> QtArgs;        // Qt's own options, for QApplication
+    // Set when the arguments cannot be run: an unknown sub-command or option, an option
+    // without its value. main prints it with the usage and exits with ExitUsage.
+    std::string UsageError;
 };
 
-// Throws Exception with a Japanese message for an option that lacks its value.
+// The exit code of a command line that cannot be run, as the shell's own tools use it.
+inline constexpr int ExitUsage = 2;
+
+// One sub-command: "mirume NAME ARGS…". Run gets the arguments after NAME without the global
+// options, writes its result to out and its messages to err, and returns the exit code;
+// an Exception it throws is printed to err and ends the run with 1.
+struct TSubCommand
+{
+    const char *Name;
+    const char *Usage;        // "diagnose [--data-dir フォルダ] 保存ファイル.mls [--day 日] [--json]"
+    const char *Description;  // lines after the usage, each starting with the name
+    int (*Run)(const TCommandLine &commandLine, std::ostream &out, std::ostream &err);
+};
+
+// Every sub-command, in the order the usage lists them.
+const std::vector<TSubCommand> &SubCommands();
+
+// Never throws; a problem is in UsageError.
 TCommandLine ParseCommandLine(const std::vector<std::string> &args);
 
 // mirume diagnose FILE.mls [--day N] [--json]
@@ -28,8 +62,6 @@ struct TDiagnoseOptions
     bool Json = false;
 };
 
-// True when Rest starts with a sub-command, which then runs instead of the windows.
-bool IsDiagnoseCommand(const TCommandLine &commandLine);
 // The arguments after "diagnose". A missing or second file, an unknown option, or a day that
 // is not a whole number from 0 throws Exception with a Japanese message.
 TDiagnoseOptions ParseDiagnoseOptions(const std::vector<std::string> &args);
@@ -37,6 +69,7 @@ TDiagnoseOptions ParseDiagnoseOptions(const std::vector<std::string> &args);
 // "mirume 0.1.0"
 std::string VersionText();
 
-void PrintUsage(std::ostream &out);
+// The usage: the window options with the names --window knows, then every sub-command.
+void PrintUsage(std::ostream &out, const std::vector<std::string> &windowNames);
 
 } // namespace mirume

@@ -1,8 +1,8 @@
 // own
 #include "app/commandline.h"
-#include "app/diagnosecommand.h"
-#include "app/exportcommand.h"
 #include "app/startup.h"
+
+// lower layers
 #include "core/exceptions.h"
 
 // std
@@ -11,43 +11,31 @@
 int main(int argc, char *argv[])
 {
     using namespace mirume;
-    std::vector<std::string> args(argv + 1, argv + argc);
-    TCommandLine cmd;
-    try {
-        cmd = ParseCommandLine(args);
-    } catch (const Exception &e) {
-        std::cerr << e.Message() << '\n';
-        return 1;
+    const TCommandLine cmd = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!cmd.UsageError.empty()) {
+        std::cerr << cmd.UsageError << "\n\n";
+        PrintUsage(std::cerr, ScreenshotWindowNames());
+        return ExitUsage;
     }
     if (cmd.Version) {
         std::cout << VersionText() << '\n';
         return 0;
     }
     if (cmd.Help) {
-        PrintUsage(std::cout);
+        PrintUsage(std::cout, ScreenshotWindowNames());
         return 0;
     }
     // Sub-commands run before any QApplication exists, so they need no display.
-    if (IsDiagnoseCommand(cmd)) {
+    if (cmd.Command) {
         try {
-            const TDiagnoseOptions options =
-                ParseDiagnoseOptions(std::vector<std::string>(cmd.Rest.begin() + 1, cmd.Rest.end()));
-            return RunDiagnoseCommand(options, cmd.DataDir, std::cout, std::cerr);
+            return cmd.Command->Run(cmd, std::cout, std::cerr);
         } catch (const Exception &e) {
             std::cerr << e.Message() << '\n';
             return 1;
-        }
-    }
-    if (!cmd.Rest.empty() && cmd.Rest.front() == "export") {
-        try {
-            const TExportOptions options =
-                ParseExportOptions(std::vector<std::string>(cmd.Rest.begin() + 1, cmd.Rest.end()));
-            return RunExportCommand(options, cmd.DataDir, std::cout, std::cerr);
-        } catch (const Exception &e) {
-            std::cerr << e.Message() << '\n';
+        } catch (const std::exception &e) {
+            std::cerr << e.what() << '\n';
             return 1;
         }
     }
-
     return RunWindows(cmd, argc, argv);
 }

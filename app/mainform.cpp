@@ -171,6 +171,11 @@ TInterviewForm *TMainForm::InterviewForm() const
     return FInterviewForm;
 }
 
+TInterviewMETsForm *TMainForm::METsForm() const
+{
+    return FMETsForm;
+}
+
 void TMainForm::SetAboutForm(TAboutForm *form)
 {
     FAboutForm = form;

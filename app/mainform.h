@@ -59,6 +59,7 @@ public: // what the other windows and the tests reach
     // Failures are shown; the models and windows exist afterwards anyway.
     void CreateInterviewWindows();
     TInterviewForm *InterviewForm() const;
+    TInterviewMETsForm *METsForm() const;
     void SetAboutForm(TAboutForm *form);
 
     void SetConfirmHook(TConfirmHook hook) { FConfirm = std::move(hook); }

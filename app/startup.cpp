@@ -6,6 +6,8 @@
 #include "app/mainform.h"
 #include "app/resourcedir.h"
 #include "app/version.h"
+#include "interview/interviewform.h"
+#include "interview/interviewmetsform.h"
 
 // lower layers
 #include "core/exceptions.h"
@@ -18,6 +20,7 @@
 // Qt
 #include <QApplication>
 #include <QPixmap>
+#include <QPointer>
 #include <QTimer>
 
 // std
@@ -43,28 +46,87 @@ public:
     }
 };
 
-// How long the window is given to be laid out and painted before it is photographed.
-constexpr int ScreenshotDelayMs = 500;
+// Photographs a window as soon as something of it has been painted and what the painting
+// left behind (layouts, deferred resizes) is done: a zero timer runs once the event queue
+// is empty. A window that never paints ends the run after a long wait instead of hanging.
+class TScreenshotTaker : public QObject
+{
+public:
+    TScreenshotTaker(QWidget *window, QString file) : FWindow(window), FFile(std::move(file))
+    {
+        qApp->installEventFilter(this);
+        QTimer::singleShot(NoPaintTimeoutMs, this, [] {
+            std::cerr << "画面が表示されないため、画像を保存できません。\n";
+            QCoreApplication::exit(1);
+        });
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!FScheduled && event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched)->window() == FWindow) {
+            FScheduled = true;
+            QTimer::singleShot(0, this, [this] { Take(); });
+        }
+        return false;
+    }
+
+private:
+    static constexpr int NoPaintTimeoutMs = 60000;
+
+    void Take()
+    {
+        qApp->removeEventFilter(this);
+        if (!FWindow || !FWindow->grab().save(FFile, "PNG")) {
+            std::cerr << FFile.toStdString() << " に画像を保存できません。\n";
+            QCoreApplication::exit(1);
+            return;
+        }
+        QCoreApplication::exit(0);
+    }
+
+    QPointer<QWidget> FWindow;
+    QString FFile;
+    bool FScheduled = false;
+};
+
+// The windows --window names. Show makes the window visible over the main window and returns
+// it, or null when this run could not build it (its message is out by then).
+struct TScreenshotWindow
+{
+    const char *Name;
+    QWidget *(*Show)(TStartedWindows &started);
+};
+
+QWidget *ShowWindow(QWidget *window)
+{
+    if (window)
+        window->show();
+    return window;
+}
+
+const TScreenshotWindow ScreenshotWindows[] = {
+    {"main", [](TStartedWindows &s) -> QWidget * { return s.MainForm.get(); }},
+    {"interview", [](TStartedWindows &s) { return ShowWindow(s.MainForm->InterviewForm()); }},
+    {"mets", [](TStartedWindows &s) { return ShowWindow(s.MainForm->METsForm()); }},
+};
+
+const TScreenshotWindow *FindScreenshotWindow(const std::string &name)
+{
+    for (const TScreenshotWindow &window : ScreenshotWindows)
+        if (name == window.Name)
+            return &window;
+    return nullptr;
+}
 
 } // namespace
 
-TWindowOptions TakeWindowOptions(std::vector<std::string> &rest)
+std::vector<std::string> ScreenshotWindowNames()
 {
-    TWindowOptions options;
-    std::vector<std::string> kept;
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        const std::string &arg = rest[i];
-        std::string *target = arg == "--screenshot" ? &options.Screenshot : arg == "--open" ? &options.OpenFile : nullptr;
-        if (!target) {
-            kept.push_back(arg);
-            continue;
-        }
-        if (i + 1 >= rest.size() || rest[i + 1].empty())
-            throw Exception(arg + " にはファイル名を指定してください。");
-        *target = rest[++i];
-    }
-    rest = std::move(kept);
-    return options;
+    std::vector<std::string> names;
+    for (const TScreenshotWindow &window : ScreenshotWindows)
+        names.emplace_back(window.Name);
+    return names;
 }
 
 TStartedWindows::TStartedWindows() = default;
@@ -97,13 +159,15 @@ std::unique_ptr<TStartedWindows> CreateWindows(const std::string &dataDirOption)
 
 int RunWindows(const TCommandLine &commandLine, int &argc, char **argv)
 {
-    std::vector<std::string> rest = commandLine.Rest;
-    TWindowOptions options;
-    try {
-        options = TakeWindowOptions(rest);
-    } catch (const Exception &e) {
-        std::cerr << e.Message() << '\n';
-        return 1;
+    const TWindowOptions &options = commandLine.Window;
+    const TScreenshotWindow *shot = nullptr;
+    if (!options.Screenshot.empty()) {
+        shot = FindScreenshotWindow(options.Window.empty() ? ScreenshotWindows[0].Name : options.Window);
+        if (!shot) {
+            std::cerr << "--window に不明な画面の名前があります: " << options.Window << "\n\n";
+            PrintUsage(std::cerr, ScreenshotWindowNames());
+            return ExitUsage;
+        }
     }
 
     TGuardedApplication app(argc, argv);
@@ -113,7 +177,7 @@ int RunWindows(const TCommandLine &commandLine, int &argc, char **argv)
     // A picture taken unattended has nobody to close a message box, which would wait for ever:
     // messages go to the error output instead, and an error fails the run.
     const auto failed = std::make_shared<bool>(false);
-    if (!options.Screenshot.empty()) {
+    if (shot) {
         TMessageDisplay::SetHandler([failed](QWidget *, TMessageDisplay::TKind kind, const QString &text) {
             const bool error = kind == TMessageDisplay::TKind::Error;
             std::cerr << (error ? "エラー: " : "警告: ") << text.toStdString() << '\n';
@@ -129,20 +193,19 @@ int RunWindows(const TCommandLine &commandLine, int &argc, char **argv)
 
     if (!options.OpenFile.empty())
         RunGuarded(&mainForm, [&] { mainForm.OpenWorkFile(QString::fromStdString(options.OpenFile)); });
-    int exitCode = 0;
-    if (!options.Screenshot.empty()) {
-        QTimer::singleShot(ScreenshotDelayMs, &mainForm, [&] {
-            if (!mainForm.grab().save(QString::fromStdString(options.Screenshot), "PNG")) {
-                std::cerr << options.Screenshot << " に画像を保存できません。\n";
-                exitCode = 1;
-            }
-            mainForm.close();
-        });
+    std::unique_ptr<TScreenshotTaker> taker;
+    if (shot) {
+        QWidget *window = shot->Show(*started);
+        if (!window) {
+            std::cerr << "画面「" << shot->Name << "」を開けません。\n";
+            return 1;
+        }
+        taker = std::make_unique<TScreenshotTaker>(window, QString::fromStdString(options.Screenshot));
     }
     const int loopCode = QApplication::exec();
-    if (exitCode == 0 && *failed)
-        exitCode = 1;
-    return exitCode != 0 ? exitCode : loopCode;
+    if (loopCode == 0 && *failed)
+        return 1;
+    return loopCode;
 }
 
 } // namespace mirume

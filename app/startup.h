@@ -12,17 +12,6 @@ class THelpHandler;
 class TMainForm;
 struct TCommandLine;
 
-// Options only the windows use, taken out of the command line's remaining arguments.
-struct TWindowOptions
-{
-    std::string Screenshot;   // --screenshot FILE: save a picture of the main window, then quit
-    std::string OpenFile;     // --open FILE: load a save file once the window is up
-};
-
-// Removes the options above from rest (Qt's own options stay for QApplication). Throws
-// Exception with a Japanese message for an option without its value.
-TWindowOptions TakeWindowOptions(std::vector<std::string> &rest);
-
 // What start-up has built when the event loop is about to run. The main window goes before
 // the help handler, as the members are declared in the other order.
 struct TStartedWindows
@@ -43,8 +32,13 @@ struct TStartedWindows
 // when the data folder cannot be used; its message has been shown then.
 std::unique_ptr<TStartedWindows> CreateWindows(const std::string &dataDirOption);
 
+// The windows --screenshot --window can photograph, "main" first.
+std::vector<std::string> ScreenshotWindowNames();
+
 // Creates the application, then CreateWindows, shows the main window, opens --open's file,
-// and runs the event loop until the main window closes. Returns the exit code.
+// and runs the event loop until the main window closes. With --screenshot, the window named by
+// --window is shown, photographed once it has been painted and the events are done, and the
+// run ends. Returns the exit code (ExitUsage for a window name that is not there).
 int RunWindows(const TCommandLine &commandLine, int &argc, char **argv);
 
 } // namespace mirume

@@ -46,7 +46,14 @@ protected:
     // The binary through the shell, so stdout and stderr are kept apart as a user sees them.
     TRun Run(const std::vector<std::string> &args) const
     {
-        std::string command = "'" MIRUME_BINARY "' diagnose --data-dir '" + FDataDir + "'";
+        std::vector<std::string> all = {"diagnose", "--data-dir", FDataDir};
+        all.insert(all.end(), args.begin(), args.end());
+        return RunBinary(all);
+    }
+
+    TRun RunBinary(const std::vector<std::string> &args) const
+    {
+        std::string command = "'" MIRUME_BINARY "'";
         for (const std::string &a : args)
             command += " '" + a + "'";
         const std::string errPath = JoinPath(FFolder, "stderr.txt");
@@ -168,6 +175,27 @@ TEST_F(DiagnoseCommandTest, ErrorsAreReportedInJapaneseWithExitCode1)
         EXPECT_EQ(run.ExitCode, 1);
         EXPECT_EQ(run.Out, "");
         EXPECT_NE(run.Err.find(c.message), std::string::npos) << run.Err;
+    }
+}
+
+// Before any window or display: a command line that cannot run says why, shows the usage on
+// the error output and exits 2, instead of starting the windows.
+TEST_F(DiagnoseCommandTest, WhatCannotRunPrintsTheUsageAndExits2)
+{
+    struct Case { const char *why; std::vector<std::string> args; const char *message; };
+    const Case cases[] = {
+        {"an unknown sub-command", {"nosuch"}, "不明なサブコマンドです: nosuch"},
+        {"a sub-command still to come", {"sheet", "a.mls"}, "不明なサブコマンドです: sheet"},
+        {"an unknown option", {"--bogus"}, "不明なオプションです: --bogus"},
+        {"a window that is not there", {"--screenshot", "x.png", "--window", "nope"}, "nope"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        const TRun run = RunBinary(c.args);
+        EXPECT_EQ(run.ExitCode, 2);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_NE(run.Err.find(c.message), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find("使い方: mirume"), std::string::npos) << run.Err;
     }
 }
 

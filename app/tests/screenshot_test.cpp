@@ -39,5 +39,31 @@ TEST(MainWindowScreenshot, ShowsTheSampleMenuInTheMealColours)
         EXPECT_TRUE(colours.count(meal)) << std::hex << meal;
 }
 
+// Each window --window names is photographed on its own, at its own size, as soon as it is up.
+TEST(MainWindowScreenshot, EveryNamedWindowIsPhotographed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case { const char *window; int minWidth, minHeight; };
+    const Case cases[] = {{"main", 700, 450}, {"interview", 700, 500}, {"mets", 300, 200}};
+    std::set<std::pair<int, int>> sizes;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.window);
+        const QString shot = dir.filePath(QString::fromLatin1(c.window) + QStringLiteral(".png"));
+        QProcess program;
+        program.start(QStringLiteral(MIRUME_BINARY),
+                      {QStringLiteral("--data-dir"), dir.filePath(QStringLiteral("data")), QStringLiteral("--screenshot"),
+                       shot, QStringLiteral("--window"), QString::fromLatin1(c.window)});
+        ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end";
+        ASSERT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+        const QImage image(shot);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_GE(image.width(), c.minWidth);
+        EXPECT_GE(image.height(), c.minHeight);
+        sizes.insert({image.width(), image.height()});
+    }
+    EXPECT_EQ(sizes.size(), std::size(cases)) << "each picture is of its own window";
+}
+
 } // namespace
 } // namespace mirume
