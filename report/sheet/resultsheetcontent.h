@@ -4,6 +4,9 @@
 // the elements of its template, and tests read it directly.
 #pragma once
 
+// own
+#include "report/sheet/balancepicture.h"
+
 // lower layers
 #include "core/currency.h"
 #include "diagnosis/balancexinfo.h"
@@ -43,10 +46,6 @@ constexpr std::uint32_t SheetRgb(int red, int green, int blue)
 }
 inline constexpr std::uint32_t SheetBlue = SheetRgb(51, 51, 255);   // the target, an acceptable side
 inline constexpr std::uint32_t SheetRed = SheetRgb(255, 51, 51);    // a side that needs attention
-
-enum class TBalancePicture { Good, Weight };
-// "IMG_VELKO_GOOD", "IMG_VELKO_WEIGHT".
-const char *BalancePictureName(TBalancePicture picture);
 
 // One row of the nutrient bar chart, from one display setting.
 struct TSheetBarRow
