@@ -231,8 +231,10 @@ void TParser::Element(TLayoutKind kind, const std::vector<TToken> &tokens)
             (k == "bold" ? e.Bold : k == "italic" ? e.Italic : k == "underline" ? e.Underline : k == "wrap" ? e.Wrap
              : k == "clip" ? e.Clip : k == "autosize" ? e.AutoSize : e.Spacing) = true;
         } else if (isText && t.Key == "size") {
-            e.FontSize = Number(t.Value, "size ");
-            if (e.FontSize < 1 || e.FontSize > 200) Fail("size は 1〜200 ポイントです。");
+            const std::optional<int> size = TryParseInt(t.Value);
+            if (!size || *size < 1 || *size > 200 || t.Value.find_first_not_of("0123456789") != std::string::npos)
+                Fail("size は 1〜200 の整数 (ポイント) です: " + t.Value);
+            e.FontSize = *size;
         } else if (isText && t.Key == "color") {
             e.Color = Colour(t.Value);
         } else if (isText && t.Key == "align") {

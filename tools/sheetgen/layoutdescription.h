@@ -15,7 +15,7 @@
 //   image NAME x y w h [keepratio]
 //   chart NAME x y w h
 //
-// Text options: size=points bold italic underline color=#… align=left|right|center wrap clip
+// Text options: size=whole points bold italic underline color=#… align=left|right|center wrap clip
 // autosize caption="…" spacing. A text name containing "#" is repeated: repeat=FIRST..LAST
 // gives one element per number with "#" replaced by it, each moved by down=mm and right=mm
 // from the one before.
@@ -42,7 +42,7 @@ struct TLayoutElement
     // texts
     std::string Caption;
     std::string FontFace;
-    double FontSize = 9;            // points
+    int FontSize = 9;               // whole points, as the report stores them
     bool Bold = false, Italic = false, Underline = false;
     std::uint32_t Color = 0;        // 0x00BBGGRR, as the report stores colours
     TLayoutAlign Align = TLayoutAlign::Left;

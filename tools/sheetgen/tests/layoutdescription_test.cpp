@@ -44,7 +44,7 @@ TEST(LayoutDescription, StatementsBecomeSheetSectionAndElements)
     EXPECT_EQ(name.Name, "txtName");
     EXPECT_EQ(name.FontFace, "Noto Sans CJK JP");
     EXPECT_DOUBLE_EQ(name.Y, 8.5);
-    EXPECT_DOUBLE_EQ(name.FontSize, 16);
+    EXPECT_EQ(name.FontSize, 16);
     EXPECT_TRUE(name.Bold);
     EXPECT_EQ(name.Align, TLayoutAlign::Right);
     EXPECT_EQ(name.Color, 0x996633u) << "#RRGGBB is stored blue-green-red";
@@ -109,6 +109,7 @@ TEST(LayoutDescription, MalformedDescriptionsNameTheLineAndTheFault)
         {"a # without repeat", head + "text a# 1 2 3 4\n", "t:3: 名前に # のある text には repeat=最初..最後 が必要です。"},
         {"a backwards repeat", head + "text a# 1 2 3 4 repeat=5..1\n", "t:3: repeat は 最初..最後 の形で書いてください (例 1..40): 5..1"},
         {"an option of another kind", head + "rect 1 2 3 4 bold\n", "t:3: rect に不明な項目があります: bold"},
+        {"a font size between points", head + "text a 1 2 3 4 size=8.5\n", "t:3: size は 1〜200 の整数 (ポイント) です: 8.5"},
         {"an unknown paper", "sheet paper=Letter\n", "t:1: 用紙 Letter は使えません (A3, A4, A5, B4, B5, postcard)。"},
         {"a section without size", "sheet name=x\nsection name=Section\n", "t:2: section には正の width と height が必要です。"},
         {"a label without caption", head + "label 1 2 3 4 size=8\n", "t:3: label には \"文字列\" が必要です。"},
