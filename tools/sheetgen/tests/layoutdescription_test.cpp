@@ -3,10 +3,14 @@
 
 // lower layers
 #include "core/exceptions.h"
+#include "core/fileutils.h"
 #include "tools/sheetgen/layoutdescription.h"
 
 // std
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
 
 namespace mirume {
 namespace {
@@ -122,6 +126,65 @@ TEST(LayoutDescription, MalformedDescriptionsNameTheLineAndTheFault)
         } catch (const Exception &e) {
             EXPECT_EQ(e.Message(), c.message);
         }
+    }
+}
+
+} // namespace
+} // namespace mirume
+
+namespace mirume {
+namespace {
+
+// The shipped descriptions hold one section named "Section" with every element the sheet
+// fills, and the portrait one enough menu lines for three days of ten dishes (a header, ten
+// dishes and three blank lines a day).
+TEST(ShippedLayouts, HoldEveryElementTheSheetFills)
+{
+    struct Case { const char *file; int paper, orientation; double width, height; int minCookLines; };
+    const Case cases[] = {
+        {"ResultSheet.layout", 2, 0, 210, 297, 42},
+        {"ResultSheetH.layout", 2, 1, 297, 210, 30},
+    };
+    std::vector<std::string> required = {"txtName", "txtSex", "txtYearsOld", "txtHeight", "txtWeight",
+                                         "txtNormalWeight", "txtCircum", "txtBMI", "txtRatio", "txtNutMethod",
+                                         "txtNutMethodDetail", "txtDays", "txtAdvice", "chartKoma", "chartGraph",
+                                         "PxImage3"};
+    for (int g = 1; g <= 5; ++g) {
+        required.push_back("txtTrgSrv" + std::to_string(g));
+        required.push_back("txtEatSrv" + std::to_string(g));
+    }
+    for (int u = 1; u <= 10; ++u)
+        for (const char *stem : {"txtNut", "txtNutValue", "txtNutUnit"})
+            required.push_back(stem + std::to_string(u));
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = std::string(LAYOUT_DIR) + "/" + c.file;
+        const TLayoutSheet sheet = ParseLayoutDescription(ReadFileBytes(path), path);
+        EXPECT_EQ(sheet.PaperType, c.paper);
+        EXPECT_EQ(sheet.Orientation, c.orientation);
+        ASSERT_EQ(sheet.Sections.size(), 1u);
+        const TLayoutSection &s = sheet.Sections[0];
+        EXPECT_EQ(s.Name, "Section");
+        EXPECT_EQ(s.Width, c.width);
+        EXPECT_EQ(s.Height, c.height);
+        std::set<std::string> names;
+        int cookLines = 0;
+        for (const TLayoutElement &e : s.Elements) {
+            names.insert(e.Name);
+            if (e.Name.rfind("txtCook", 0) == 0) ++cookLines;
+            EXPECT_TRUE(e.FontFace == "Noto Sans CJK JP" || e.Kind != TLayoutKind::Text) << e.SourceLine;
+            // Nothing lies off the page.
+            EXPECT_GE(std::min(e.X, e.X + e.W), 0) << e.SourceLine;
+            EXPECT_GE(std::min(e.Y, e.Y + e.H), 0) << e.SourceLine;
+            EXPECT_LE(std::max(e.X, e.X + e.W), c.width) << e.SourceLine;
+            EXPECT_LE(std::max(e.Y, e.Y + e.H), c.height) << e.SourceLine;
+        }
+        for (const std::string &name : required)
+            EXPECT_TRUE(names.count(name)) << name;
+        EXPECT_GE(cookLines, c.minCookLines);
+        for (int k = 1; k <= cookLines; ++k)
+            EXPECT_TRUE(names.count("txtCook" + std::to_string(k))) << "menu lines are numbered without gaps: " << k;
     }
 }
 
