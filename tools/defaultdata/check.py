@@ -120,6 +120,53 @@ def check_cooks(divisions):
     return cooks
 
 
+# Energy against 4 kcal/g protein and carbohydrate, 9 kcal/g fat: the table's energy comes from
+# finer factors (and alcohol, organic acids), so a dish may stray, but not many dishes far.
+ENERGY_TOLERANCE = Decimal('0.25')
+ENERGY_SHARE_REQUIRED = Decimal('0.95')
+# Names of dishes that are never eaten unsalted.
+SALTED = ('おにぎり', '汁', 'スープ')
+
+
+def check_dish_values(cooks):
+    """Energy consistency, salted dishes and servings proportional to the amount; returns the
+    number of dishes whose energy is within the tolerance."""
+    within = 0
+    for code, f in sorted(cooks.items()):
+        try:
+            energy, protein, fat, carbohydrate = (Decimal(v) for v in f[9:13])
+            salt = Decimal(f[22])
+        except (InvalidOperation, IndexError):
+            continue
+        atwater = 4 * protein + 9 * fat + 4 * carbohydrate
+        if energy > 0 and abs(energy - atwater) <= ENERGY_TOLERANCE * energy:
+            within += 1
+        if any(word in f[1] for word in SALTED) and salt <= 0:
+            problem('CookMaster.txt', f'dish {code} {f[1]} has no salt')
+    if cooks and Decimal(within) < ENERGY_SHARE_REQUIRED * len(cooks):
+        problem('CookMaster.txt', f'only {within} of {len(cooks)} dishes have an energy within 25 % of 4P+9F+4C')
+
+    # Servings follow the amount: recipes that are one another in another amount.
+    import make_cookmaster
+    foods = make_cookmaster.load_foods(os.path.join(textfile.HERE, 'foods.tsv'))
+    classes = make_cookmaster.load_classes(os.path.join(textfile.HERE, 'classes.txt'))
+    dishes = make_cookmaster.load_recipes(os.path.join(textfile.HERE, 'recipes.txt'), foods, classes)
+    pairs = 0
+    for a in dishes:
+        for b in dishes:
+            k = make_cookmaster.scale_factor(b, a) if a is not b else None
+            if k is None or k <= 1 or a['code'] not in cooks or b['code'] not in cooks:
+                continue
+            pairs += 1
+            tolerance = Decimal('0.25') * (1 if a['guide'] else 1 + k)
+            for g in range(5):
+                sv_a, sv_b = Decimal(cooks[a['code']][4 + g]), Decimal(cooks[b['code']][4 + g])
+                if abs(sv_b - k * sv_a) > tolerance:
+                    problem('CookMaster.txt', f'dish {b["code"]} is {k} x dish {a["code"]} but group {g + 1} '
+                                              f'has {sv_b} servings against {sv_a}')
+    return within, pairs
+
+
 def check_servings():
     lines = read_lines(os.path.join(DEFAULTS, 'YearsOldServ.txt')) or []
     previous = None
@@ -279,6 +326,7 @@ def check_samples(cooks):
 def main():
     classes, divisions = check_classes()
     cooks = check_cooks(divisions)
+    energy_within, proportional = check_dish_values(cooks)
     energy_rows = check_servings()
     used = set()
     comment_classes, comments = check_comments(used)
@@ -290,6 +338,8 @@ def main():
     print(f'classes: {len(classes)}, divisions: {len(divisions)}, dishes: {len(cooks)}')
     for c, name in sorted(classes.items()):
         print(f'  {c} {name}: {per_class[c]} dishes')
+    print(f'dishes with energy within 25 % of 4P+9F+4C: {energy_within} of {len(cooks)}; '
+          f'dish pairs in proportion: {proportional}')
     print(f'SV target rows: {energy_rows}')
     print(f'comment classes: {len(comment_classes)} ({len(used)} used), comments: {comments}')
     print(f'nutrient target rows: {nuts_rows}, nutrients with rows: {sorted(covered)}')

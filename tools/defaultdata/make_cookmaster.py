@@ -13,7 +13,9 @@ Servings (SV) of a dish, per group, from the ingredients whose role names that g
 rounded half up to the nearest 0.5. Where the recipe cites one of the guide's own dish
 examples ("guide"), the example's servings are used instead, and the recipe must agree with
 them within half a serving (a dried main material only gives a lower bound, since its soaked
-weight is not known).
+weight is not known). A dish whose recipe is such an example's recipe in another amount (the
+same ingredients, every one scaled by the same factor) takes the example's servings scaled by
+that factor, so servings stay proportional to the amount: 3 rolls are 1.5 times 2 rolls.
 
 Nutrients: the sum over the ingredients of grams x value per 100 g / 100, rounded half up to
 the decimals the food table itself prints for that nutrient, written in the shortest form.
@@ -154,8 +156,36 @@ def half_servings(value):
     return (value * 2).quantize(Decimal(1), rounding=ROUND_HALF_UP) / 2
 
 
-def servings(dish, foods):
+def scale_factor(dish, other):
+    """The factor by which dish is other in another amount, or None when the recipes differ."""
+    mine = {(number, role): grams for number, grams, role in dish['foods']}
+    theirs = {(number, role): grams for number, grams, role in other['foods']}
+    if mine.keys() != theirs.keys() or len(mine) != len(dish['foods']) or len(theirs) != len(other['foods']):
+        return None
+    factors = {mine[k] / theirs[k] for k in mine}
+    return factors.pop() if len(factors) == 1 else None
+
+
+def scaled_guide(dish, dishes):
+    """The guide's servings for a dish that is a guide example in another amount, else None."""
+    if dish['guide']:
+        return None
+    found = None
+    for other in dishes:
+        factor = scale_factor(dish, other) if other['guide'] else None
+        if factor is None:
+            continue
+        scaled = [None if g is None else half_servings(g * factor) for g in other['guide']]
+        if found is not None and found[1] != scaled:
+            raise SourceError(f'dish {dish["code"]} {dish["name"]}: dishes {found[0]} and {other["code"]} '
+                              f'scale to different servings')
+        found = (other['code'], scaled)
+    return found
+
+
+def servings(dish, foods, dishes=()):
     """The five servings of a dish (see the module text)."""
+    scaled = scaled_guide(dish, dishes)
     result = []
     for g, group in enumerate(GROUPS):
         column, unit = SERVING_BASIS[group]
@@ -170,6 +200,9 @@ def servings(dish, foods):
         computed = amount / unit
         guide = dish['guide'][g] if dish['guide'] else None
         where = f'dish {dish["code"]} {dish["name"]}, {group}'
+        if scaled and scaled[1][g] is not None:
+            result.append(scaled[1][g])
+            continue
         if guide is None:
             if dried:
                 raise SourceError(f'{where}: a dried main material needs the guide\'s servings')
@@ -196,7 +229,7 @@ def nutrients(dish, foods):
 def cook_lines(dishes, foods):
     lines = []
     for dish in dishes:
-        svs = servings(dish, foods)
+        svs = servings(dish, foods, dishes)
         nuts = nutrients(dish, foods)
         fields = [str(dish['code']), dish['name'], str(dish['class'][0]), str(dish['class'][1])]
         fields += [shortest(s) for s in svs] + [shortest(n) for n in nuts]

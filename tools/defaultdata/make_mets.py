@@ -11,8 +11,12 @@ activity standard's tables of exercise (3 METs and more) and of activities below
 2006 and 2013 tables give the same activity different values, the 2013 value is used and the
 2006 row left out.
 
+睡眠 is 0.95, the value of the Compendium of Physical Activities 2011 (code 07030, sleeping), read
+in secondary copies of that table; the Japanese METs table's own value was not read (secondary
+pages give 1.0). It is an activity of the tree, so a counsellor who prefers another value
+types it over the chosen one.
+
 Left out because the reference has no usable figure:
-- sleep (睡眠): not verified; the counsellor enters the METs of sleep by hand;
 - martial arts and running at 188 m/min: printed only as "10 METs or more";
 - スキー at 5.5 (the 2013 excerpt lists it beside スキー・スケート at 7.0 without saying how the
   two differ); 子どもの世話 at 2.5 (the excerpt does not say which kind of care);
@@ -30,6 +34,7 @@ from textfile import DEFAULTS, shortest, write_cp932  # noqa: E402
 # (name, children) for a category, (name, METs) for an activity.
 TREE = [
     ('休息・静かな活動', [
+        ('睡眠', '0.95'),
         ('座って安静にしている', '1.0'),
         ('立って会話・電話・読書をする', '1.8'),
     ]),
