@@ -280,9 +280,9 @@ def check():
     # The borrowed slots must be overwritten by their own rows before the end.
     fibre = [r for b in BLOCKS[1:] if b[0] == LACTATION_FLAG for r in b[2]]
     assert any(r[0] == 'JU' and not r[2].startswith('+') for r in fibre), 'fibre must replace the flag'
-    first_salt = next(b for b in BLOCKS if b[0] == IRON_BASE and b[2][0][0] == '0' and b[2][0][1:3] == ('0', '0'))
-    assert BLOCKS.index(first_salt) > max(i for i, b in enumerate(BLOCKS) if b[0] == 7), \
-        'salt must be cleared after the iron rows'
+    clearing = [i for i, b in enumerate(BLOCKS) if b[0] == IRON_BASE and b[2][0] == ('0', '0', '0')]
+    assert clearing and clearing[0] > max(i for i, b in enumerate(BLOCKS) if b[0] == 7), \
+        'salt must be cleared by a 0 row from age 0 after the iron rows'
 
 
 def main():
