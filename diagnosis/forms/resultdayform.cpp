@@ -1,0 +1,362 @@
+// own
+#include "diagnosis/forms/resultdayform.h"
+#include "diagnosis/forms/balancex.h"
+#include "diagnosis/forms/manualsvform.h"
+#include "diagnosis/forms/resultsettingform.h"
+#include "diagnosis/forms/searchcommentform.h"
+
+// lower layers
+#include "ui/commandguard.h"
+#include "ui/controls/emrescfuncbuttons.h"
+#include "ui/controls/imemode.h"
+
+// Qt
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+namespace mirume {
+
+namespace {
+
+TResultDayForm::TTopAnimationFactory &TopAnimationFactory()
+{
+    static TResultDayForm::TTopAnimationFactory factory;
+    return factory;
+}
+TResultDayForm::TFormHook &CommentEditor()
+{
+    static TResultDayForm::TFormHook hook;
+    return hook;
+}
+TResultDayForm::TFormHook &Preview()
+{
+    static TResultDayForm::TFormHook hook;
+    return hook;
+}
+TResultDayForm::TPrinterPreparer &PrinterPreparer()
+{
+    static TResultDayForm::TPrinterPreparer preparer;
+    return preparer;
+}
+
+constexpr int KeyOf(TEMRFuncButtonsType button)
+{
+    return TEMREscFuncButtons::F1KeyCode + static_cast<int>(button);
+}
+
+// The editors speak "\n"; the model and the save file keep CR LF.
+QString ToEditor(const std::string &text)
+{
+    QString editor = QString::fromStdString(text);
+    editor.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return editor;
+}
+
+constexpr int BottomHeight = 168;   // details and advice: seven advice lines and the label
+
+} // namespace
+
+void TResultDayForm::SetTopAnimationFactory(TTopAnimationFactory factory) { TopAnimationFactory() = std::move(factory); }
+void TResultDayForm::SetCommentEditor(TFormHook hook) { CommentEditor() = std::move(hook); }
+void TResultDayForm::SetPreview(TFormHook hook) { Preview() = std::move(hook); }
+void TResultDayForm::SetPrinterPreparer(TPrinterPreparer preparer) { PrinterPreparer() = std::move(preparer); }
+
+TResultDayForm::TResultDayForm(TResultModelInputs inputs, const TCdValueList &commentClasses,
+                               const TCommentList &comments, QWidget *parent)
+    : QDialog(parent), FModel(std::move(inputs)), FCommentClasses(commentClasses), FComments(comments)
+{
+    setWindowTitle(QStringLiteral("結果画面"));
+    setObjectName(QStringLiteral("ResultDayForm"));
+    setProperty("helpKeyword", QStringLiteral("HLP_IDH_RESULTFORM"));
+    BuildControls();
+    FModelConnection = FModel.OnChanged([this] { Refresh(); });
+}
+
+TResultDayForm::~TResultDayForm()
+{
+    FModelConnection.Reset();
+    Discard3D();
+}
+
+void TResultDayForm::BuildControls()
+{
+    FTabs = new QTabBar(this);
+    FTabs->setObjectName(QStringLiteral("tbcDays"));
+    FTabs->setExpanding(false);
+    FPage = new QWidget(this);
+    FTitle = new QLabel(QStringLiteral("あなたの食事バランスは・・・"), FPage);
+    FChart = new TBalanceX(FPage);
+    FChart->setObjectName(QStringLiteral("BalanceX1"));
+    FPanel3D = new QWidget(FPage);
+    FPanel3D->setObjectName(QStringLiteral("pnl3D"));
+    FPanel3D->setAutoFillBackground(true);
+    auto *panelLayout = new QVBoxLayout(FPanel3D);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    FMessage3D = new QLabel(FPanel3D);
+    FMessage3D->setObjectName(QStringLiteral("lbl3DMessage"));
+    FMessage3D->setAlignment(Qt::AlignCenter);
+    FMessage3D->setWordWrap(true);
+    panelLayout->addWidget(FMessage3D);
+    FMessage3D->hide();
+
+    FAdviceLabel = new QLabel(QStringLiteral("アドバイス"), FPage);
+    FAdvice = new QPlainTextEdit(FPage);
+    FAdvice->setObjectName(QStringLiteral("redAdvice"));
+    // A fixed pitch keeps the seven lines the advice box allows lined up as they print.
+    QFont adviceFont(QStringLiteral("ＭＳ ゴシック"));
+    adviceFont.setStyleHint(QFont::Monospace);
+    adviceFont.setFixedPitch(true);
+    adviceFont.setPixelSize(15);
+    FAdvice->setFont(adviceFont);
+    FAdvice->setLineWrapMode(QPlainTextEdit::NoWrap);
+    ApplyImeMode(FAdvice, TImeMode::imHira);
+    FAdviceLabel->setBuddy(FAdvice);
+    FDetails = new QPlainTextEdit(FPage);
+    FDetails->setObjectName(QStringLiteral("memDetails"));
+    FDetails->setReadOnly(true);
+    FDetails->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    FFuncs = new TEMREscFuncButtons(this);
+    FFuncs->setObjectName(QStringLiteral("efbFuncs"));
+    FFuncs->SetDisableIfEmpty(true);
+    FFuncs->SetCaptionEsc(QStringLiteral("閉じる"));
+    const std::pair<TEMRFuncButtonsType, const char *> captions[] = {
+        {TEMRFuncButtonsType::btF2, "帳票設定"},    {TEMRFuncButtonsType::btF4, "結果転送"},
+        {TEMRFuncButtonsType::btF5, "コメント登録"}, {TEMRFuncButtonsType::btF6, "コメント参照"},
+        {TEMRFuncButtonsType::btF10, "ﾌﾟﾚﾋﾞｭｰ"},     {TEMRFuncButtonsType::btF11, "Sv変更"},
+    };
+    for (const auto &[button, caption] : captions)
+        FFuncs->SetCaption(static_cast<int>(button), QString::fromUtf8(caption));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(0);
+    layout->addWidget(FTabs);
+    layout->addWidget(FPage, 1);
+    layout->addWidget(FFuncs);
+    setMinimumSize(784, 544);
+    resize(784, 544);
+
+    connect(FTabs, &QTabBar::currentChanged, this, [this](int index) {
+        if (!FRefreshing)
+            tbcDaysChange(index);
+    });
+    connect(FAdvice, &QPlainTextEdit::textChanged, this, [this] {
+        if (!FRefreshing)
+            Run([this] { redAdviceChange(); });
+    });
+    connect(FFuncs, &TEMREscFuncButtons::OnCustomClick, this, [this](int key) { efbFuncsCustomClick(key); });
+}
+
+void TResultDayForm::Prepare()
+{
+    Run([this] {
+        if (PrinterPreparer())
+            PrinterPreparer()(FModel.ResultSheetPath());
+    });
+    Run([this] { FModel.Open(); });
+    Rebuild3D();
+    Refresh();
+}
+
+QString TResultDayForm::AdviceSelectionOrAll() const
+{
+    const QString selected = FAdvice->textCursor().selectedText();
+    // A selection spanning lines holds paragraph separators instead of line breaks.
+    return selected.isEmpty() ? FAdvice->toPlainText() : QString(selected).replace(QChar::ParagraphSeparator, u'\n');
+}
+
+void TResultDayForm::Refresh()
+{
+    FRefreshing = true;
+    const std::vector<std::string> captions = FModel.TabCaptions();
+    if (FTabs->count() != static_cast<int>(captions.size())) {
+        while (FTabs->count() > 0)
+            FTabs->removeTab(0);
+        for (const std::string &caption : captions)
+            FTabs->addTab(QString::fromStdString(caption));
+    }
+    FTabs->setCurrentIndex(FModel.CurrentTab());
+
+    FChart->setVisible(FModel.Evaluated());
+    if (FModel.Evaluated()) {
+        FChart->BalanceXInfo().Assign(FModel.Chart());
+        FChart->update();
+    }
+    const QString details = ToEditor(FModel.Details());
+    if (FDetails->toPlainText() != details)
+        FDetails->setPlainText(details);
+    const QString advice = ToEditor(FModel.Advice());
+    if (FAdvice->toPlainText() != advice) {
+        // Keep the caret where it was, as far as the kept text reaches.
+        const int position = FAdvice->textCursor().position();
+        FAdvice->setPlainText(advice);
+        QTextCursor cursor = FAdvice->textCursor();
+        cursor.setPosition(std::min(position, static_cast<int>(advice.size())));
+        FAdvice->setTextCursor(cursor);
+    }
+
+    FFuncs->SetButtonEnabled(static_cast<int>(TEMRFuncButtonsType::btF5), static_cast<bool>(CommentEditor()));
+    FFuncs->SetButtonEnabled(static_cast<int>(TEMRFuncButtonsType::btF10), static_cast<bool>(Preview()));
+    FFuncs->SetButtonEnabled(static_cast<int>(TEMRFuncButtonsType::btF11), FModel.Evaluated());
+    FRefreshing = false;
+}
+
+void TResultDayForm::Discard3D()
+{
+    if (FTop3D)
+        delete FTop3D.data();
+    FTop3D = nullptr;
+}
+
+void TResultDayForm::Rebuild3D()
+{
+    Discard3D();
+    FMessage3D->hide();
+    if (!FModel.Evaluated())
+        return;
+    if (!FModel.Animation3DEnabled()) {
+        FMessage3D->setText(QString::fromUtf8(TResultModel::Disabled3DMessage));
+        FMessage3D->show();
+        return;
+    }
+    const TTopAnimationFactory &factory = TopAnimationFactory();
+    if (!factory)
+        return;
+    try {
+        FTop3D = factory(FPanel3D, FModel.Animation());
+    } catch (const std::exception &) {
+        FTop3D = nullptr;
+        FMessage3D->setText(QString::fromUtf8(TResultModel::Failed3DMessage));
+        FMessage3D->show();
+        return;
+    }
+    if (FTop3D) {
+        FTop3D->setParent(FPanel3D);
+        FPanel3D->layout()->addWidget(FTop3D);
+        FTop3D->show();
+    }
+}
+
+void TResultDayForm::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    LayoutPage();
+}
+
+void TResultDayForm::LayoutPage()
+{
+    const int width = FPage->width();
+    const int height = FPage->height();
+    FTitle->setGeometry(8, 4, width - 16, 20);
+    const int bottomTop = std::max(120, height - BottomHeight - 4);
+    const int half = width / 2;
+    FDetails->setGeometry(8, bottomTop, half - 12, BottomHeight);
+    FAdviceLabel->setGeometry(half + 4, bottomTop, half - 12, 18);
+    FAdvice->setGeometry(half + 4, bottomTop + 20, width - half - 12, BottomHeight - 20);
+    // The chart takes the left half above the details, the 3D panel the rest of that height.
+    const QPoint chartTopLeft(8, 28);
+    const int chartHeight = FDetails->y() - chartTopLeft.y() - 8;
+    const int chartWidth = half - chartTopLeft.x() - 4;
+    FChart->setGeometry(chartTopLeft.x(), chartTopLeft.y(), chartWidth, chartHeight);
+    const int panelLeft = chartTopLeft.x() + chartWidth + 8;
+    FPanel3D->setGeometry(panelLeft, chartTopLeft.y(), width - panelLeft - 8, chartHeight);
+}
+
+void TResultDayForm::closeEvent(QCloseEvent *event)
+{
+    Discard3D();
+    QDialog::closeEvent(event);
+}
+
+void TResultDayForm::Run(const std::function<void()> &command)
+{
+    RunGuarded(this, command, [this] { Refresh(); });
+}
+
+void TResultDayForm::tbcDaysChange(int index)
+{
+    Run([this, index] { FModel.SelectTab(index); });
+    Rebuild3D();
+}
+
+void TResultDayForm::redAdviceChange()
+{
+    const std::string kept = FModel.SetAdvice(FAdvice->toPlainText().toStdString());
+    // Refresh puts the kept text back when a line was cut.
+    if (ToEditor(kept) != FAdvice->toPlainText())
+        Refresh();
+}
+
+void TResultDayForm::InsertIntoAdvice(const QString &text)
+{
+    FAdvice->textCursor().insertText(text);
+}
+
+void TResultDayForm::TransferDetails()
+{
+    QString selected = FDetails->textCursor().selectedText();
+    selected.replace(QChar::ParagraphSeparator, u'\n');
+    // An empty selection replaces the advice's selection with nothing.
+    QTextCursor cursor = FAdvice->textCursor();
+    cursor.insertText(selected);
+    FAdvice->setTextCursor(cursor);
+}
+
+void TResultDayForm::OpenLayoutDialog()
+{
+    TResultSettingForm dialog(this);
+    dialog.SetLayout(FModel.ResultSheetLayout());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    FModel.SetResultSheetLayout(dialog.Layout());
+    if (PrinterPreparer())
+        PrinterPreparer()(FModel.ResultSheetPath());
+}
+
+void TResultDayForm::SearchComment()
+{
+    TSearchCommentForm dialog(FCommentClasses, FComments, this);
+    if (dialog.exec() != QDialog::Accepted || !dialog.Chosen())
+        return;
+    QString message = QString::fromStdString(dialog.Chosen()->FMessage);
+    message.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    InsertIntoAdvice(message);
+}
+
+void TResultDayForm::ChangeTargets()
+{
+    TManualSvForm dialog(this);
+    dialog.SetTexts(FModel.TargetTexts());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    FModel.OverrideTargets(dialog.Texts());
+    Rebuild3D();
+}
+
+void TResultDayForm::efbFuncsCustomClick(int key)
+{
+    switch (key) {
+    case TEMREscFuncButtons::EscKeyCode: close(); break;
+    case KeyOf(TEMRFuncButtonsType::btF2): Run([this] { OpenLayoutDialog(); }); break;
+    case KeyOf(TEMRFuncButtonsType::btF4): Run([this] { TransferDetails(); }); break;
+    case KeyOf(TEMRFuncButtonsType::btF5):
+        if (CommentEditor())
+            Run([this] { CommentEditor()(*this); });
+        break;
+    case KeyOf(TEMRFuncButtonsType::btF6): Run([this] { SearchComment(); }); break;
+    case KeyOf(TEMRFuncButtonsType::btF10):
+        if (Preview())
+            Run([this] { Preview()(*this); });
+        break;
+    case KeyOf(TEMRFuncButtonsType::btF11): Run([this] { ChangeTargets(); }); break;
+    default: break;
+    }
+}
+
+} // namespace mirume

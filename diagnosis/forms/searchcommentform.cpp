@@ -1,0 +1,158 @@
+// own
+#include "diagnosis/forms/searchcommentform.h"
+
+// lower layers
+#include "ui/commandguard.h"
+#include "ui/controls/emrescfuncbuttons.h"
+#include "ui/controls/imemode.h"
+#include "ui/grid/ctrlgrid.h"
+
+// Qt
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace mirume {
+
+namespace {
+
+constexpr int CommentColumns = 3;
+
+// A message may hold line breaks; its grid cell shows it on one line.
+QString OneLine(const std::string &text)
+{
+    QString line = QString::fromStdString(text);
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return line;
+}
+
+} // namespace
+
+TSearchCommentForm::TSearchCommentForm(const TCdValueList &classes, const TCommentList &comments, QWidget *parent)
+    : QDialog(parent), FSearch(classes, comments)
+{
+    setWindowTitle(QStringLiteral("コメント検索"));
+    setObjectName(QStringLiteral("SearchCommentForm"));
+    setProperty("helpKeyword", QStringLiteral("HLP_IDH_RESULTFORM"));
+
+    FKanaLabel = new QLabel(QStringLiteral("ｶﾅ"), this);
+    FKana = new QLineEdit(this);
+    FKana->setObjectName(QStringLiteral("eedKana"));
+    ApplyImeMode(FKana, TImeMode::imSKata);
+    FKanaLabel->setBuddy(FKana);
+
+    FClasses = new TCtrlGrid(this);
+    FClasses->setObjectName(QStringLiteral("ctgClasses"));
+    FClasses->SetColCountEx(2);
+    FClasses->SetFixedColsEx(0);
+    FClasses->SetFixedRowsEx(0);
+    FClasses->SetOptions({TGridOption::goRowSelect});
+    FClasses->SetColWidth(0, 32);
+    FClasses->setMinimumWidth(200);
+
+    FComments = new TCtrlGrid(this);
+    FComments->setObjectName(QStringLiteral("ctgComments"));
+    FComments->SetColCountEx(CommentColumns);
+    FComments->SetRowCountEx(2);
+    FComments->SetFixedColsEx(0);
+    FComments->SetFixedRowsEx(1);
+    FComments->SetOptions({TGridOption::goRowSelect});
+    FComments->SetColWidth(0, 64);
+    FComments->SetColWidth(1, 128);
+    FComments->SetText(0, 0, QStringLiteral("CD"));
+    FComments->SetText(1, 0, QStringLiteral("検索ｶﾅ"));
+    FComments->SetText(2, 0, QStringLiteral("メッセージ"));
+
+    FFuncs = new TEMREscFuncButtons(this);
+    FFuncs->setObjectName(QStringLiteral("efbFuncs"));
+    FFuncs->SetDisableIfEmpty(true);
+    FFuncs->SetCaptionEsc(QStringLiteral("閉じる"));
+    FFuncs->SetCaption(static_cast<int>(TEMRFuncButtonsType::btF12), QStringLiteral("決定"));
+
+    auto *kanaRow = new QHBoxLayout;
+    kanaRow->addWidget(FKanaLabel);
+    kanaRow->addWidget(FKana, 1);
+    auto *left = new QVBoxLayout;
+    left->addLayout(kanaRow);
+    left->addWidget(FClasses, 1);
+    auto *grids = new QHBoxLayout;
+    grids->addLayout(left);
+    grids->addWidget(FComments, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grids, 1);
+    layout->addWidget(FFuncs);
+    resize(760, 480);
+
+    FClasses->OnClick = [this](TDrawGridEx *) { RunGuarded(this, [this] { Filter(); }); };
+    connect(FKana, &QLineEdit::returnPressed, this, [this] { RunGuarded(this, [this] { Filter(); }); });
+    FComments->OnCellDown = [this](TDrawGridEx *, int, int row) { ChooseRow(row); };
+    FComments->OnResize = [this](TDrawGridEx *) { FitColumns(); };
+    FClasses->OnResize = [this](TDrawGridEx *) { FitColumns(); };
+    connect(FFuncs, &TEMREscFuncButtons::OnCustomClick, this, [this](int key) {
+        if (key == TEMREscFuncButtons::EscKeyCode)
+            reject();
+        else if (key == TEMREscFuncButtons::F1KeyCode + static_cast<int>(TEMRFuncButtonsType::btF12))
+            ChooseRow(FComments->Row());
+    });
+
+    const std::vector<TCommentSearch::TClassRow> rows = FSearch.ClassRows();
+    FClasses->SetRowCountEx(static_cast<int>(rows.size()));
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        FClasses->SetText(0, static_cast<int>(r), QString::fromStdString(rows[r].Code));
+        FClasses->SetText(1, static_cast<int>(r), QString::fromStdString(rows[r].Name));
+    }
+    FSearchConnection = FSearch.OnChanged([this] { Refresh(); });
+    RunGuarded(this, [this] { FSearch.Filter(0, std::string()); });
+    FKana->setFocus();
+}
+
+TSearchCommentForm::~TSearchCommentForm()
+{
+    FClasses->OnClick = {};
+    FClasses->OnResize = {};
+    FComments->OnCellDown = {};
+    FComments->OnResize = {};
+}
+
+void TSearchCommentForm::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    FitColumns();
+}
+
+void TSearchCommentForm::FitColumns()
+{
+    FClasses->SetColWidth(1, std::max(16, FClasses->ClientWidth() - FClasses->ColWidth(0) - 2));
+    FComments->SetColWidth(2, std::max(16, FComments->ClientWidth() - 195));
+}
+
+void TSearchCommentForm::Filter()
+{
+    FSearch.Filter(std::max(0, FClasses->Row()), FKana->text().toStdString());
+}
+
+void TSearchCommentForm::Refresh()
+{
+    const auto &matches = FSearch.Matches();
+    // At least one body row, empty when nothing matches.
+    const int rows = std::max<int>(1, static_cast<int>(matches.size())) + 1;
+    FComments->SetRowCountEx(rows);
+    FComments->ClearCells(false);
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+        const int row = static_cast<int>(i) + 1;
+        FComments->SetText(0, row, QString::number(matches[i]->FMessageCd));
+        FComments->SetText(1, row, QString::fromStdString(matches[i]->FReading));
+        FComments->SetText(2, row, OneLine(matches[i]->FMessage));
+    }
+    FComments->SetCurrentCell(0, 1);
+}
+
+void TSearchCommentForm::ChooseRow(int row)
+{
+    if (FSearch.Choose(row - 1))
+        accept();
+}
+
+} // namespace mirume
