@@ -1,0 +1,71 @@
+// own
+#include "masters/mastersaving.h"
+
+// lower layers
+#include "core/exceptions.h"
+#include "core/fileutils.h"
+
+// std
+#include <optional>
+
+namespace mirume {
+
+void WriteMaster(const char *what, const std::function<void()> &write)
+{
+    try {
+        write();
+    } catch (const Exception &e) {
+        throw Exception(std::string(what) + "を保存できませんでした。元のマスタはそのままです。\r\n" + e.Message(),
+                        e.ClassName());
+    }
+}
+
+void ReplaceCookMaster(const std::string &dataFolder, const TCookList &edited, TCookList &cooks)
+{
+    const std::string path = JoinPath(dataFolder, CookMasterFileName);
+    WriteMaster("料理マスタ", [&] { SaveCookMaster(path, edited); });
+    cooks.clear();
+    LoadCookMaster(path, cooks);
+}
+
+void ReplaceClassMasters(const std::string &dataFolder, const TIdSetStringList &edited, TIdSetStringList &classes)
+{
+    const std::string classPath = JoinPath(dataFolder, ClassMasterFileName);
+    const std::string divisionPath = JoinPath(dataFolder, DivisionMasterFileName);
+    std::optional<std::string> oldClasses;
+    if (FileExists(classPath))
+        oldClasses = ReadFileBytes(classPath);
+    WriteMaster("分類マスタ", [&] {
+        try {
+            SaveClassMasters(classPath, divisionPath, edited);
+        } catch (...) {
+            if (oldClasses) {
+                try {
+                    WriteFileAtomic(classPath, *oldClasses);
+                } catch (const Exception &) {
+                    // The first file was never replaced then: the folder refuses every write.
+                }
+            }
+            throw;
+        }
+    });
+    classes.Clear();
+    LoadClassMasters(classPath, divisionPath, classes);
+}
+
+void ReplaceYearsOldServ(const std::string &dataFolder, const TYearsOldServList &edited, TYearsOldServList &rows)
+{
+    const std::string path = JoinPath(dataFolder, YearsOldServFileName);
+    WriteMaster("Svマスタ", [&] { SaveYearsOldServ(path, edited); });
+    LoadYearsOldServ(path, rows);
+}
+
+void ReplaceCommentClasses(const std::string &dataFolder, const TCdValueList &edited, TCdValueList &classes)
+{
+    const std::string path = JoinPath(dataFolder, CommentClassFileName);
+    WriteMaster("コメント分類マスタ", [&] { SaveCommentClasses(path, edited); });
+    classes.clear();
+    LoadCommentClasses(path, classes);
+}
+
+} // namespace mirume

@@ -1,0 +1,30 @@
+// masters/mastersaving.h — how an edited master reaches the data folder and comes back: the
+// file is replaced atomically, then the in-memory list is read again from it, so what the run
+// holds is what the next start will read. A write that fails leaves the file and the list as
+// they were and passes the file's error on, prefixed with which master it was.
+#pragma once
+
+// lower layers
+#include "core/idsetlist.h"
+#include "model/cdvalue.h"
+#include "model/masterfiles.h"
+#include "model/yearsoldservbean.h"
+
+// std
+#include <functional>
+#include <string>
+
+namespace mirume {
+
+// Runs a write; its error comes back as "<what>を保存できませんでした。元のマスタはそのままです。"
+// followed by the file's own message.
+void WriteMaster(const char *what, const std::function<void()> &write);
+
+void ReplaceCookMaster(const std::string &dataFolder, const TCookList &edited, TCookList &cooks);
+// Both files; when the second cannot be written the first is put back, so the two never
+// disagree.
+void ReplaceClassMasters(const std::string &dataFolder, const TIdSetStringList &edited, TIdSetStringList &classes);
+void ReplaceYearsOldServ(const std::string &dataFolder, const TYearsOldServList &edited, TYearsOldServList &rows);
+void ReplaceCommentClasses(const std::string &dataFolder, const TCdValueList &edited, TCdValueList &classes);
+
+} // namespace mirume

@@ -1,0 +1,204 @@
+// own
+#include "masters/mstcookmodel.h"
+#include "masters/rowerror.h"
+
+// lower layers
+#include "core/numberformat.h"
+#include "model/dietcodes.h"
+
+// std
+#include <algorithm>
+
+namespace mirume {
+
+namespace {
+
+// The dish master's own short captions; the save messages use the full nutrient names.
+const char *const NutritionCaptions[NutritionCount] = {
+    "ｴﾈﾙｷﾞｰ", "たんぱく質", "脂質",     "炭水化物", "カリウム", "カルシウム", "鉄",
+    "レチ当量", "ﾋﾞﾀﾐﾝB1",  "ﾋﾞﾀﾐﾝB2", "ﾋﾞﾀﾐﾝC",  "ｺﾚｽﾃﾛｰﾙ", "繊維総量",   "食塩相当量"};
+
+int IntOrZero(const std::string &text)
+{
+    return TryParseInt(text).value_or(0);
+}
+
+std::string ClassName(const TIdSetStringList *classes, int classCd, int divisionCd)
+{
+    if (!classes)
+        return {};
+    const std::string *name = classes->Find({classCd, divisionCd}, true);
+    return name ? *name : std::string();
+}
+
+} // namespace
+
+TMstCookModel::TMstCookModel()
+{
+    FCells.SetRowCount(2);
+}
+
+std::string TMstCookModel::HeaderCaption(int col)
+{
+    static const char *const fixed[] = {"ID", "料理名", "クラス", "", "料理区分", ""};
+    if (col >= 0 && col < cookcol::FirstSv)
+        return fixed[col];
+    if (col < cookcol::FirstNutrition)
+        return "Sv" + std::to_string(col - cookcol::FirstSv + 1);
+    if (col < cookcol::Count) {
+        const int index = col - cookcol::FirstNutrition + 1;
+        return std::string(NutritionCaptions[index - 1]) + "\n" + NutritionUnit(index);
+    }
+    return {};
+}
+
+void TMstCookModel::LoadDishes(const TIdSetStringList &classes, const TCookList &dishes)
+{
+    TChangeNotifier::TScope scope(FNotifier);
+    FClasses = &classes;
+    FCells.SetRowCount(0);
+    FCells.SetRowCount(static_cast<int>(dishes.size()) + 2);
+    int row = 1;
+    for (const auto &dish : dishes) {
+        std::vector<std::string> cells(cookcol::Count);
+        cells[cookcol::Code] = std::to_string(dish->FCookCd);
+        cells[cookcol::Name] = dish->FCookName;
+        cells[cookcol::ClassCd] = std::to_string(dish->FClassCd);
+        cells[cookcol::DivisionCd] = std::to_string(dish->FDivisionCd);
+        for (int k = 0; k < SvCount; ++k)
+            cells[static_cast<std::size_t>(cookcol::FirstSv + k)] = ShortestDecimal(dish->FSvs[static_cast<std::size_t>(k)]);
+        for (int k = 0; k < NutritionCount; ++k)
+            cells[static_cast<std::size_t>(cookcol::FirstNutrition + k)] =
+                ShortestDecimal(dish->FNutritions[static_cast<std::size_t>(k)]);
+        FCells.SetRow(row, std::move(cells));
+        FillNames(row);
+        ++row;
+    }
+    FNotifier.Notify();
+}
+
+void TMstCookModel::RefreshClassNames()
+{
+    TChangeNotifier::TScope scope(FNotifier);
+    for (int row = 1; row < RowCount() - 1; ++row)
+        FillNames(row);
+    FNotifier.Notify();
+}
+
+void TMstCookModel::FillNames(int row)
+{
+    const int classCd = IntOrZero(FCells.Text(cookcol::ClassCd, row));
+    const int divisionCd = IntOrZero(FCells.Text(cookcol::DivisionCd, row));
+    FCells.SetText(cookcol::ClassName, row, ClassName(FClasses, classCd, 0));
+    FCells.SetText(cookcol::DivisionName, row, ClassName(FClasses, classCd, divisionCd));
+}
+
+void TMstCookModel::SetCell(int col, int row, const std::string &text)
+{
+    if (row < 1 || row >= RowCount() || !IsEditable(col) || col >= cookcol::Count)
+        return;
+    if (FCells.Text(col, row) == text)
+        return;
+    TChangeNotifier::TScope scope(FNotifier);
+    FCells.SetText(col, row, text);
+    if (col == cookcol::ClassCd || col == cookcol::DivisionCd)
+        FillNames(row);
+    if (IsEntryRow(row) && !text.empty() && (col == cookcol::Code || col == cookcol::Name))
+        FCells.SetRowCount(RowCount() + 1);
+    FNotifier.Notify();
+}
+
+bool TMstCookModel::DeleteRow(int row)
+{
+    if (!CanDeleteRow(row))
+        return false;
+    TChangeNotifier::TScope scope(FNotifier);
+    FCells.DeleteRow(row);
+    FNotifier.Notify();
+    return true;
+}
+
+TSelectItemsArray TMstCookModel::PickerItems(int col, int row) const
+{
+    TSelectItemsArray items;
+    if (!FClasses || !CanSearch(col))
+        return items;
+    if (col == cookcol::ClassCd) {
+        for (int i = 0; i < FClasses->Count({}); ++i) {
+            const int classCd = FClasses->IdAt({}, i);
+            items.push_back({classCd, ClassName(FClasses, classCd, 0)});
+        }
+        return items;
+    }
+    const int classCd = IntOrZero(FCells.Text(cookcol::ClassCd, row));
+    if (!FClasses->Exists({classCd}))
+        return items;
+    for (int i = 0; i < FClasses->Count({classCd}); ++i) {
+        const int divisionCd = FClasses->IdAt({classCd}, i);
+        if (divisionCd != 0)
+            items.push_back({divisionCd, ClassName(FClasses, classCd, divisionCd)});
+    }
+    return items;
+}
+
+std::unique_ptr<TCookBean> TMstCookModel::ParseRow(int row) const
+{
+    auto dish = std::make_unique<TCookBean>();
+    const auto code = TryParseInt(FCells.Text(cookcol::Code, row));
+    if (!code)
+        throw Exception("料理コードが正しく入力されていません。");
+    dish->FCookCd = *code;
+    dish->FCookName = FCells.Text(cookcol::Name, row);
+    const int classCd = TryParseInt(FCells.Text(cookcol::ClassCd, row)).value_or(-1);
+    if (classCd < 1)
+        throw Exception("クラスコードが正しく入力されていません。");
+    const int divisionCd = TryParseInt(FCells.Text(cookcol::DivisionCd, row)).value_or(-1);
+    if (divisionCd < 1)
+        throw Exception("料理区分が正しく入力されていません。");
+    dish->FClassCd = classCd;
+    dish->FDivisionCd = divisionCd;
+    // An empty cell is 0; a text that is not a number counts as -1 and fails like a negative.
+    const auto amount = [&](int col) {
+        const std::string &text = FCells.Text(col, row);
+        return text.empty() ? Currency() : TryParseCurrency(text).value_or(Currency(-1));
+    };
+    for (int k = 1; k <= SvCount; ++k) {
+        const Currency value = amount(cookcol::FirstSv + k - 1);
+        if (value < Currency())
+            throw Exception("Sv" + std::to_string(k) + "値が正しく入力されていません。");
+        dish->SetSv(k, value);
+    }
+    for (int k = 1; k <= NutritionCount; ++k) {
+        const Currency value = amount(cookcol::FirstNutrition + k - 1);
+        if (value < Currency())
+            throw Exception(NutritionName(k) + "値が正しく入力されていません。");
+        dish->SetNutrition(k, value);
+    }
+    if (!FClasses || !FClasses->Find({classCd, divisionCd}, true))
+        throw Exception("存在しないクラス、料理区分です。");
+    return dish;
+}
+
+TCookList TMstCookModel::BuildDishes() const
+{
+    TCookList dishes;
+    for (int row = 1; row < RowCount(); ++row) {
+        if (FCells.Text(cookcol::Name, row).empty())
+            continue;
+        try {
+            dishes.push_back(ParseRow(row));
+        } catch (const Exception &e) {
+            throw EMasterRowError::Parsing(row, e);
+        }
+    }
+    std::stable_sort(dishes.begin(), dishes.end(), [](const auto &a, const auto &b) {
+        if (a->FClassCd != b->FClassCd)
+            return a->FClassCd < b->FClassCd;
+        if (a->FDivisionCd != b->FDivisionCd)
+            return a->FDivisionCd < b->FDivisionCd;
+        return a->FCookCd < b->FCookCd;
+    });
+    return dishes;
+}
+
+} // namespace mirume

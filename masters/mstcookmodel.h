@@ -1,0 +1,73 @@
+// masters/mstcookmodel.h — the dish master grid without widgets: one row per dish and an entry
+// row, the class and division names filled in as codes change, the picker lists of F9, and
+// the save key's checks that turn the rows into a dish list.
+#pragma once
+
+// own
+#include "masters/gridcells.h"
+#include "masters/selectmodel.h"
+
+// lower layers
+#include "core/changenotifier.h"
+#include "core/idsetlist.h"
+#include "model/masterfiles.h"
+
+// std
+#include <functional>
+#include <string>
+
+namespace mirume {
+
+// Grid columns of the dish master.
+namespace cookcol {
+inline constexpr int Code = 0, Name = 1, ClassCd = 2, ClassName = 3, DivisionCd = 4, DivisionName = 5;
+inline constexpr int FirstSv = 6, FirstNutrition = 11, Count = 25;
+} // namespace cookcol
+
+class TMstCookModel
+{
+public:
+    TMstCookModel();
+
+public: // loading; the class set is the main window's and must outlive this model
+    // One row per dish (codes as integers, servings and nutrients as shortest decimals), then
+    // the entry row; names filled from the class set.
+    void LoadDishes(const TIdSetStringList &classes, const TCookList &dishes);
+    // Fills the name columns of every dish row again, after the class set changed.
+    void RefreshClassNames();
+
+public: // queries; rows count from 1 as the grid's do, row 0 being the header
+    const TGridCells &Cells() const { return FCells; }
+    int RowCount() const { return FCells.RowCount(); }
+    bool IsEntryRow(int row) const { return row == RowCount() - 1; }
+    bool IsEditable(int col) const { return col != cookcol::ClassName && col != cookcol::DivisionName; }
+    bool CanDeleteRow(int row) const { return row >= 1 && !IsEntryRow(row); }
+    static bool CanSearch(int col) { return col == cookcol::ClassCd || col == cookcol::DivisionCd; }
+    // F9's items: every class in set order (column 2), or the divisions of the row's class
+    // (column 4; a class cell that is not a number lists class 0's).
+    TSelectItemsArray PickerItems(int col, int row) const;
+    // The two-line header captions, "\n" between name and unit.
+    static std::string HeaderCaption(int col);
+
+public: // commands
+    // A typed or chosen text: names follow the codes, and text in the entry row's code or name
+    // adds a new entry row. Row 0, the name columns and rows outside the grid are ignored.
+    void SetCell(int col, int row, const std::string &text);
+    // False for the entry row.
+    bool DeleteRow(int row);
+    // Checks every named row (rows without a name are skipped) and returns the dishes sorted by
+    // class, division and code; the first bad row throws EMasterRowError. Codes may repeat.
+    TCookList BuildDishes() const;
+
+    [[nodiscard]] TConnection OnChanged(std::function<void()> listener) { return FNotifier.Subscribe(std::move(listener)); }
+
+private:
+    void FillNames(int row);
+    std::unique_ptr<TCookBean> ParseRow(int row) const;
+
+    const TIdSetStringList *FClasses = nullptr;
+    TGridCells FCells{cookcol::Count};
+    TChangeNotifier FNotifier;
+};
+
+} // namespace mirume
