@@ -86,10 +86,15 @@ void TMstSettingModel::Save(const TSettingChoices &choices, const std::string &p
             throw EMasterRowError(row, std::to_string(row) + "行目の成分コードが不正です。");
         next.FNutritionCds[static_cast<std::size_t>(row - 1)] = code;
     }
-    next.FCalcMethod = choices.FCalcMethod;
-    next.FTastyClassCd = choices.FTastyClassCd;
-    next.FProteinCalcMethod = choices.FProteinCalcMethod;
-    next.FCarbonCalcMethod = choices.FCarbonCalcMethod;
+    // A selection left empty (-1) keeps what the setting was.
+    const auto take = [](int choice, int &value) {
+        if (choice >= 0)
+            value = choice;
+    };
+    take(choices.FCalcMethod, next.FCalcMethod);
+    take(choices.FTastyClassCd, next.FTastyClassCd);
+    take(choices.FProteinCalcMethod, next.FProteinCalcMethod);
+    take(choices.FCarbonCalcMethod, next.FCarbonCalcMethod);
     WriteMaster("基本設定", [&] { WriteSettings(path, next); });
     target = next;
 }

@@ -1,0 +1,90 @@
+// own
+#include "masters/masterformkit.h"
+#include "masters/gridcells.h"
+
+// lower layers
+#include "ui/controls/emrescfuncbuttons.h"
+#include "ui/grid/ctrlgrid.h"
+
+// Qt
+#include <QApplication>
+#include <QMessageBox>
+#include <QPalette>
+
+namespace mirume {
+
+namespace {
+
+TAskYesNo &InstalledAsk()
+{
+    static TAskYesNo ask;
+    return ask;
+}
+
+} // namespace
+
+bool AskYesNo(QWidget *parent, const QString &text)
+{
+    if (InstalledAsk())
+        return InstalledAsk()(parent, text);
+    return QMessageBox::question(parent, QApplication::applicationDisplayName(), text,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+TAskYesNo SetAskYesNo(TAskYesNo ask)
+{
+    TAskYesNo previous = std::move(InstalledAsk());
+    InstalledAsk() = std::move(ask);
+    return previous;
+}
+
+QString ToEditText(const std::string &crlf)
+{
+    QString text = QString::fromStdString(crlf);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+std::string FromEditText(const QString &lf)
+{
+    QString text = lf;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return text.toStdString();
+}
+
+void CopyCellsToGrid(const TGridCells &cells, TCtrlGrid &grid, int fromRow)
+{
+    if (grid.RowCountEx() != cells.RowCount())
+        grid.SetRowCountEx(std::max(1, cells.RowCount()));
+    for (int row = fromRow; row < cells.RowCount(); ++row)
+        for (int col = 0; col < cells.ColCount() && col < grid.ColCountEx(); ++col)
+            grid.SetText(col, row, ToQ(cells.Text(col, row)));
+}
+
+TEMREscFuncButtons *MakeFuncBar(QWidget *parent, const QString &name, const std::map<int, QString> &captions)
+{
+    auto *bar = new TEMREscFuncButtons(parent);
+    bar->setObjectName(name);
+    bar->SetDisableIfEmpty(true);
+    bar->SetCaptionEsc(QStringLiteral("閉じる"));
+    for (const auto &[key, caption] : captions)
+        bar->SetCaption(key - 1, caption);
+    bar->setMinimumHeight(40);
+    return bar;
+}
+
+int FunctionKeyOf(int keyCode)
+{
+    if (keyCode == TEMREscFuncButtons::EscKeyCode)
+        return 0;
+    return keyCode - TEMREscFuncButtons::F1KeyCode + 1;
+}
+
+QColor InfoBackground()
+{
+    return QApplication::palette().color(QPalette::ToolTipBase);
+}
+
+} // namespace mirume

@@ -1,0 +1,54 @@
+// masters/masterformkit.h — what every master window does the same way: copying a model's
+// texts into its grid, the Esc + F-key bar with the window's captions, and the yes/no question
+// that tests answer without a user.
+#pragma once
+
+// Qt
+#include <QColor>
+#include <QString>
+
+// std
+#include <functional>
+#include <map>
+#include <string>
+
+class QWidget;
+
+namespace mirume {
+
+class TCtrlGrid;
+class TEMREscFuncButtons;
+class TGridCells;
+
+// Asks a yes/no question; true for Yes. Tests install one that answers at once.
+using TAskYesNo = std::function<bool(QWidget *parent, const QString &text)>;
+// The installed answerer, or a modal question box with No as the default button.
+bool AskYesNo(QWidget *parent, const QString &text);
+// Installs an answerer for every master window and returns the previous one; empty restores
+// the question box.
+TAskYesNo SetAskYesNo(TAskYesNo ask);
+
+inline QString ToQ(const std::string &utf8)
+{
+    return QString::fromStdString(utf8);
+}
+
+// The master texts keep line breaks as CR LF; the edit controls use LF.
+QString ToEditText(const std::string &crlf);
+std::string FromEditText(const QString &lf);
+
+// Brings the grid to the cells' row count and writes every text of rows fromRow onwards;
+// unchanged texts fire nothing.
+void CopyCellsToGrid(const TGridCells &cells, TCtrlGrid &grid, int fromRow = 1);
+
+// An Esc + F-key bar named efbName: Esc "閉じる" and the given captions by F-key number;
+// buttons without a caption stay disabled.
+TEMREscFuncButtons *MakeFuncBar(QWidget *parent, const QString &name, const std::map<int, QString> &captions);
+
+// The F-key number (1-12) of an OnCustomClick key code, 0 for Esc.
+int FunctionKeyOf(int keyCode);
+
+// The info background of display-only cells.
+QColor InfoBackground();
+
+} // namespace mirume

@@ -1,0 +1,53 @@
+// masters/mstclassesform.h — the class master window: classes with their divisions, each class
+// a block of rows whose class cells are merged over it.
+#pragma once
+
+// own
+#include "masters/mstclassesmodel.h"
+
+// Qt
+#include <QDialog>
+
+// std
+#include <memory>
+
+namespace mirume {
+
+class TCtrlGrid;
+class TEMREscFuncButtons;
+
+// Closes with Accepted through F12 once every block and dish passed; Esc closes with Rejected.
+class TMstClassesForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TMstClassesForm(QWidget *parent = nullptr);
+    ~TMstClassesForm() override;
+
+    // The dish list the save checks against must outlive the window.
+    void SetClassSet(const TIdSetStringList &classes, const TCookList &dishes);
+    // The set F12 built; null before it.
+    const TIdSetStringList *ClassSet() const { return FClassSet.get(); }
+    TMstClassesModel &Model() { return FModel; }
+
+public: // controls
+    TCtrlGrid *ctgClasses() const { return FGrid; }
+    TEMREscFuncButtons *efbFuncs() const { return FFuncs; }
+
+private:
+    void BuildControls();
+    void Refresh();
+    void FuncClick(int keyCode);
+    void DeleteRow();
+    void Submit();
+
+    TMstClassesModel FModel;
+    std::unique_ptr<TIdSetStringList> FClassSet;
+    TCtrlGrid *FGrid;
+    TEMREscFuncButtons *FFuncs;
+    bool FRefreshing = false;
+    TConnection FModelConnection;
+};
+
+} // namespace mirume

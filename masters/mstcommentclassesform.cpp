@@ -1,0 +1,101 @@
+// own
+#include "masters/mstcommentclassesform.h"
+#include "masters/masterformkit.h"
+#include "masters/rowerror.h"
+
+// lower layers
+#include "ui/commandguard.h"
+#include "ui/controls/emrescfuncbuttons.h"
+#include "ui/controls/imemode.h"
+#include "ui/grid/ctrlgrid.h"
+
+// Qt
+#include <QVBoxLayout>
+
+namespace mirume {
+
+TMstCommentClassesForm::TMstCommentClassesForm(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("MstCommentClassesForm"));
+    setWindowTitle(QStringLiteral("コメント分類マスタ"));
+    setProperty("helpKeyword", QStringLiteral("HLP_IDH_MSTCOMMENTCLASSESFORM"));
+
+    FGrid = new TCtrlGrid(this);
+    FGrid->setObjectName(QStringLiteral("ctgClass"));
+    FGrid->SetColCountEx(2);
+    FGrid->SetRowCountEx(2);
+    FGrid->SetFixedColsEx(0);
+    FGrid->SetFixedRowsEx(1);
+    FGrid->SetDefaultRowHeight(20);
+    FGrid->SetOptions({TGridOption::goEditing, TGridOption::goColSizing});
+    FGrid->SetOptionsEx({TOptionEx::goeOnExitChangeText});
+    FGrid->SetColWidth(0, 64);
+    FGrid->SetColWidth(1, 192);
+    FGrid->SetText(0, 0, QStringLiteral("コード"));
+    FGrid->SetText(1, 0, QStringLiteral("名前"));
+    FGrid->SetColImeMode(0, TImeMode::imClose);
+    FGrid->SetColImeMode(1, TImeMode::imHira);
+    FGrid->OnSetEditText = [this](TDrawGridEx *, int col, int row, const QString &text) {
+        if (!FRefreshing)
+            RunGuarded(this, [&] { FModel.SetCell(col, row, text.toStdString()); }, [this] { Refresh(); });
+    };
+
+    FFuncs = MakeFuncBar(this, QStringLiteral("efbFuncs"), {{7, QStringLiteral("行削除")}, {12, QStringLiteral("登録")}});
+    connect(FFuncs, &TEMREscFuncButtons::OnCustomClick, this, [this](int key) { FuncClick(key); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(FGrid, 1);
+    layout->addWidget(FFuncs);
+    resize(560, 440);
+
+    FModelConnection = FModel.OnChanged([this] { Refresh(); });
+    Refresh();
+}
+
+TMstCommentClassesForm::~TMstCommentClassesForm() = default;
+
+void TMstCommentClassesForm::SetCommentClasses(const TCdValueList &classes, const TCommentList &comments)
+{
+    FEditedClasses.clear();
+    FModel.SetCommentClasses(classes, comments);
+    FGrid->SetCurrentCell(0, 1);
+}
+
+void TMstCommentClassesForm::Refresh()
+{
+    FRefreshing = true;
+    CopyCellsToGrid(FModel.Cells(), *FGrid);
+    FRefreshing = false;
+}
+
+void TMstCommentClassesForm::FuncClick(int keyCode)
+{
+    if (FGrid->EditorMode())
+        FGrid->SetEditorMode(false);
+    switch (FunctionKeyOf(keyCode)) {
+    case 0: reject(); break;
+    case 7: RunGuarded(this, [this] { FModel.DeleteRow(FGrid->Row()); }); break;
+    case 12: Submit(); break;
+    default: break;
+    }
+}
+
+void TMstCommentClassesForm::Submit()
+{
+    RunGuarded(this, [this] {
+        try {
+            FEditedClasses = FModel.BuildCommentClasses();
+        } catch (const EMasterRowError &e) {
+            FEditedClasses.clear();
+            FGrid->SetCurrentCell(0, e.Row());
+            throw;
+        } catch (...) {
+            FEditedClasses.clear();
+            throw;
+        }
+        accept();
+    });
+}
+
+} // namespace mirume

@@ -1,0 +1,47 @@
+// masters/mstcommentclassesform.h — the comment class master window: codes and names of the
+// classes the comment master sorts its comments into.
+#pragma once
+
+// own
+#include "masters/mstcommentclassesmodel.h"
+
+// Qt
+#include <QDialog>
+
+namespace mirume {
+
+class TCtrlGrid;
+class TEMREscFuncButtons;
+
+// Closes with Accepted through F12 once every row passed; Esc closes with Rejected.
+class TMstCommentClassesForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TMstCommentClassesForm(QWidget *parent = nullptr);
+    ~TMstCommentClassesForm() override;
+
+    // The comment master the save checks against must outlive the window.
+    void SetCommentClasses(const TCdValueList &classes, const TCommentList &comments);
+    const TCdValueList &EditedCommentClasses() const { return FEditedClasses; }
+    TMstCommentClassesModel &Model() { return FModel; }
+
+public: // controls
+    TCtrlGrid *ctgClass() const { return FGrid; }
+    TEMREscFuncButtons *efbFuncs() const { return FFuncs; }
+
+private:
+    void Refresh();
+    void FuncClick(int keyCode);
+    void Submit();
+
+    TMstCommentClassesModel FModel;
+    TCdValueList FEditedClasses;
+    TCtrlGrid *FGrid;
+    TEMREscFuncButtons *FFuncs;
+    bool FRefreshing = false;
+    TConnection FModelConnection;
+};
+
+} // namespace mirume

@@ -1,0 +1,160 @@
+// own
+#include "masters/mstcookform.h"
+#include "masters/masterformkit.h"
+#include "masters/rowerror.h"
+#include "masters/selectform.h"
+
+// lower layers
+#include "ui/commandguard.h"
+#include "ui/controls/emrescfuncbuttons.h"
+#include "ui/controls/imemode.h"
+#include "ui/grid/ctrlgrid.h"
+
+// Qt
+#include <QVBoxLayout>
+
+namespace mirume {
+
+namespace {
+constexpr int HeaderHeight = 36;
+const int ColumnWidths[cookcol::FirstSv] = {32, 96, 16, 64, 16, 64};
+constexpr int SvWidth = 32;
+} // namespace
+
+TMstCookForm::TMstCookForm(TSelectForm *picker, QWidget *parent)
+    : QDialog(parent), FPicker(picker ? picker : new TSelectForm(this))
+{
+    setObjectName(QStringLiteral("MstCookForm"));
+    setWindowTitle(QStringLiteral("料理マスタ"));
+    setProperty("helpKeyword", QStringLiteral("HLP_IDH_MSTCOOKFORM"));
+    BuildControls();
+    FModelConnection = FModel.OnChanged([this] { Refresh(); });
+    Refresh();
+}
+
+TMstCookForm::~TMstCookForm() = default;
+
+void TMstCookForm::BuildControls()
+{
+    FGrid = new TCtrlGrid(this);
+    FGrid->setObjectName(QStringLiteral("ctgCook"));
+    FGrid->SetColCountEx(cookcol::Count);
+    FGrid->SetRowCountEx(2);
+    FGrid->SetFixedColsEx(0);
+    FGrid->SetFixedRowsEx(1);
+    FGrid->SetEditFixedCols(6);
+    FGrid->SetDefaultRowHeight(20);
+    FGrid->SetRowHeight(0, HeaderHeight);
+    FGrid->SetOptions({TGridOption::goEditing, TGridOption::goColSizing});
+    FGrid->SetOptionsEx({TOptionEx::goeOnExitChangeText});
+    for (int col = 0; col < cookcol::Count; ++col) {
+        if (col < cookcol::FirstSv)
+            FGrid->SetColWidth(col, ColumnWidths[col]);
+        else if (col < cookcol::FirstNutrition)
+            FGrid->SetColWidth(col, SvWidth);
+        FGrid->SetText(col, 0, ToQ(TMstCookModel::HeaderCaption(col)));
+        FGrid->CellInfo(col, 0).SetDTFormatSet({TDTFormat::dtCenter, TDTFormat::dtVMid, TDTFormat::dtMultiLine});
+        // Codes and amounts are typed in half-width digits; only the name takes Japanese.
+        FGrid->SetColImeMode(col, col == cookcol::Name ? TImeMode::imHira : TImeMode::imClose);
+    }
+    for (int col : {cookcol::ClassName, cookcol::DivisionName}) {
+        FGrid->SetColReadOnly(col, true);
+        FGrid->SetColColor(col, InfoBackground());
+    }
+    FGrid->CreateControl(cookcol::ClassCd, 0, cookcol::ClassName, 0, cckMerged);
+    FGrid->CreateControl(cookcol::DivisionCd, 0, cookcol::DivisionName, 0, cckMerged);
+    FGrid->OnInsertRow = [](TDrawGridEx *grid, int row) {
+        for (int col : {cookcol::ClassName, cookcol::DivisionName}) {
+            grid->SetReadOnly(col, row, true);
+            grid->SetColor(col, row, InfoBackground());
+        }
+    };
+    FGrid->OnSetEditText = [this](TDrawGridEx *, int col, int row, const QString &text) {
+        if (!FRefreshing)
+            RunGuarded(this, [&] { FModel.SetCell(col, row, text.toStdString()); }, [this] { Refresh(); });
+    };
+    FGrid->OnClick = [this](TDrawGridEx *) { UpdateKeys(); };
+
+    FFuncs = MakeFuncBar(this, QStringLiteral("efbFuncs"),
+                         {{7, QStringLiteral("行削除")}, {9, QStringLiteral("検索")}, {12, QStringLiteral("登録")}});
+    connect(FFuncs, &TEMREscFuncButtons::OnCustomClick, this, [this](int key) { FuncClick(key); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(FGrid, 1);
+    layout->addWidget(FFuncs);
+    resize(1000, 560);
+}
+
+void TMstCookForm::LoadDishes(const TIdSetStringList &classes, const TCookList &dishes)
+{
+    FDishes.clear();
+    FModel.LoadDishes(classes, dishes);
+    FGrid->SetCurrentCell(cookcol::Code, FModel.RowCount() - 1);
+    UpdateKeys();
+}
+
+void TMstCookForm::RefreshClassNames()
+{
+    FModel.RefreshClassNames();
+}
+
+void TMstCookForm::Refresh()
+{
+    FRefreshing = true;
+    CopyCellsToGrid(FModel.Cells(), *FGrid);
+    FRefreshing = false;
+    UpdateKeys();
+}
+
+void TMstCookForm::UpdateKeys()
+{
+    FFuncs->SetButtonEnabled(6, FModel.CanDeleteRow(FGrid->Row()));
+    FFuncs->SetButtonEnabled(8, TMstCookModel::CanSearch(FGrid->Col()));
+}
+
+void TMstCookForm::FuncClick(int keyCode)
+{
+    // What the open editor holds counts as typed before any key acts.
+    if (FGrid->EditorMode())
+        FGrid->SetEditorMode(false);
+    switch (FunctionKeyOf(keyCode)) {
+    case 0: reject(); break;
+    case 7: DeleteRow(); break;
+    case 9: Search(); break;
+    case 12: Submit(); break;
+    default: break;
+    }
+}
+
+void TMstCookForm::DeleteRow()
+{
+    RunGuarded(this, [this] { FModel.DeleteRow(FGrid->Row()); });
+}
+
+void TMstCookForm::Search()
+{
+    const int col = FGrid->Col();
+    const int row = FGrid->Row();
+    if (!TMstCookModel::CanSearch(col))
+        return;
+    FPicker->SetItems(FModel.PickerItems(col, row));
+    if (FPicker->exec() == QDialog::Accepted)
+        RunGuarded(this, [&] { FModel.SetCell(col, row, std::to_string(FPicker->SelectedId())); });
+}
+
+void TMstCookForm::Submit()
+{
+    RunGuarded(this, [this] {
+        try {
+            FDishes = FModel.BuildDishes();
+        } catch (const EMasterRowError &e) {
+            FDishes.clear();
+            FGrid->SetCurrentCell(cookcol::Code, e.Row());
+            throw;
+        }
+        accept();
+    });
+}
+
+} // namespace mirume

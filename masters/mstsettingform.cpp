@@ -1,0 +1,145 @@
+// own
+#include "masters/mstsettingform.h"
+#include "masters/masterformkit.h"
+#include "masters/rowerror.h"
+#include "masters/selectform.h"
+
+// lower layers
+#include "ui/commandguard.h"
+#include "ui/controls/emrescfuncbuttons.h"
+#include "ui/controls/emrmultilinecombobox.h"
+#include "ui/controls/imemode.h"
+#include "ui/grid/ctrlgrid.h"
+
+// Qt
+#include <QFormLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace mirume {
+
+namespace {
+
+TEMRMultiLineComboBox *MakeCombo(QWidget *parent, const QString &name, const TKeyItems &items, int current)
+{
+    auto *combo = new TEMRMultiLineComboBox(parent);
+    combo->setObjectName(name);
+    QStringList texts;
+    for (const auto &[key, text] : items)
+        texts << QString::number(key) + QLatin1Char(';') + ToQ(text);
+    combo->SetItems(texts);
+    combo->SelectIntKey(current);
+    combo->setMinimumWidth(200);
+    return combo;
+}
+
+} // namespace
+
+TMstSettingForm::TMstSettingForm(TSettings &settings, const TIdSetStringList &classes, std::string settingsPath,
+                                 TSelectForm *picker, QWidget *parent)
+    : QDialog(parent), FSettings(settings), FSettingsPath(std::move(settingsPath)), FModel(settings, classes),
+      FPicker(picker ? picker : new TSelectForm(this))
+{
+    setObjectName(QStringLiteral("MstSettingForm"));
+    setWindowTitle(QStringLiteral("基本設定"));
+    setProperty("helpKeyword", QStringLiteral("HLP_IDH_MSTSETTINGFORM"));
+    BuildControls();
+    FModelConnection = FModel.OnChanged([this] { Refresh(); });
+    Refresh();
+}
+
+TMstSettingForm::~TMstSettingForm() = default;
+
+void TMstSettingForm::BuildControls()
+{
+    const TSettingChoices initial = FModel.InitialChoices();
+    FCalc = MakeCombo(this, QStringLiteral("emcCalc"), TMstSettingModel::CalcItems(), initial.FCalcMethod);
+    FTasty = MakeCombo(this, QStringLiteral("emcTasty"), FModel.TastyItems(), initial.FTastyClassCd);
+    FProtein = MakeCombo(this, QStringLiteral("emcProteinCalc"), TMstSettingModel::ProteinItems(),
+                         initial.FProteinCalcMethod);
+    FCarbon = MakeCombo(this, QStringLiteral("emcCarbonCalc"), TMstSettingModel::CarbonItems(),
+                        initial.FCarbonCalcMethod);
+
+    FGrid = new TCtrlGrid(this);
+    FGrid->setObjectName(QStringLiteral("ctgNutritions"));
+    FGrid->SetColCountEx(2);
+    FGrid->SetRowCountEx(NutritionColumnCount + 1);
+    FGrid->SetFixedColsEx(0);
+    FGrid->SetFixedRowsEx(1);
+    FGrid->SetDefaultRowHeight(20);
+    FGrid->SetOptions({TGridOption::goEditing});
+    FGrid->SetOptionsEx({TOptionEx::goeOnExitChangeText});
+    FGrid->SetColWidth(0, 40);
+    FGrid->SetColWidth(1, 96);
+    FGrid->SetText(0, 0, QStringLiteral("ｺｰﾄﾞ"));
+    FGrid->SetText(1, 0, QStringLiteral("成分名"));
+    FGrid->SetColImeMode(0, TImeMode::imClose);
+    FGrid->SetColReadOnly(1, true);
+    for (int row = 1; row <= NutritionColumnCount; ++row)
+        FGrid->SetColor(1, row, InfoBackground());
+    FGrid->setMinimumHeight(11 * 21 + 8);
+    FGrid->setMinimumWidth(160);
+    FGrid->OnSetEditText = [this](TDrawGridEx *, int col, int row, const QString &text) {
+        if (!FRefreshing && col == 0)
+            RunGuarded(this, [&] { FModel.SetCode(row, text.toStdString()); }, [this] { Refresh(); });
+    };
+
+    FFuncs = MakeFuncBar(this, QStringLiteral("efbFuncs"), {{9, QStringLiteral("検索")}, {12, QStringLiteral("保存")}});
+    connect(FFuncs, &TEMREscFuncButtons::OnCustomClick, this, [this](int key) { FuncClick(key); });
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("必須栄養量計算デフォルト"), FCalc);
+    form->addRow(QStringLiteral("嗜好品料理分類"), FTasty);
+    form->addRow(QStringLiteral("たんぱく質計算法"), FProtein);
+    form->addRow(QStringLiteral("炭水化物計算法"), FCarbon);
+    form->addRow(QStringLiteral("表示栄養成分"), FGrid);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 6);
+    layout->addLayout(form, 1);
+    layout->addWidget(FFuncs);
+    resize(640, 480);
+}
+
+void TMstSettingForm::Refresh()
+{
+    FRefreshing = true;
+    CopyCellsToGrid(FModel.Cells(), *FGrid);
+    FRefreshing = false;
+}
+
+void TMstSettingForm::FuncClick(int keyCode)
+{
+    if (FGrid->EditorMode())
+        FGrid->SetEditorMode(false);
+    switch (FunctionKeyOf(keyCode)) {
+    case 0: reject(); break;
+    case 9: Search(); break;
+    case 12: Submit(); break;
+    default: break;
+    }
+}
+
+void TMstSettingForm::Search()
+{
+    const int row = FGrid->Row();
+    FPicker->SetItems(TMstSettingModel::NutritionPickerItems());
+    if (FPicker->exec() == QDialog::Accepted)
+        RunGuarded(this, [&] { FModel.SetCode(row, std::to_string(FPicker->SelectedId())); });
+}
+
+void TMstSettingForm::Submit()
+{
+    RunGuarded(this, [this] {
+        const TSettingChoices choices{FCalc->GetSelectedIntKey(), FTasty->GetSelectedIntKey(),
+                                      FProtein->GetSelectedIntKey(), FCarbon->GetSelectedIntKey()};
+        try {
+            FModel.Save(choices, FSettingsPath, FSettings);
+        } catch (const EMasterRowError &e) {
+            FGrid->SetCurrentCell(0, e.Row());
+            throw;
+        }
+        accept();
+    });
+}
+
+} // namespace mirume

@@ -1,0 +1,67 @@
+// masters/mstsettingform.h — the basic settings window: the default energy method, the
+// luxury-food class, the two target methods and the ten nutrient display columns.
+#pragma once
+
+// own
+#include "masters/mstsettingmodel.h"
+
+// Qt
+#include <QDialog>
+
+// std
+#include <memory>
+#include <string>
+
+namespace mirume {
+
+class TCtrlGrid;
+class TEMREscFuncButtons;
+class TEMRMultiLineComboBox;
+class TSelectForm;
+
+// F12 writes the settings file and makes the values the run's, then closes with Accepted;
+// Esc closes with Rejected and changes nothing.
+class TMstSettingForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Edits `settings` (the run's) and writes them to settingsPath; the picker is shared with
+    // the other windows, null makes one of its own.
+    TMstSettingForm(TSettings &settings, const TIdSetStringList &classes, std::string settingsPath,
+                    TSelectForm *picker = nullptr, QWidget *parent = nullptr);
+    ~TMstSettingForm() override;
+
+    TMstSettingModel &Model() { return FModel; }
+
+public: // controls
+    TEMRMultiLineComboBox *emcCalc() const { return FCalc; }
+    TEMRMultiLineComboBox *emcTasty() const { return FTasty; }
+    TEMRMultiLineComboBox *emcProteinCalc() const { return FProtein; }
+    TEMRMultiLineComboBox *emcCarbonCalc() const { return FCarbon; }
+    TCtrlGrid *ctgNutritions() const { return FGrid; }
+    TEMREscFuncButtons *efbFuncs() const { return FFuncs; }
+    TSelectForm *Picker() const { return FPicker; }
+
+private:
+    void BuildControls();
+    void Refresh();
+    void FuncClick(int keyCode);
+    void Search();
+    void Submit();
+
+    TSettings &FSettings;
+    std::string FSettingsPath;
+    TMstSettingModel FModel;
+    TSelectForm *FPicker;
+    TEMRMultiLineComboBox *FCalc;
+    TEMRMultiLineComboBox *FTasty;
+    TEMRMultiLineComboBox *FProtein;
+    TEMRMultiLineComboBox *FCarbon;
+    TCtrlGrid *FGrid;
+    TEMREscFuncButtons *FFuncs;
+    bool FRefreshing = false;
+    TConnection FModelConnection;
+};
+
+} // namespace mirume

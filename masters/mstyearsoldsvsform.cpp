@@ -1,0 +1,145 @@
+// own
+#include "masters/mstyearsoldsvsform.h"
+#include "masters/masterformkit.h"
+
+// lower layers
+#include "ui/commandguard.h"
+#include "ui/controls/imemode.h"
+#include "ui/dialogs/errormessageform.h"
+#include "ui/grid/ctrlgrid.h"
+
+// Qt
+#include <QAction>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace mirume {
+
+TMstYearsOldSvsForm::TMstYearsOldSvsForm(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("MstYearsOldSvsForm"));
+    setWindowTitle(QStringLiteral("年齢Sv値マスタ"));
+    setProperty("helpKeyword", QStringLiteral("HLP_IDH_MSTYEARSOLDSVSFORM"));
+    FShowProblems = [](QWidget *owner, const QStringList &lines) { TErrorMessageForm::ShowProblems(owner, lines); };
+    BuildControls();
+    FModelConnection = FModel.OnChanged([this] {
+        Refresh();
+        if (FModel.ResortPending())
+            PostResort();
+    });
+    Refresh();
+}
+
+TMstYearsOldSvsForm::~TMstYearsOldSvsForm() = default;
+
+void TMstYearsOldSvsForm::BuildControls()
+{
+    FGrid = new TCtrlGrid(this);
+    FGrid->setObjectName(QStringLiteral("ctgSvs"));
+    FGrid->SetColCountEx(svcol::Count);
+    FGrid->SetRowCountEx(2);
+    FGrid->SetFixedColsEx(0);
+    FGrid->SetFixedRowsEx(1);
+    FGrid->SetDefaultRowHeight(20);
+    FGrid->SetOptions({TGridOption::goEditing, TGridOption::goColSizing});
+    FGrid->SetOptionsEx({TOptionEx::goeOnExitChangeText});
+    for (int col = 0; col < svcol::Count; ++col) {
+        FGrid->SetText(col, 0, ToQ(TMstYearsOldSvsModel::HeaderCaption(col)));
+        FGrid->CellInfo(col, 0).SetDTFormatSet({TDTFormat::dtCenter, TDTFormat::dtVMid});
+        FGrid->SetColImeMode(col, TImeMode::imClose);
+        FGrid->SetColWidth(col, col == svcol::Band ? 128 : 96);
+    }
+    FGrid->SetColWidth(svcol::Energy, 64);
+    FGrid->SetColReadOnly(svcol::Band, true);
+    FGrid->SetColColor(svcol::Band, InfoBackground());
+    FGrid->CreateControl(svcol::Energy, 0, svcol::Band, 0, cckMerged);
+    FGrid->OnInsertRow = [](TDrawGridEx *grid, int row) {
+        grid->SetReadOnly(svcol::Band, row, true);
+        grid->SetColor(svcol::Band, row, InfoBackground());
+    };
+    FGrid->OnSetEditText = [this](TDrawGridEx *, int col, int row, const QString &text) {
+        if (!FRefreshing)
+            RunGuarded(this, [&] { FModel.SetCell(col, row, text.toStdString()); }, [this] { Refresh(); });
+    };
+
+    FPopup = new QMenu(this);
+    FPopup->setObjectName(QStringLiteral("popList"));
+    FDelete = FPopup->addAction(QStringLiteral("削除 (&D)"));
+    FDelete->setObjectName(QStringLiteral("POP_Delete"));
+    FGrid->SetPopupMenu(FPopup);
+    connect(FDelete, &QAction::triggered, this, [this] {
+        if (FGrid->EditorMode())
+            FGrid->SetEditorMode(false);
+        RunGuarded(this, [this] { FModel.DeleteRow(FGrid->Row()); });
+    });
+
+    FSubmit = new QPushButton(QStringLiteral("保存"), this);
+    FSubmit->setObjectName(QStringLiteral("btnSubmit"));
+    FSubmit->setAutoDefault(false);
+    FCancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
+    FCancel->setObjectName(QStringLiteral("btnCancel"));
+    FCancel->setAutoDefault(false);
+    connect(FSubmit, &QPushButton::clicked, this, [this] { Submit(); });
+    connect(FCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(FSubmit);
+    buttons->addWidget(FCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(FGrid, 1);
+    layout->addLayout(buttons);
+    resize(740, 420);
+}
+
+void TMstYearsOldSvsForm::LoadEntries(const TYearsOldServList &entries)
+{
+    FEntries.clear();
+    FModel.LoadEntries(entries);
+    FGrid->SetCurrentCell(svcol::Energy, 1);
+}
+
+void TMstYearsOldSvsForm::Refresh()
+{
+    FRefreshing = true;
+    CopyCellsToGrid(FModel.Cells(), *FGrid);
+    FRefreshing = false;
+}
+
+void TMstYearsOldSvsForm::PostResort()
+{
+    // Posted, so that the edit that changed an energy ends before rows move; quick edits in a
+    // row are sorted once.
+    if (FResortPosted)
+        return;
+    FResortPosted = true;
+    QTimer::singleShot(0, this, [this] {
+        FResortPosted = false;
+        if (FModel.ResortPending())
+            RunGuarded(this, [this] { FModel.Resort(); });
+    });
+}
+
+void TMstYearsOldSvsForm::Submit()
+{
+    if (FGrid->EditorMode())
+        FGrid->SetEditorMode(false);
+    RunGuarded(this, [this] {
+        TSvCheck check = FModel.Check();
+        if (!check.FProblems.empty()) {
+            QStringList lines;
+            for (const std::string &line : check.FProblems)
+                lines << ToQ(line);
+            FShowProblems(this, lines);
+            return;
+        }
+        FEntries = std::move(check.FEntries);
+        accept();
+    });
+}
+
+} // namespace mirume

@@ -1,0 +1,66 @@
+// masters/mstyearsoldsvsform.h — the SV master window: target servings by energy band, kept in
+// energy order as the user types.
+#pragma once
+
+// own
+#include "masters/mstyearsoldsvsmodel.h"
+
+// Qt
+#include <QDialog>
+#include <QStringList>
+
+// std
+#include <functional>
+
+class QAction;
+class QMenu;
+class QPushButton;
+
+namespace mirume {
+
+class TCtrlGrid;
+
+// Closes with Accepted through "保存" when every row passed; the problems otherwise go to a
+// list that does not block, and the window stays open.
+class TMstYearsOldSvsForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Shows the problems "保存" found; the default opens the error list without blocking.
+    using TShowProblems = std::function<void(QWidget *owner, const QStringList &lines)>;
+
+    explicit TMstYearsOldSvsForm(QWidget *parent = nullptr);
+    ~TMstYearsOldSvsForm() override;
+
+    void LoadEntries(const TYearsOldServList &entries);
+    const TYearsOldServList &Entries() const { return FEntries; }
+    TMstYearsOldSvsModel &Model() { return FModel; }
+    void SetShowProblems(TShowProblems show) { FShowProblems = std::move(show); }
+
+public: // controls
+    TCtrlGrid *ctgSvs() const { return FGrid; }
+    QPushButton *btnSubmit() const { return FSubmit; }
+    QPushButton *btnCancel() const { return FCancel; }
+    QAction *POP_Delete() const { return FDelete; }
+
+private:
+    void BuildControls();
+    void Refresh();
+    void PostResort();
+    void Submit();
+
+    TMstYearsOldSvsModel FModel;
+    TYearsOldServList FEntries;
+    TShowProblems FShowProblems;
+    TCtrlGrid *FGrid;
+    QPushButton *FSubmit;
+    QPushButton *FCancel;
+    QMenu *FPopup;
+    QAction *FDelete;
+    bool FRefreshing = false;
+    bool FResortPosted = false;
+    TConnection FModelConnection;
+};
+
+} // namespace mirume

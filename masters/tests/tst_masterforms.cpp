@@ -1,0 +1,440 @@
+// The master windows driven through their real grids and function-key bars: what is typed
+// reaches the model, F7, F9 and F12 act on the current cell, and what F12 accepts is saved to
+// a data folder and read back through the real readers.
+
+// own
+#include "masters/masterformkit.h"
+#include "masters/mastersaving.h"
+#include "masters/mstclassesform.h"
+#include "masters/mstcommentclassesform.h"
+#include "masters/mstcommentform.h"
+#include "masters/mstcookform.h"
+#include "masters/mstsettingform.h"
+#include "masters/mstyearsoldsvsform.h"
+#include "masters/selectform.h"
+
+// lower layers
+#include "core/fileutils.h"
+#include "model/commentmaster.h"
+#include "model/tests/tempfolder.h"
+#include "ui/controls/emrdbllinebutton.h"
+#include "ui/controls/emredit.h"
+#include "ui/controls/emrescfuncbuttons.h"
+#include "ui/controls/emrmultilinecombobox.h"
+#include "ui/controls/messagedisplay.h"
+#include "ui/grid/ctrlgrid.h"
+
+// Qt
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+namespace mirume {
+
+namespace {
+
+TIdSetStringList SampleClasses()
+{
+    TIdSetStringList classes(2);
+    classes.SetString({1, 0}, "主食");
+    classes.SetString({1, 1}, "ごはん");
+    classes.SetString({1, 2}, "パン");
+    classes.SetString({5, 0}, "副菜");
+    classes.SetString({5, 1}, "野菜");
+    classes.SetString({5, 3}, "海藻");
+    return classes;
+}
+
+std::unique_ptr<TCookBean> Dish(int code, const std::string &name, int classCd, int divisionCd)
+{
+    auto dish = std::make_unique<TCookBean>();
+    dish->FCookCd = code;
+    dish->FCookName = name;
+    dish->FClassCd = classCd;
+    dish->FDivisionCd = divisionCd;
+    return dish;
+}
+
+// Types into a grid cell as a user does: F2 opens the editor with the old text selected, the
+// keys replace it, Enter commits. Japanese arrives as an input method's committed text.
+void TypeIntoCell(TCtrlGrid *grid, int col, int row, const QString &text)
+{
+    grid->setFocus();
+    grid->SetCurrentCell(col, row);
+    QTest::keyClick(grid, Qt::Key_F2);
+    QLineEdit *editor = grid->InplaceEditor();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Delete);
+    bool ascii = true;
+    for (QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii) {
+        QTest::keyClicks(editor, text);
+    } else {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(editor, &commit);
+    }
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+
+// A real click on a function-key button (index 0 is F1, -1 the Esc button).
+void ClickKey(TEMREscFuncButtons *bar, int fkey)
+{
+    TEMRDblLineButton *button = fkey == 0 ? bar->EscButton() : bar->Button(fkey - 1);
+    QVERIFY(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Records what the windows show instead of opening message boxes.
+struct TShownMessages
+{
+    QStringList Texts;
+    TShownMessages()
+    {
+        TMessageDisplay::SetHandler([this](QWidget *, TMessageDisplay::TKind, const QString &text) { Texts << text; });
+    }
+    ~TShownMessages() { TMessageDisplay::SetHandler({}); }
+};
+
+// Answers every yes/no question with `answer`, recording the questions.
+struct TAnswers
+{
+    QStringList Questions;
+    bool Answer = true;
+    TAnswers()
+    {
+        SetAskYesNo([this](QWidget *, const QString &text) {
+            Questions << text;
+            return Answer;
+        });
+    }
+    ~TAnswers() { SetAskYesNo({}); }
+};
+
+} // namespace
+
+class TestMasterForms : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void aNewDishRowIsTypedSavedAndReadBack();
+    void aBadDishRowSelectsItselfAndSavesNothing();
+    void f9PicksADivisionForTheCurrentRow();
+    void aClassBlockGrowsByTypingADivision();
+    void f7DeletesADivisionAtOnceAndAClassAfterAsking();
+    void aCommentClassInUseCannotBeDropped();
+    void aCommentTypedInTheEditorIsWrittenAtOnce();
+    void anSvRowTypedLastMovesIntoEnergyOrder();
+    void theSettingsRefuseABadCodeAndSaveAPickedOne();
+};
+
+void TestMasterForms::aNewDishRowIsTypedSavedAndReadBack()
+{
+    test::TTempFolder folder;
+    TIdSetStringList classes = SampleClasses();
+    TCookList cooks;
+    cooks.push_back(Dish(1, "ごはん", 1, 1));
+    TMstCookForm form;
+    form.show();
+    form.LoadDishes(classes, cooks);
+    TCtrlGrid *grid = form.ctgCook();
+    QCOMPARE(grid->RowCountEx(), 3);
+    QCOMPARE(grid->Text(cookcol::ClassName, 1), QStringLiteral("主食"));
+    QCOMPARE(grid->Row(), 2);
+    QVERIFY2(!form.efbFuncs()->GetButtonEnabled(6), "no F7 on the entry row");
+
+    TypeIntoCell(grid, cookcol::Code, 2, QStringLiteral("20"));
+    QCOMPARE(grid->RowCountEx(), 4);
+    TypeIntoCell(grid, cookcol::Name, 2, QStringLiteral("ひじき煮"));
+    TypeIntoCell(grid, cookcol::ClassCd, 2, QStringLiteral("5"));
+    TypeIntoCell(grid, cookcol::DivisionCd, 2, QStringLiteral("3"));
+    QCOMPARE(grid->Text(cookcol::ClassName, 2), QStringLiteral("副菜"));
+    QCOMPARE(grid->Text(cookcol::DivisionName, 2), QStringLiteral("海藻"));
+    TypeIntoCell(grid, cookcol::FirstSv + 1, 2, QStringLiteral("1.5"));
+    QVERIFY(form.efbFuncs()->GetButtonEnabled(6));
+
+    ClickKey(form.efbFuncs(), 12);
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    ReplaceCookMaster(folder.Path(), form.Dishes(), cooks);
+    TCookList reread;
+    LoadCookMaster(folder / CookMasterFileName, reread);
+    QCOMPARE(reread.size(), std::size_t(2));
+    QCOMPARE(reread[1]->FCookName, std::string("ひじき煮"));
+    QCOMPARE(reread[1]->GetSv(2), Currency::FromRaw(15000));
+}
+
+void TestMasterForms::aBadDishRowSelectsItselfAndSavesNothing()
+{
+    TShownMessages shown;
+    TIdSetStringList classes = SampleClasses();
+    TCookList cooks;
+    cooks.push_back(Dish(1, "ごはん", 1, 1));
+    cooks.push_back(Dish(2, "食パン", 1, 2));
+    TMstCookForm form;
+    form.show();
+    form.LoadDishes(classes, cooks);
+    TypeIntoCell(form.ctgCook(), cookcol::FirstSv + 2, 2, QStringLiteral("-1"));
+    ClickKey(form.efbFuncs(), 12);
+    QVERIFY(form.isVisible());
+    QCOMPARE(shown.Texts, QStringList{QStringLiteral("2行めの解析中に例外が発生しました。\nException:Sv3値が正しく入力されていません。")});
+    QCOMPARE(form.ctgCook()->Row(), 2);
+    QCOMPARE(form.ctgCook()->Col(), cookcol::Code);
+    QVERIFY(form.Dishes().empty());
+
+    form.ctgCook()->SetCurrentCell(cookcol::Name, 1);
+    ClickKey(form.efbFuncs(), 7);
+    QCOMPARE(form.ctgCook()->Text(cookcol::Name, 1), QStringLiteral("食パン"));
+}
+
+void TestMasterForms::f9PicksADivisionForTheCurrentRow()
+{
+    TIdSetStringList classes = SampleClasses();
+    TCookList cooks;
+    cooks.push_back(Dish(7, "サラダ", 5, 1));
+    TMstCookForm form;
+    form.show();
+    form.LoadDishes(classes, cooks);
+    form.ctgCook()->SetCurrentCell(cookcol::Code, 1);
+    QVERIFY(!form.efbFuncs()->GetButtonEnabled(8));
+    form.ctgCook()->SetCurrentCell(cookcol::DivisionCd, 1);
+    QVERIFY(form.efbFuncs()->GetButtonEnabled(8));
+
+    // The picker runs modally; once it is up, a click on its second cell chooses 海藻.
+    QStringList listed;
+    QTimer::singleShot(0, &form, [&] {
+        TCtrlGrid *list = form.Picker()->ctgList();
+        for (int row = 0; row < list->RowCountEx(); ++row)
+            if (!list->Text(0, row).isEmpty())
+                listed << list->Text(0, row);
+        const QRect cell = list->CellRect(0, 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    });
+    ClickKey(form.efbFuncs(), 9);
+    QTRY_COMPARE(form.ctgCook()->Text(cookcol::DivisionCd, 1), QStringLiteral("3"));
+    QCOMPARE(listed, (QStringList{QStringLiteral("1 - 野菜"), QStringLiteral("3 - 海藻")}));
+    QCOMPARE(form.ctgCook()->Text(cookcol::DivisionName, 1), QStringLiteral("海藻"));
+}
+
+void TestMasterForms::aClassBlockGrowsByTypingADivision()
+{
+    test::TTempFolder folder;
+    TIdSetStringList classes = SampleClasses();
+    TCookList cooks;
+    TMstClassesForm form;
+    form.show();
+    form.SetClassSet(classes, cooks);
+    TCtrlGrid *grid = form.ctgClasses();
+    // 主食: rows 1-3 (two divisions and the bottom row), 副菜: rows 4-6, the last row 7.
+    QCOMPARE(grid->RowCountEx(), 8);
+    QVERIFY(grid->ControlAt(0, 3));
+    QCOMPARE(grid->ControlAt(0, 3)->Rect.RowTo, 3);
+
+    TypeIntoCell(grid, classcol::DivisionCd, 3, QStringLiteral("3"));
+    TypeIntoCell(grid, classcol::DivisionName, 3, QStringLiteral("めん"));
+    QCOMPARE(grid->RowCountEx(), 9);
+    // The class cells now cover the new bottom row.
+    QCOMPARE(grid->ControlAt(0, 1)->Rect.RowTo, 4);
+    QCOMPARE(grid->Text(classcol::ClassName, 4), QStringLiteral("主食"));
+
+    ClickKey(form.efbFuncs(), 12);
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    ReplaceClassMasters(folder.Path(), *form.ClassSet(), classes);
+    TIdSetStringList reread(2);
+    LoadClassMasters(folder / ClassMasterFileName, folder / DivisionMasterFileName, reread);
+    QCOMPARE(reread.GetString({1, 3}), std::string("めん"));
+    QCOMPARE(reread.GetString({5, 3}), std::string("海藻"));
+}
+
+void TestMasterForms::f7DeletesADivisionAtOnceAndAClassAfterAsking()
+{
+    TAnswers answers;
+    TShownMessages shown;
+    TIdSetStringList classes = SampleClasses();
+    TCookList cooks;
+    cooks.push_back(Dish(1, "ひじき", 5, 3));
+    TMstClassesForm form;
+    form.show();
+    form.SetClassSet(classes, cooks);
+    TCtrlGrid *grid = form.ctgClasses();
+
+    grid->SetCurrentCell(classcol::DivisionName, 2);
+    ClickKey(form.efbFuncs(), 7);
+    QCOMPARE(grid->RowCountEx(), 7);
+    QVERIFY(answers.Questions.isEmpty());
+
+    answers.Answer = false;
+    grid->SetCurrentCell(classcol::ClassName, 4);
+    ClickKey(form.efbFuncs(), 7);
+    QCOMPARE(answers.Questions, QStringList{QStringLiteral("5 - 副菜を削除します。\r\nよろしいですか？")});
+    QCOMPARE(grid->RowCountEx(), 7);
+    answers.Answer = true;
+    ClickKey(form.efbFuncs(), 7);
+    QCOMPARE(grid->RowCountEx(), 4);
+
+    ClickKey(form.efbFuncs(), 12);
+    QVERIFY(form.isVisible());
+    QCOMPARE(shown.Texts, QStringList{QStringLiteral("料理[ひじき]で、クラス[5]、分類[3]が使われています。")});
+    QCOMPARE(form.ClassSet(), nullptr);
+}
+
+void TestMasterForms::aCommentClassInUseCannotBeDropped()
+{
+    TShownMessages shown;
+    test::TTempFolder folder;
+    TCdValueList classes;
+    classes.push_back(std::make_unique<TCdValue>(TCdValue{1, "食事"}));
+    classes.push_back(std::make_unique<TCdValue>(TCdValue{3, "運動"}));
+    TCommentList comments;
+    comments.push_back(std::make_unique<TCommentBean>(TCommentBean{10, 3, "ｱﾙｸ", "歩きましょう。"}));
+    TMstCommentClassesForm form;
+    form.show();
+    form.SetCommentClasses(classes, comments);
+    form.ctgClass()->SetCurrentCell(1, 2);
+    ClickKey(form.efbFuncs(), 7);
+    ClickKey(form.efbFuncs(), 12);
+    QCOMPARE(shown.Texts, QStringList{QStringLiteral("コード[3]の分類はコメントマスタに存在するため削除できません。")});
+
+    TypeIntoCell(form.ctgClass(), 0, 2, QStringLiteral("3"));
+    TypeIntoCell(form.ctgClass(), 1, 2, QStringLiteral("うんどう"));
+    ClickKey(form.efbFuncs(), 12);
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    ReplaceCommentClasses(folder.Path(), form.EditedCommentClasses(), classes);
+    TCdValueList reread;
+    LoadCommentClasses(folder / CommentClassFileName, reread);
+    QCOMPARE(reread.size(), std::size_t(2));
+    QCOMPARE(reread[1]->FValue, std::string("うんどう"));
+}
+
+void TestMasterForms::aCommentTypedInTheEditorIsWrittenAtOnce()
+{
+    TAnswers answers;
+    TShownMessages shown;
+    test::TTempFolder folder;
+    const std::string path = folder / CommentMasterFileName;
+    TCdValueList classes;
+    classes.push_back(std::make_unique<TCdValue>(TCdValue{1, "食事"}));
+    classes.push_back(std::make_unique<TCdValue>(TCdValue{2, "運動"}));
+    TCommentList comments;
+    comments.push_back(std::make_unique<TCommentBean>(TCommentBean{4120, 1, "ﾔｻｲ", "野菜を食べましょう。"}));
+    TMstCommentForm form(comments, classes, path);
+    form.show();
+    QCOMPARE(form.ctgComment()->RowCountEx(), 3);
+    QCOMPARE(form.eedMessageCd()->text(), QStringLiteral("4120"));
+    QVERIFY(!form.eedMessageCd()->isEnabled());
+
+    // The "(新規)" row, Enter in the empty code, then the message through the input method.
+    form.ctgComment()->setFocus();
+    QTest::keyClick(form.ctgComment(), Qt::Key_Down);
+    QCOMPARE(form.ctgComment()->Row(), 2);
+    QVERIFY(form.eedMessageCd()->isEnabled());
+    form.eedMessageCd()->setFocus();
+    QTest::keyClick(form.eedMessageCd(), Qt::Key_Return);
+    QCOMPARE(form.eedMessageCd()->text(), QStringLiteral("4121"));
+    form.redMessage()->setFocus();
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("よく噛んで食べましょう。"));
+    QApplication::sendEvent(form.redMessage(), &commit);
+    ClickKey(form.efbTest(), 12);
+    QVERIFY(shown.Texts.isEmpty());
+    TCommentList reread;
+    LoadComments(path, reread);
+    QCOMPARE(reread.size(), std::size_t(2));
+    QCOMPARE(reread[1]->FMessage, std::string("よく噛んで食べましょう。"));
+    QCOMPARE(form.ctgComment()->RowCountEx(), 4);
+
+    // An edit left by clicking another row asks first; No discards it.
+    form.ctgComment()->SetCurrentCell(0, 1);
+    form.eedKana()->setFocus();
+    QTest::keyClicks(form.eedKana(), QStringLiteral("x"));
+    answers.Answer = false;
+    form.ctgComment()->SetCurrentCell(0, 2);
+    QCOMPARE(answers.Questions, QStringList{QStringLiteral("変更を登録しますか？")});
+    LoadComments(path, reread);
+    QCOMPARE(reread[0]->FReading, std::string("ﾔｻｲ"));
+
+    // Nine pasted lines keep seven.
+    form.redMessage()->setPlainText(QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8\n9"));
+    QCOMPARE(form.redMessage()->toPlainText(), QStringLiteral("1\n2\n3\n4\n5\n6\n7"));
+}
+
+void TestMasterForms::anSvRowTypedLastMovesIntoEnergyOrder()
+{
+    QStringList problems;
+    TYearsOldServList rows;
+    for (int energy : {0, 2000}) {
+        auto row = std::make_unique<TYearsOldServBean>();
+        row->FEnergy = Currency(energy);
+        row->FSvs = {5, 5, 4, 2, 2};
+        rows.push_back(std::move(row));
+    }
+    TMstYearsOldSvsForm form;
+    form.SetShowProblems([&](QWidget *, const QStringList &lines) { problems = lines; });
+    form.show();
+    form.LoadEntries(rows);
+    TCtrlGrid *grid = form.ctgSvs();
+    QCOMPARE(grid->Text(svcol::Band, 1), QStringLiteral("kcal以上、2000kcal未満"));
+    for (int k = 0; k < 5; ++k)
+        TypeIntoCell(grid, svcol::FirstSv + k, 3, QStringLiteral("3"));
+    TypeIntoCell(grid, svcol::Energy, 3, QStringLiteral("1800"));
+    QTRY_COMPARE(grid->Text(svcol::Energy, 2), QStringLiteral("1800"));
+    QCOMPARE(grid->Text(svcol::Energy, 3), QStringLiteral("2000"));
+    QCOMPARE(grid->Text(svcol::Band, 3), QStringLiteral("kcal以上"));
+
+    TypeIntoCell(grid, svcol::FirstSv, 1, QStringLiteral("0"));
+    QTest::mouseClick(form.btnSubmit(), Qt::LeftButton);
+    QCOMPARE(problems, QStringList{QStringLiteral("1行目: Sv1数指定にゼロ以下は指定できません。")});
+    QVERIFY(form.isVisible());
+    TypeIntoCell(grid, svcol::FirstSv, 1, QStringLiteral("4"));
+    QTest::mouseClick(form.btnSubmit(), Qt::LeftButton);
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QCOMPARE(form.Entries().size(), std::size_t(3));
+}
+
+void TestMasterForms::theSettingsRefuseABadCodeAndSaveAPickedOne()
+{
+    TShownMessages shown;
+    test::TTempFolder folder;
+    const std::string path = folder / "mirume.ini";
+    const TIdSetStringList classes = SampleClasses();
+    TSettings settings;
+    TMstSettingForm form(settings, classes, path);
+    form.show();
+    QCOMPARE(form.emcTasty()->count(), 3);
+    TCtrlGrid *grid = form.ctgNutritions();
+    TypeIntoCell(grid, 0, 3, QStringLiteral("15"));
+    QCOMPARE(grid->Text(1, 3), QString());
+    ClickKey(form.efbFuncs(), 12);
+    QCOMPARE(shown.Texts, QStringList{QStringLiteral("3行目の成分コードが不正です。")});
+    QCOMPARE(grid->Row(), 3);
+    QVERIFY(!FileExists(path));
+
+    // F9 on row 3 and a click on "(指定なし)", the picker's first cell.
+    QTimer::singleShot(0, &form, [&] {
+        TCtrlGrid *list = form.Picker()->ctgList();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->CellRect(0, 0).center());
+    });
+    ClickKey(form.efbFuncs(), 9);
+    QTRY_COMPARE(grid->Text(0, 3), QStringLiteral("0"));
+    TypeIntoCell(grid, 0, 4, QStringLiteral("13"));
+    QCOMPARE(grid->Text(1, 4), QStringLiteral("食物繊維総量"));
+    form.emcTasty()->SelectIntKey(5);
+    ClickKey(form.efbFuncs(), 12);
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QCOMPARE(settings.FNutritionCds[2], 0);
+    QCOMPARE(settings.FTastyClassCd, 5);
+    TSettings reread;
+    ReadSettings(path, reread);
+    QCOMPARE(reread.FNutritionCds[3], 13);
+    QCOMPARE(reread.FTastyClassCd, 5);
+}
+
+} // namespace mirume
+
+QTEST_MAIN(mirume::TestMasterForms)
+#include "tst_masterforms.moc"
