@@ -10,6 +10,7 @@
 #include "interview/interviewmetsform.h"
 
 // lower layers
+#include "masters/masterwindows.h"
 #include "model/dietcodes.h"
 #include "model/masterbackup.h"
 #include "model/servcookbean.h"
@@ -147,6 +148,7 @@ TMainForm::~TMainForm()
     FCtgMenu->OnResize = {};
     delete FInterviewForm;
     delete FMETsForm;
+    FMasters.reset();
     delete centralWidget();
 }
 
@@ -164,6 +166,20 @@ void TMainForm::CreateInterviewWindows()
     if (FInterviewForm)
         FInterviewForm->SetMETsForm(FMETsForm);
     Action(QStringLiteral("MM_Interview"))->setEnabled(FInterviewForm != nullptr);
+}
+
+TMasterWindows &TMainForm::MasterWindows()
+{
+    if (!FMasters) {
+        FMasters = std::make_unique<TMasterWindows>(
+            this,
+            TMasterLists{FModel.FCooks, FModel.FClasses, FModel.FYearsOldServs, FModel.FCommentClasses,
+                         FModel.FComments, GlobalSettings()},
+            FDataFolder);
+        FMasters->OnClassesChanged = [this] { RebuildClassTabs(); };
+        FMasters->OnDishesChanged = [this] { RebuildDishTree(); };
+    }
+    return *FMasters;
 }
 
 TInterviewForm *TMainForm::InterviewForm() const
@@ -266,12 +282,21 @@ void TMainForm::BuildMenus()
 
     QMenu *setting = bar->addMenu(QStringLiteral("設定 (&S)"));
     setting->setObjectName(QStringLiteral("MM_Setting"));
-    pending(AddAction(setting, QStringLiteral("MM_Setting_Basic"), QStringLiteral("基本設定 (&B)")));
-    pending(AddAction(setting, QStringLiteral("MM_Setting_Class"), QStringLiteral("分類マスタ (&C)")));
-    pending(AddAction(setting, QStringLiteral("MM_Setting_Cook"), QStringLiteral("料理マスタ (&O)")));
-    pending(AddAction(setting, QStringLiteral("MM_Setting_Sv"), QStringLiteral("Svマスタ (&V)")));
-    pending(AddAction(setting, QStringLiteral("MM_Setting_Comment"), QStringLiteral("コメントマスタ (&M)")));
-    pending(AddAction(setting, QStringLiteral("MM_Setting_CommentClass"), QStringLiteral("コメント分類マスタ (&L)")));
+    const auto master = [this](QAction *action, const std::function<void(TMasterWindows &)> &edit) {
+        connect(action, &QAction::triggered, this, [this, edit] { Guard([this, edit] { edit(MasterWindows()); }); });
+    };
+    master(AddAction(setting, QStringLiteral("MM_Setting_Basic"), QStringLiteral("基本設定 (&B)")),
+           [](TMasterWindows &m) { m.EditSettings(); });
+    master(AddAction(setting, QStringLiteral("MM_Setting_Class"), QStringLiteral("分類マスタ (&C)")),
+           [](TMasterWindows &m) { m.EditClasses(); });
+    master(AddAction(setting, QStringLiteral("MM_Setting_Cook"), QStringLiteral("料理マスタ (&O)")),
+           [](TMasterWindows &m) { m.EditDishes(); });
+    master(AddAction(setting, QStringLiteral("MM_Setting_Sv"), QStringLiteral("Svマスタ (&V)")),
+           [](TMasterWindows &m) { m.EditYearsOldServs(); });
+    master(AddAction(setting, QStringLiteral("MM_Setting_Comment"), QStringLiteral("コメントマスタ (&M)")),
+           [](TMasterWindows &m) { m.EditComments(); });
+    master(AddAction(setting, QStringLiteral("MM_Setting_CommentClass"), QStringLiteral("コメント分類マスタ (&L)")),
+           [](TMasterWindows &m) { m.EditCommentClasses(); });
 
     QMenu *media = bar->addMenu(QStringLiteral("媒体 (&M)"));
     media->setObjectName(QStringLiteral("MM_Media"));

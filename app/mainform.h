@@ -13,6 +13,7 @@
 
 // std
 #include <functional>
+#include <memory>
 #include <string>
 
 class QAction;
@@ -27,6 +28,7 @@ namespace mirume {
 class TAboutForm;
 class TInterviewForm;
 class TInterviewMETsForm;
+class TMasterWindows;
 class TCookTree;
 class TCtrlGrid;
 class TDrawGridEx;
@@ -61,6 +63,9 @@ public: // what the other windows and the tests reach
     TInterviewForm *InterviewForm() const;
     TInterviewMETsForm *METsForm() const;
     void SetAboutForm(TAboutForm *form);
+    // The master windows of the settings menu over the model's masters, made on first use
+    // (start-up makes them in its window order).
+    TMasterWindows &MasterWindows();
 
     void SetConfirmHook(TConfirmHook hook) { FConfirm = std::move(hook); }
     void SetFileDialogHook(TFileDialogHook hook) { FFileDialog = std::move(hook); }
@@ -136,6 +141,7 @@ private:
     QPointer<TAboutForm> FAboutForm;
     QPointer<TInterviewForm> FInterviewForm;
     QPointer<TInterviewMETsForm> FMETsForm;
+    std::unique_ptr<TMasterWindows> FMasters;
     TConfirmHook FConfirm;
     TFileDialogHook FFileDialog;
     // Last left press in the menu grid, client coordinates: where a grid drag starts from.

@@ -8,6 +8,13 @@
 #include "app/version.h"
 #include "interview/interviewform.h"
 #include "interview/interviewmetsform.h"
+#include "masters/masterwindows.h"
+#include "masters/mstclassesform.h"
+#include "masters/mstcommentclassesform.h"
+#include "masters/mstcommentform.h"
+#include "masters/mstcookform.h"
+#include "masters/mstsettingform.h"
+#include "masters/mstyearsoldsvsform.h"
 
 // lower layers
 #include "core/exceptions.h"
@@ -109,6 +116,12 @@ const TScreenshotWindow ScreenshotWindows[] = {
     {"main", [](TStartedWindows &s) -> QWidget * { return s.MainForm.get(); }},
     {"interview", [](TStartedWindows &s) { return ShowWindow(s.MainForm->InterviewForm()); }},
     {"mets", [](TStartedWindows &s) { return ShowWindow(s.MainForm->METsForm()); }},
+    {"dishes", [](TStartedWindows &s) { return ShowWindow(s.MainForm->MasterWindows().PrepareDishes()); }},
+    {"classes", [](TStartedWindows &s) { return ShowWindow(s.MainForm->MasterWindows().PrepareClasses()); }},
+    {"commentclasses", [](TStartedWindows &s) { return ShowWindow(s.MainForm->MasterWindows().PrepareCommentClasses()); }},
+    {"comments", [](TStartedWindows &s) { return ShowWindow(s.MainForm->MasterWindows().PrepareComments()); }},
+    {"svs", [](TStartedWindows &s) { return ShowWindow(s.MainForm->MasterWindows().PrepareYearsOldServs()); }},
+    {"settings", [](TStartedWindows &s) { return ShowWindow(s.MainForm->MasterWindows().PrepareSettings()); }},
 };
 
 const TScreenshotWindow *FindScreenshotWindow(const std::string &name)
@@ -153,6 +166,7 @@ std::unique_ptr<TStartedWindows> CreateWindows(const std::string &dataDirOption)
     started->MainForm = std::make_unique<TMainForm>(started->DataFolder, started->ResourceFolder);
     TMainForm &mainForm = *started->MainForm;
     mainForm.CreateInterviewWindows();
+    mainForm.MasterWindows();
     mainForm.SetAboutForm(new TAboutForm(QStringLiteral(MIRUME_VERSION), &mainForm));
     return started;
 }

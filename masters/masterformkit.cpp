@@ -82,6 +82,17 @@ int FunctionKeyOf(int keyCode)
     return keyCode - TEMREscFuncButtons::F1KeyCode + 1;
 }
 
+void SetColumnWidth(TCtrlGrid &grid, int col, int designed, const QStringList &samples)
+{
+    const TDrawGridExMargin margins = grid.Margins();
+    int needed = designed;
+    QStringList texts = samples;
+    texts << grid.Text(col, 0).split(QLatin1Char('\n'));
+    for (const QString &text : texts)
+        needed = std::max(needed, grid.fontMetrics().horizontalAdvance(text) + margins.LeftMargin + margins.RightMargin + 4);
+    grid.SetColWidth(col, needed);
+}
+
 QColor InfoBackground()
 {
     return QApplication::palette().color(QPalette::ToolTipBase);

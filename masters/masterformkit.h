@@ -6,6 +6,7 @@
 // Qt
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 // std
 #include <functional>
@@ -47,6 +48,10 @@ TEMREscFuncButtons *MakeFuncBar(QWidget *parent, const QString &name, const std:
 
 // The F-key number (1-12) of an OnCustomClick key code, 0 for Esc.
 int FunctionKeyOf(int keyCode);
+
+// The designed widths suit a small bitmap font; a column never gets less than its widest
+// sample text (and its header, from row 0) needs with the desktop's font.
+void SetColumnWidth(TCtrlGrid &grid, int col, int designed, const QStringList &samples = {});
 
 // The info background of display-only cells.
 QColor InfoBackground();

@@ -40,6 +40,8 @@ void TMstClassesForm::BuildControls()
     const int widths[classcol::Count] = {48, 96, 48, 96};
     for (int col = 0; col < classcol::Count; ++col) {
         FGrid->SetColWidth(col, widths[col]);
+        if (col == classcol::DivisionName)
+            SetColumnWidth(*FGrid, col, widths[col], {QStringLiteral("お浸し・和え物・酢の物")});
         FGrid->SetColImeMode(col, col == classcol::ClassName || col == classcol::DivisionName ? TImeMode::imHira
                                                                                                : TImeMode::imClose);
         FGrid->CellInfo(col, 0).SetDTFormatSet({TDTFormat::dtCenter, TDTFormat::dtVMid});

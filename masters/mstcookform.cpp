@@ -48,11 +48,16 @@ void TMstCookForm::BuildControls()
     FGrid->SetOptions({TGridOption::goEditing, TGridOption::goColSizing});
     FGrid->SetOptionsEx({TOptionEx::goeOnExitChangeText});
     for (int col = 0; col < cookcol::Count; ++col) {
-        if (col < cookcol::FirstSv)
+        FGrid->SetText(col, 0, ToQ(TMstCookModel::HeaderCaption(col)));
+        // Codes of four or five digits and amounts like 12.5 show whole.
+        if (col == cookcol::Code)
+            SetColumnWidth(*FGrid, col, ColumnWidths[col], {QStringLiteral("00000")});
+        else if (col < cookcol::FirstSv)
             FGrid->SetColWidth(col, ColumnWidths[col]);
         else if (col < cookcol::FirstNutrition)
-            FGrid->SetColWidth(col, SvWidth);
-        FGrid->SetText(col, 0, ToQ(TMstCookModel::HeaderCaption(col)));
+            SetColumnWidth(*FGrid, col, SvWidth, {QStringLiteral("0.00")});
+        else
+            SetColumnWidth(*FGrid, col, FGrid->DefaultColWidth());
         FGrid->CellInfo(col, 0).SetDTFormatSet({TDTFormat::dtCenter, TDTFormat::dtVMid, TDTFormat::dtMultiLine});
         // Codes and amounts are typed in half-width digits; only the name takes Japanese.
         FGrid->SetColImeMode(col, col == cookcol::Name ? TImeMode::imHira : TImeMode::imClose);
@@ -61,6 +66,9 @@ void TMstCookForm::BuildControls()
         FGrid->SetColReadOnly(col, true);
         FGrid->SetColColor(col, InfoBackground());
     }
+    // Names of the merged headers span code and name; the codes themselves are narrow.
+    SetColumnWidth(*FGrid, cookcol::ClassCd, ColumnWidths[cookcol::ClassCd], {QStringLiteral("00")});
+    SetColumnWidth(*FGrid, cookcol::DivisionCd, ColumnWidths[cookcol::DivisionCd], {QStringLiteral("00")});
     FGrid->CreateControl(cookcol::ClassCd, 0, cookcol::ClassName, 0, cckMerged);
     FGrid->CreateControl(cookcol::DivisionCd, 0, cookcol::DivisionName, 0, cckMerged);
     FGrid->OnInsertRow = [](TDrawGridEx *grid, int row) {

@@ -69,10 +69,10 @@ void TMstSettingForm::BuildControls()
     FGrid->SetDefaultRowHeight(20);
     FGrid->SetOptions({TGridOption::goEditing});
     FGrid->SetOptionsEx({TOptionEx::goeOnExitChangeText});
-    FGrid->SetColWidth(0, 40);
-    FGrid->SetColWidth(1, 96);
     FGrid->SetText(0, 0, QStringLiteral("ｺｰﾄﾞ"));
     FGrid->SetText(1, 0, QStringLiteral("成分名"));
+    SetColumnWidth(*FGrid, 0, 40);
+    SetColumnWidth(*FGrid, 1, 96, {QStringLiteral("レチノール当量")});
     FGrid->SetColImeMode(0, TImeMode::imClose);
     FGrid->SetColReadOnly(1, true);
     for (int row = 1; row <= NutritionColumnCount; ++row)

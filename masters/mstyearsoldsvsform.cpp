@@ -50,9 +50,13 @@ void TMstYearsOldSvsForm::BuildControls()
         FGrid->SetText(col, 0, ToQ(TMstYearsOldSvsModel::HeaderCaption(col)));
         FGrid->CellInfo(col, 0).SetDTFormatSet({TDTFormat::dtCenter, TDTFormat::dtVMid});
         FGrid->SetColImeMode(col, TImeMode::imClose);
-        FGrid->SetColWidth(col, col == svcol::Band ? 128 : 96);
+        if (col >= svcol::FirstSv)
+            SetColumnWidth(*FGrid, col, 64);
     }
-    FGrid->SetColWidth(svcol::Energy, 64);
+    SetColumnWidth(*FGrid, svcol::Energy, 64, {QStringLiteral("00000")});
+    FGrid->SetText(svcol::Energy, 0, QString());   // the merged header over both columns
+    SetColumnWidth(*FGrid, svcol::Band, 128, {QStringLiteral("kcal以上、00000kcal未満")});
+    FGrid->SetText(svcol::Energy, 0, ToQ(TMstYearsOldSvsModel::HeaderCaption(svcol::Energy)));
     FGrid->SetColReadOnly(svcol::Band, true);
     FGrid->SetColColor(svcol::Band, InfoBackground());
     FGrid->CreateControl(svcol::Energy, 0, svcol::Band, 0, cckMerged);

@@ -45,7 +45,9 @@ TEST(MainWindowScreenshot, EveryNamedWindowIsPhotographed)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     struct Case { const char *window; int minWidth, minHeight; };
-    const Case cases[] = {{"main", 700, 450}, {"interview", 700, 500}, {"mets", 300, 200}};
+    const Case cases[] = {{"main", 700, 450},     {"interview", 700, 500},     {"mets", 300, 200},
+                          {"dishes", 800, 400},   {"classes", 400, 400},       {"commentclasses", 300, 300},
+                          {"comments", 700, 450}, {"svs", 600, 300},           {"settings", 500, 400}};
     std::set<std::pair<int, int>> sizes;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.window);

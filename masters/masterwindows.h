@@ -1,0 +1,92 @@
+// masters/masterwindows.h — the settings menu's side of the masters: opens each master window
+// over the run's lists, and on OK writes the edited master into the data folder, reads it back
+// and tells the views that show it. The dish master window and the SV master window live for
+// the run; the others are made for one use.
+#pragma once
+
+// lower layers
+#include "core/idsetlist.h"
+#include "model/cdvalue.h"
+#include "model/commentbean.h"
+#include "model/masterfiles.h"
+#include "model/settings.h"
+#include "model/yearsoldservbean.h"
+
+// Qt
+#include <QPointer>
+#include <QString>
+
+// std
+#include <functional>
+#include <memory>
+#include <string>
+
+class QDialog;
+class QWidget;
+
+namespace mirume {
+
+class TMstClassesForm;
+class TMstCommentClassesForm;
+class TMstCommentForm;
+class TMstCookForm;
+class TMstSettingForm;
+class TMstYearsOldSvsForm;
+class TSelectForm;
+
+// The run's masters, owned by the main window's model.
+struct TMasterLists
+{
+    TCookList &Cooks;
+    TIdSetStringList &Classes;
+    TYearsOldServList &YearsOldServs;
+    TCdValueList &CommentClasses;
+    TCommentList &Comments;
+    TSettings &Settings;
+};
+
+class TMasterWindows
+{
+public:
+    // The windows are children of owner; dataFolder holds the masters and the settings file.
+    TMasterWindows(QWidget *owner, TMasterLists lists, std::string dataFolder);
+    ~TMasterWindows();
+
+public: // what the main window is told after a save
+    std::function<void()> OnClassesChanged;   // rebuild the class tabs and the dish tree
+    std::function<void()> OnDishesChanged;    // rebuild the dish tree
+
+public: // the menu commands; true when the user closed with OK and the master was saved
+    bool EditDishes();
+    bool EditClasses();
+    bool EditYearsOldServs();
+    bool EditCommentClasses();
+    bool EditSettings();
+    // The comment editor; with a text, a new comment of it is started (the result screen's F5).
+    void EditComments(const QString &newMessage = {});
+
+public: // each window loaded as its command shows it, not yet shown (tests and screenshots)
+    TMstCookForm *PrepareDishes();
+    TMstClassesForm *PrepareClasses();
+    TMstYearsOldSvsForm *PrepareYearsOldServs();
+    TMstCommentClassesForm *PrepareCommentClasses();
+    TMstSettingForm *PrepareSettings();
+    TMstCommentForm *PrepareComments(const QString &newMessage = {});
+    TSelectForm *Picker() const;
+
+private:
+    QWidget *FOwner;
+    TMasterLists FLists;
+    std::string FDataFolder;
+    // Children of the owner, deleted here so that none outlives the lists it edits.
+    QPointer<TSelectForm> FPicker;
+    QPointer<TMstCookForm> FCookForm;
+    QPointer<TMstYearsOldSvsForm> FSvsForm;
+    // The windows made for one use; the next use replaces them.
+    std::unique_ptr<TMstClassesForm> FClassesForm;
+    std::unique_ptr<TMstCommentClassesForm> FCommentClassesForm;
+    std::unique_ptr<TMstSettingForm> FSettingForm;
+    std::unique_ptr<TMstCommentForm> FCommentForm;
+};
+
+} // namespace mirume
