@@ -1,0 +1,93 @@
+// own
+#include "anim/komascene.h"
+#include "anim/komameshbuilder.h"
+#include "anim/komapictures.h"
+
+// std
+#include <algorithm>
+#include <cmath>
+
+namespace mirume {
+
+namespace {
+
+QVector3D ToQt(const TVector3 &v)
+{
+    return QVector3D(float(v.X), float(v.Y), float(v.Z));
+}
+
+} // namespace
+
+QImage TKomaScene::BackgroundPicture()
+{
+    QImage picture(1, 256, QImage::Format_RGB32);
+    for (int i = 0; i < 256; ++i) {
+        const int b = 128 + int(std::lround((255 - i) / 255.0 * 127));
+        picture.setPixel(0, i, qRgb(b, b, 255));
+    }
+    return picture;
+}
+
+TKomaScene::TKomaScene(const TKomaParams &params, const QSize &clientSize) : FScene(std::make_unique<TGlScene>())
+{
+    TGlScene &scene = *FScene;
+    Resize(clientSize);
+
+    FTop = &scene.CreateFrame(scene.Root());
+    FTop->SetPosition(ToQt(TKomaAnimation::TopPosition()));
+    const TKomaAnimation initial(params);
+    const TFrameAxes top = initial.TopBaseAxes();
+    FTop->SetOrientation(ToQt(top.Direction), ToQt(top.Up));
+
+    TGlFrame &camera = scene.CreateFrame(scene.Root());
+    camera.SetPosition(ToQt(TKomaAnimation::CameraPosition()));
+    const TFrameAxes view = TKomaAnimation::CameraAxes();
+    camera.SetOrientation(ToQt(view.Direction), ToQt(view.Up));
+    scene.SetCamera(camera);
+
+    scene.CreateMesh(BuildKomaMesh(params.Ratios).Mesh, *FTop);
+    scene.SetBackground(&scene.CreateTexture(BackgroundPicture()));
+    for (int i = 0; i < KomaPictureCount; ++i)
+        FPictures[i] = &scene.CreateTexture(KomaPictureBitmap(TKomaPicture(i)), KomaTransparentColour);
+
+    TGlLight light;
+    light.Direction = {1, 0, 0};
+    light.Diffuse = 0.5f;
+    light.Specular = 0.6f;
+    light.Ambient = 0.5f;
+    light.Enabled = true;
+    scene.SetLight(light);
+}
+
+TKomaScene::~TKomaScene() = default;
+
+void TKomaScene::Resize(const QSize &clientSize)
+{
+    FClientSize = QSize(std::max(clientSize.width(), 1), std::max(clientSize.height(), 1));
+    const double width = FClientSize.width(), height = FClientSize.height();
+    TGlProjection projection;
+    projection.ViewAngle = std::max(width / height, 1.0) * 0.4619989196455578;
+    projection.Aspect = height / width;
+    projection.Near = 0.01;
+    projection.Far = 10000;
+    FScene->SetProjection(projection);
+    FScene->SetViewport(QRect(QPoint(0, 0), FClientSize));
+}
+
+void TKomaScene::Render(const TKomaAnimation &animation)
+{
+    const TFrameAxes axes = animation.TopAxes();
+    FTop->SetOrientation(ToQt(axes.Direction), ToQt(axes.Up));
+    if (animation.ShowsTired()) {
+        const TAnimateClass &tired = animation.Tired();
+        FScene->QueueSprite(*FPictures[tired.Picture()], FScene->Root(), ToQt(tired.Position()), float(tired.Width()),
+                            float(tired.Height()));
+    } else {
+        const TAnimateClass &running = animation.Running();
+        FScene->QueueSprite(*FPictures[running.Picture()], *FTop, ToQt(animation.RunningPosition()),
+                            float(running.Width()), float(running.Height()));
+    }
+    FScene->Render(QColor(221, 221, 221));
+}
+
+} // namespace mirume

@@ -1,0 +1,311 @@
+// The spinning top drawn by OpenGL under a real X server with Mesa's software renderer: the
+// scene into an off-screen framebuffer, probed at the places the scene projects its parts to,
+// and the window in a panel of a top-level window.
+
+// own
+#include "anim/komameshbuilder.h"
+#include "anim/komascene.h"
+#include "anim/vk4koma3dform.h"
+
+// Qt
+#include <QApplication>
+#include <QLabel>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QPointer>
+#include <QTest>
+
+// std
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <optional>
+
+namespace mirume {
+
+namespace {
+
+const QSize PanelSize(380, 260);
+
+struct TBand
+{
+    TKomaPart Part;
+    double Bottom, Top;
+    QColor Colour;
+};
+const TBand Bands[] = {
+    {TKomaPart::Group1, 5.4, 6.0, QColor(221, 180, 35)},
+    {TKomaPart::Group2, 4.5, 5.4, QColor(127, 169, 116)},
+    {TKomaPart::Group3, 3.1, 4.5, QColor(231, 134, 123)},
+    {TKomaPart::Group4, 0.0, 3.1, QColor(155, 122, 154)},
+    {TKomaPart::Group5, 0.0, 3.1, QColor(102, 156, 183)},
+};
+const QColor AxisColour(90, 191, 218);
+
+// Hues of lit colours: lighting scales a colour and the highlight adds a little grey, so the
+// hue stays while brightness changes.
+bool HasHueOf(const QColor &pixel, const QColor &expected)
+{
+    if (pixel.hsvSaturation() < std::max(25, expected.hsvSaturation() * 6 / 10))
+        return false;
+    const int d = std::abs(pixel.hsvHue() - expected.hsvHue());
+    return std::min(d, 360 - d) <= 14;
+}
+
+// A context and framebuffer of the panel's size, current for the test's life.
+class TOffscreenTarget
+{
+public:
+    bool Create()
+    {
+        if (!FContext.create())
+            return false;
+        FSurface.setFormat(FContext.format());
+        FSurface.create();
+        if (!FContext.makeCurrent(&FSurface))
+            return false;
+        FFramebuffer = std::make_unique<QOpenGLFramebufferObject>(PanelSize, QOpenGLFramebufferObject::Depth);
+        return FFramebuffer->isValid();
+    }
+
+    // The scene for the parameters after the given periods, drawn once.
+    QImage Draw(const TKomaParams &params, int periods, std::unique_ptr<TKomaScene> &scene)
+    {
+        FFramebuffer->bind();
+        scene = std::make_unique<TKomaScene>(params, PanelSize);
+        TKomaAnimation animation(params);
+        if (periods > 0)
+            animation.Advance(periods);
+        scene->Render(animation);
+        FContext.functions()->glFinish();
+        FFramebuffer->release();
+        return FFramebuffer->toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+private:
+    QOpenGLContext FContext;
+    QOffscreenSurface FSurface;
+    std::unique_ptr<QOpenGLFramebufferObject> FFramebuffer;
+};
+
+// The point of a band's outer face that the camera sees best: on the rim at mid height, at
+// the angle nearest to the camera, turned a little towards the left to stay clear of the
+// running character.
+QPoint FrontProbe(const TKomaScene &scene, double ratio, double height, double turnLeft)
+{
+    const double w = WideningFactor(ratio);
+    const double r = height / 3 * w * 0.97;
+    const QMatrix4x4 world = scene.TopFrame().WorldMatrix();
+    double bestAngle = 0, bestX = 1e9;
+    for (int i = 0; i < 360; ++i) {
+        const double a = i * std::numbers::pi / 180;
+        const QVector3D p = world.map(QVector3D(float(r * std::cos(a)), float(height), float(r * std::sin(a))));
+        if (p.x() < bestX) {
+            bestX = p.x();
+            bestAngle = a;
+        }
+    }
+    const double a = bestAngle + turnLeft;
+    const auto point = scene.Scene().Project(scene.TopFrame(),
+                                             QVector3D(float(r * std::cos(a)), float(height), float(r * std::sin(a))));
+    return point ? point->toPoint() : QPoint(-1, -1);
+}
+
+QColor PixelAt(const QImage &image, const QPoint &point)
+{
+    return image.rect().contains(point) ? QColor(image.pixel(point)) : QColor();
+}
+
+} // namespace
+
+class TstKoma3d : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void bandColoursOfAMetTarget();
+    void missingWedgeOfAShortBand_data();
+    void missingWedgeOfAShortBand();
+    void tiltedSilhouetteAgainstUpright();
+    void characterFollowsTheBalance_data();
+    void characterFollowsTheBalance();
+    void backgroundGradient();
+    void windowDrawsOnlyWhileItCanBeSeen();
+
+private:
+    TOffscreenTarget FTarget;
+};
+
+void TstKoma3d::initTestCase()
+{
+    QVERIFY2(FTarget.Create(), "no OpenGL under this X server");
+}
+
+void TstKoma3d::bandColoursOfAMetTarget()
+{
+    const TKomaParams params{{1, 1, 1, 1, 1}, 0};
+    // Group 4 faces the camera before the first turn, group 5 after half a turn.
+    for (const int periods : {0, 102}) {
+        std::unique_ptr<TKomaScene> scene;
+        const QImage image = FTarget.Draw(params, periods, scene);
+        for (const TBand &band : Bands) {
+            const bool front = band.Part != (periods == 0 ? TKomaPart::Group5 : TKomaPart::Group4);
+            if (!front)
+                continue;
+            const double height = band.Part >= TKomaPart::Group4 ? 2.3 : (band.Bottom + band.Top) / 2;
+            const QPoint at = FrontProbe(*scene, 1, height, 0.35);
+            const QColor pixel = PixelAt(image, at);
+            const QByteArray where = QByteArray::number(static_cast<int>(band.Part) + 1) + " at " +
+                                     QByteArray::number(at.x()) + "," + QByteArray::number(at.y()) + ": " +
+                                     pixel.name().toLatin1();
+            if (band.Part == TKomaPart::Group1) {
+                // Translucent: its yellow over what lies behind it.
+                QVERIFY2(std::min(pixel.red(), pixel.green()) - pixel.blue() > 30, where.constData());
+            } else {
+                QVERIFY2(HasHueOf(pixel, band.Colour), where.constData());
+            }
+        }
+        const auto axis = scene->Scene().Project(scene->TopFrame(), QVector3D(0, 6.25f, 0));
+        QVERIFY(axis);
+        QVERIFY(HasHueOf(PixelAt(image, axis->toPoint()), AxisColour));
+    }
+}
+
+void TstKoma3d::missingWedgeOfAShortBand_data()
+{
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<int>("periods");
+    QTest::addColumn<bool>("bandSeen");
+    QTest::newRow("met: the front shows 主菜") << 1.0 << 0 << true;
+    QTest::newRow("half: the missing half faces the camera") << 0.5 << 0 << false;
+    QTest::newRow("half: half a turn later the built half does") << 0.5 << 102 << true;
+}
+
+void TstKoma3d::missingWedgeOfAShortBand()
+{
+    QFETCH(double, ratio);
+    QFETCH(int, periods);
+    QFETCH(bool, bandSeen);
+    const TBand &band = Bands[2];
+    std::unique_ptr<TKomaScene> scene;
+    const QImage image = FTarget.Draw({{1, 1, ratio, 1, 1}, 0}, periods, scene);
+    // Low in the band, where a look through the gap ends on the upper face of the cone below.
+    const QPoint at = FrontProbe(*scene, ratio, 3.35, 0);
+    const QColor pixel = PixelAt(image, at);
+    QCOMPARE(HasHueOf(pixel, band.Colour), bandSeen);
+}
+
+void TstKoma3d::tiltedSilhouetteAgainstUpright()
+{
+    // A quarter turn in, the lean of the tilted top points sideways on the screen.
+    std::unique_ptr<TKomaScene> upright, tilted;
+    const QImage uprightImage = FTarget.Draw({{1, 1, 1, 1, 1}, 0}, 51, upright);
+    const QImage tiltedImage = FTarget.Draw({{1, 1, 1, 1, 1}, 120}, 51, tilted);
+    const QVector3D axisPoint(0, 6.25f, 0);
+    const QPoint uprightAxis = upright->Scene().Project(upright->TopFrame(), axisPoint)->toPoint();
+    const QPoint tiltedAxis = tilted->Scene().Project(tilted->TopFrame(), axisPoint)->toPoint();
+    QVERIFY2(std::abs(tiltedAxis.x() - uprightAxis.x()) > 15, "the lean moves the axis sideways");
+    QVERIFY(HasHueOf(PixelAt(uprightImage, uprightAxis), AxisColour));
+    QVERIFY(!HasHueOf(PixelAt(uprightImage, tiltedAxis), AxisColour));
+    QVERIFY(HasHueOf(PixelAt(tiltedImage, tiltedAxis), AxisColour));
+    QVERIFY(!HasHueOf(PixelAt(tiltedImage, uprightAxis), AxisColour));
+}
+
+void TstKoma3d::characterFollowsTheBalance_data()
+{
+    QTest::addColumn<int>("tilt");
+    QTest::addColumn<bool>("tiredSeen");
+    QTest::newRow("balanced: running on the top") << 0 << false;
+    QTest::newRow("unbalanced: tired beside it") << 120 << true;
+}
+
+void TstKoma3d::characterFollowsTheBalance()
+{
+    QFETCH(int, tilt);
+    QFETCH(bool, tiredSeen);
+    std::unique_ptr<TKomaScene> scene;
+    const QImage image = FTarget.Draw({{1, 1, 1, 1, 1}, tilt}, 0, scene);
+    // The character's shirt: the middle of the tired picture, a little above the middle of
+    // the running one.
+    const QColor shirt(240, 138, 93);
+    const auto tiredPoint = scene->Scene().Project(scene->Scene().Root(), QVector3D(-1.5f, 2.5f, -1.6f));
+    QVERIFY(tiredPoint);
+    QCOMPARE(HasHueOf(PixelAt(image, tiredPoint->toPoint()), shirt), tiredSeen);
+    const TKomaAnimation animation({{1, 1, 1, 1, 1}, tilt});
+    const TVector3 running = animation.RunningPosition();
+    const auto runningPoint = scene->Scene().Project(
+        scene->TopFrame(), QVector3D(float(running.X), float(running.Y + 0.15), float(running.Z)));
+    QVERIFY(runningPoint);
+    QCOMPARE(HasHueOf(PixelAt(image, runningPoint->toPoint()), shirt), !tiredSeen);
+}
+
+void TstKoma3d::backgroundGradient()
+{
+    const QImage picture = TKomaScene::BackgroundPicture();
+    QCOMPARE(picture.size(), QSize(1, 256));
+    QCOMPARE(QColor(picture.pixel(0, 0)), QColor(255, 255, 255));
+    QCOMPARE(QColor(picture.pixel(0, 128)), QColor(191, 191, 255));
+    QCOMPARE(QColor(picture.pixel(0, 255)), QColor(128, 128, 255));
+
+    std::unique_ptr<TKomaScene> scene;
+    const QImage image = FTarget.Draw({{1, 1, 1, 1, 1}, 0}, 0, scene);
+    const QColor top(image.pixel(2, 0)), bottom(image.pixel(2, image.height() - 1));
+    QVERIFY(top.red() > 245 && top.blue() == 255);
+    QVERIFY(bottom.red() < 140 && bottom.blue() == 255);
+}
+
+void TstKoma3d::windowDrawsOnlyWhileItCanBeSeen()
+{
+    QWidget window;
+    window.resize(PanelSize + QSize(20, 20));
+    auto *panel = new QWidget(&window);
+    panel->setGeometry(QRect(QPoint(10, 10), PanelSize));
+    const QPointer<TVK4Koma3dForm> form = TVK4Koma3dForm::Mount(panel, {{1, 1, 0.5, 1, 1}, 120});
+    QVERIFY(form);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY_WITH_TIMEOUT(form && form->FramesRendered() > 3, 5000);
+    QCOMPARE(form->size(), PanelSize);
+    QVERIFY(panel->findChild<QLabel *>() == nullptr);
+
+    // What the window shows is the scene: the lower middle is the top, not the background.
+    const QImage shown = form->grabFramebuffer();
+    QCOMPARE(shown.size(), PanelSize * form->devicePixelRatioF());
+    int notBackground = 0;   // the gradient's blue is always full
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x)
+            notBackground += qBlue(shown.pixel(x, y)) < 250;
+    }
+    QVERIFY(notBackground > shown.width() * shown.height() / 20);
+
+    // Hidden: the animation goes on, nothing is drawn.
+    form->hide();
+    QTest::qWait(50);
+    const long long drawn = form->FramesRendered();
+    const int spin = form->Animation().Spin();
+    QTest::qWait(300);
+    QCOMPARE(form->FramesRendered(), drawn);
+    QVERIFY(form->Animation().Spin() != spin);
+
+    form->show();
+    QTRY_VERIFY_WITH_TIMEOUT(form->FramesRendered() > drawn, 5000);
+
+    // Minimised: nothing is drawn either.
+    window.showMinimized();
+    QTest::qWait(50);
+    const long long beforeMinimised = form->FramesRendered();
+    QTest::qWait(300);
+    QCOMPARE(form->FramesRendered(), beforeMinimised);
+
+    // A new size reaches the window through the panel's layout.
+    window.showNormal();
+    panel->resize(300, 200);
+    QTRY_COMPARE_WITH_TIMEOUT(form->size(), QSize(300, 200), 5000);
+}
+
+} // namespace mirume
+
+QTEST_MAIN(mirume::TstKoma3d)
+#include "tst_koma3d.moc"

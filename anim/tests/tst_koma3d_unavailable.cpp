@@ -1,0 +1,45 @@
+// Without any OpenGL (the off-screen platform with no X display behind it) the panel says so
+// and its window goes on working.
+
+// own
+#include "anim/vk4koma3dform.h"
+
+// Qt
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+namespace mirume {
+
+class TstKoma3dUnavailable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void panelShowsTheMessage()
+    {
+        QWidget window;
+        auto *panel = new QWidget(&window);
+        panel->resize(380, 260);
+        QVERIFY(TVK4Koma3dForm::Mount(panel, {}) == nullptr);
+        window.show();
+        const QLabel *label = panel->findChild<QLabel *>();
+        QVERIFY(label);
+        QCOMPARE(label->text(), QStringLiteral("3Dコマの描画ができない環境です。"));
+        QVERIFY(label->isVisible());
+        QVERIFY(panel->findChild<TVK4Koma3dForm *>() == nullptr);
+    }
+};
+
+} // namespace mirume
+
+int main(int argc, char **argv)
+{
+    // The off-screen platform borrows GLX from an X display when it finds one.
+    qunsetenv("DISPLAY");
+    QApplication app(argc, argv);
+    mirume::TstKoma3dUnavailable test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_koma3d_unavailable.moc"

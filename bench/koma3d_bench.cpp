@@ -1,0 +1,124 @@
+// Timing of the 3D spinning top with the OpenGL at hand (Mesa's software renderer under
+// xvfb-run): 600 frames drawn off-screen at the result screen's 3D panel size, then the real
+// window shown for as long as 600 timer periods take, and hidden for a while.
+//
+//   xvfb-run -a bench_koma3d [--unbalanced] [--size WxH] [--picture FILE.png]
+//
+// Prints milliseconds per frame and the share of one core the process used. --picture saves
+// one frame drawn the same way, to look at.
+
+// own
+#include "anim/komascene.h"
+#include "anim/vk4koma3dform.h"
+
+// Qt
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
+#include <QTest>
+
+// std
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+namespace {
+
+double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QSize size(380, 260);
+    bool unbalanced = false;
+    QString picture;
+    const QStringList args = QApplication::arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QStringLiteral("--unbalanced")) {
+            unbalanced = true;
+        } else if (args[i] == QStringLiteral("--size") && i + 1 < args.size()) {
+            const QStringList wh = args[++i].split(QLatin1Char('x'));
+            if (wh.size() == 2)
+                size = QSize(wh[0].toInt(), wh[1].toInt());
+        } else if (args[i] == QStringLiteral("--picture") && i + 1 < args.size()) {
+            picture = args[++i];
+        }
+    }
+    if (size.isEmpty()) {
+        std::fprintf(stderr, "大きさは 幅x高さ で指定してください。\n");
+        return 1;
+    }
+    const mirume::TKomaParams params = unbalanced ? mirume::TKomaParams{{0.8, 1.7, 0.5, 0, 1}, 120}
+                                                  : mirume::TKomaParams{{1, 1, 1, 1, 1}, 0};
+
+    QOpenGLContext context;
+    QOffscreenSurface surface;
+    if (!context.create() || (surface.setFormat(context.format()), surface.create(), !context.makeCurrent(&surface))) {
+        std::fprintf(stderr, "OpenGL を使えません。\n");
+        return 1;
+    }
+    std::printf("renderer: %s\n", reinterpret_cast<const char *>(context.functions()->glGetString(GL_RENDERER)));
+    double perFrameCpuMs = 0;
+    {
+        QOpenGLFramebufferObject target(size, QOpenGLFramebufferObject::Depth);
+        target.bind();
+        mirume::TKomaScene scene(params, size);
+        mirume::TKomaAnimation animation(params);
+        constexpr int Frames = 600;
+        const double cpuStart = CpuSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < Frames; ++i) {
+            animation.Advance(1);
+            scene.Render(animation);
+            context.functions()->glFinish();
+        }
+        const double wallMs = double(clock.nsecsElapsed()) / 1e6;
+        perFrameCpuMs = (CpuSeconds() - cpuStart) * 1000 / Frames;
+        std::printf("off-screen, %dx%d, %d frames: %.2f ms per frame (wall), %.2f ms CPU per frame\n",
+                    size.width(), size.height(), Frames, wallMs / Frames, perFrameCpuMs);
+        std::printf("  at one frame per 20 ms period that is %.0f %% of one core\n", perFrameCpuMs / 20 * 100);
+        target.release();
+        if (!picture.isEmpty()) {
+            target.bind();
+            scene.Render(animation);
+            target.release();
+            target.toImage().save(picture);
+        }
+    }
+    context.doneCurrent();
+
+    QWidget window;
+    window.resize(size);
+    mirume::TVK4Koma3dForm *form = mirume::TVK4Koma3dForm::Mount(&window, params);
+    if (!form) {
+        std::fprintf(stderr, "%s\n", qPrintable(mirume::TVK4Koma3dForm::UnavailableMessage()));
+        return 1;
+    }
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+    QTest::qWait(500);
+    const auto measure = [&](const char *what, int ms) {
+        const long long frames = form->FramesRendered();
+        const double cpuStart = CpuSeconds();
+        QTest::qWait(ms);
+        const double cpu = CpuSeconds() - cpuStart;
+        std::printf("%s, %d ms: %lld frames drawn, %.1f %% of one core\n", what, ms, form->FramesRendered() - frames,
+                    cpu * 1000 / ms * 100);
+    };
+    measure("window shown", 600 * 20);
+    form->hide();
+    measure("window hidden", 3000);
+    return 0;
+}
