@@ -5,6 +5,7 @@
 #include "app/version.h"
 
 // lower layers
+#include "core/asciicase.h"
 #include "core/exceptions.h"
 #include "core/numberformat.h"
 
@@ -50,6 +51,13 @@ const TQtOption *FindQtOption(std::string_view arg)
 
 // The window options out of the arguments after the global ones; false with the reason in
 // UsageError for anything the windows do not know.
+// A path with the given extension, in any letter case.
+bool IsFileArgument(const std::string &arg, std::string_view extension)
+{
+    return arg.size() > extension.size() && arg[0] != '-' &&
+           AsciiEqualsIgnoreCase(std::string_view(arg).substr(arg.size() - extension.size()), extension);
+}
+
 bool TakeWindowArgs(const std::vector<std::string> &args, TCommandLine &result)
 {
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -72,6 +80,15 @@ bool TakeWindowArgs(const std::vector<std::string> &args, TCommandLine &result)
             result.QtArgs.push_back(arg);
             if (qt->HasValue && i + 1 < args.size())
                 result.QtArgs.push_back(args[++i]);
+            continue;
+        }
+        // A file manager opens a record or a backup with the file's path alone.
+        if (IsFileArgument(arg, ".mls") && w.OpenFile.empty()) {
+            w.OpenFile = arg;
+            continue;
+        }
+        if (IsFileArgument(arg, ".mlb") && w.RestoreFile.empty()) {
+            w.RestoreFile = arg;
             continue;
         }
         result.UsageError = (!arg.empty() && arg[0] == '-' ? "不明なオプションです: " : "不明な引数です: ") + arg;
@@ -127,7 +144,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string> &args)
         }
     }
     // A first word that is no option names the sub-command.
-    if (!rest.empty() && !rest.front().empty() && rest.front()[0] != '-') {
+    if (!rest.empty() && !rest.front().empty() && rest.front()[0] != '-' && !IsFileArgument(rest.front(), ".mls") &&
+        !IsFileArgument(rest.front(), ".mlb")) {
         const auto &commands = SubCommands();
         const auto found = std::find_if(commands.begin(), commands.end(),
                                         [&](const TSubCommand &c) { return rest.front() == c.Name; });

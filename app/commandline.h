@@ -14,7 +14,8 @@ struct TWindowOptions
 {
     std::string Screenshot;   // --screenshot FILE: save a picture of a window once it is up, then quit
     std::string Window;       // --window NAME: which window --screenshot photographs (main by default)
-    std::string OpenFile;     // --open FILE: load a save file once the window is up
+    std::string OpenFile;     // --open FILE, or FILE.mls alone: load a save file once the window is up
+    std::string RestoreFile;  // FILE.mlb alone (what a file manager passes): restore it after a question
 };
 
 struct TSubCommand;

@@ -675,6 +675,20 @@ void TMainForm::MM_File_RestoreClick()
     const QString path = AskFileName(TFileDialog::OpenBackup);
     if (path.isEmpty())
         return;
+    RestoreBackupFile(path);
+}
+
+void TMainForm::AskRestoreBackupFile(const QString &path)
+{
+    if (!Confirm(TQuestion::YesNo, QStringLiteral("マスタバックアップ「%1」をリストアします。\n"
+                                                  "現在のマスタはすべて置き換わりますがよろしいですか？")
+                                       .arg(path)))
+        return;
+    RestoreBackupFile(path);
+}
+
+void TMainForm::RestoreBackupFile(const QString &path)
+{
     RestoreMasters(path.toStdString(), FDataFolder);
     // The restored files take effect at the next start; the tree shows the masters in memory.
     RebuildDishTree();

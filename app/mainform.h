@@ -72,6 +72,8 @@ public: // what the other windows and the tests reach
 
     // Opens a save file as "読み込み" does after its dialog.
     void OpenWorkFile(const QString &path);
+    // A backup handed to the program from outside (a file manager): restored after a question.
+    void AskRestoreBackupFile(const QString &path);
 
 public: // controls, named as the window names them
     QTabBar *tbcMeals() const { return FTbcMeals; }
@@ -130,6 +132,7 @@ private:
     void MM_File_SaveClick();
     void MM_File_BackupClick();
     void MM_File_RestoreClick();
+    void RestoreBackupFile(const QString &path);
     void MM_File_ClearClick();
     void MM_InterviewClick();
     void MM_Help_ViewClick();

@@ -26,9 +26,11 @@
 
 // Qt
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QPixmap>
 #include <QPointer>
 #include <QTimer>
+#include <QTranslator>
 
 // std
 #include <iostream>
@@ -134,6 +136,20 @@ const TScreenshotWindow *FindScreenshotWindow(const std::string &name)
 
 } // namespace
 
+// Qt's own texts (file dialogs, message-box buttons, the print dialog, text-field menus) in
+// Japanese, from the translations the system's Qt ships; without them the program still runs.
+void InstallQtTranslations(QApplication &app)
+{
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const char *name : {"qtbase_ja", "qt_ja"}) {
+        auto *translator = new QTranslator(&app);
+        if (translator->load(QString::fromLatin1(name), folder))
+            QApplication::installTranslator(translator);
+        else
+            delete translator;
+    }
+}
+
 std::vector<std::string> ScreenshotWindowNames()
 {
     std::vector<std::string> names;
@@ -185,6 +201,7 @@ int RunWindows(const TCommandLine &commandLine, int &argc, char **argv)
     }
 
     TGuardedApplication app(argc, argv);
+    InstallQtTranslations(app);
     QApplication::setApplicationName(QStringLiteral("mirume"));
     QApplication::setApplicationVersion(QStringLiteral(MIRUME_VERSION));
 
@@ -207,6 +224,8 @@ int RunWindows(const TCommandLine &commandLine, int &argc, char **argv)
 
     if (!options.OpenFile.empty())
         RunGuarded(&mainForm, [&] { mainForm.OpenWorkFile(QString::fromStdString(options.OpenFile)); });
+    if (!options.RestoreFile.empty())
+        RunGuarded(&mainForm, [&] { mainForm.AskRestoreBackupFile(QString::fromStdString(options.RestoreFile)); });
     std::unique_ptr<TScreenshotTaker> taker;
     if (shot) {
         QWidget *window = shot->Show(*started);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class QApplication;
+
 namespace mirume {
 
 class THelpHandler;
@@ -40,5 +42,9 @@ std::vector<std::string> ScreenshotWindowNames();
 // --window is shown, photographed once it has been painted and the events are done, and the
 // run ends. Returns the exit code (ExitUsage for a window name that is not there).
 int RunWindows(const TCommandLine &commandLine, int &argc, char **argv);
+
+// Loads Qt's Japanese translations (file dialogs, message-box buttons, the print dialog,
+// text-field menus) into the application; missing translation files leave Qt's English.
+void InstallQtTranslations(QApplication &app);
 
 } // namespace mirume

@@ -28,7 +28,7 @@ TEST(CommandLine, WindowOptionsAndQtOptions)
     struct Case {
         const char *why;
         std::vector<std::string> args, qt;
-        std::string screenshot, window, open;
+        std::string screenshot, window, open, restore;
     };
     const Case cases[] = {
         {"nothing to take", {"-platform", "xcb"}, {"-platform", "xcb"}, "", "", ""},
@@ -38,6 +38,9 @@ TEST(CommandLine, WindowOptionsAndQtOptions)
          "interview", ""},
         {"Qt's options with two dashes and without a value", {"--platform", "offscreen", "-reverse"},
          {"--platform", "offscreen", "-reverse"}, "", "", ""},
+        {"a record alone, as a file manager passes it", {"/home/a/山田.MLS"}, {}, "", "", "/home/a/山田.MLS"},
+        {"a record whose name is also a sub-command's", {"diagnose.mls"}, {}, "", "", "diagnose.mls"},
+        {"a backup alone", {"masters.mlb"}, {}, "", "", "", "masters.mlb"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
@@ -48,6 +51,7 @@ TEST(CommandLine, WindowOptionsAndQtOptions)
         EXPECT_EQ(parsed.Window.Screenshot, c.screenshot);
         EXPECT_EQ(parsed.Window.Window, c.window);
         EXPECT_EQ(parsed.Window.OpenFile, c.open);
+        EXPECT_EQ(parsed.Window.RestoreFile, c.restore);
     }
 }
 

@@ -445,6 +445,17 @@ private slots:
         QCOMPARE(FShown.back().Text, QStringLiteral("リストア完了しました。\nミルメの再起動をしてください"));
         QVERIFY(std::filesystem::exists(data + "/CookMaster.txt"));
 
+        // A backup handed over from outside (a file manager) is restored only after the question.
+        std::filesystem::remove(data + "/CookMaster.txt");
+        FAnswer = false;
+        form.AskRestoreBackupFile(archive);
+        QVERIFY(!std::filesystem::exists(data + "/CookMaster.txt"));
+        QVERIFY(FAsked.back().contains(archive));
+        FAnswer = true;
+        form.AskRestoreBackupFile(archive);
+        QVERIFY(std::filesystem::exists(data + "/CookMaster.txt"));
+        QCOMPARE(FShown.size(), std::size_t{3});
+
         // A damaged archive: its error, no completion message, the data folder untouched.
         QFile damaged(archive);
         QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -452,13 +463,13 @@ private slots:
         damaged.close();
         const auto before = std::filesystem::file_size(data + "/CookMaster.txt");
         form.Action(QStringLiteral("MM_File_Restore"))->trigger();
-        QCOMPARE(FShown.size(), std::size_t{3});
+        QCOMPARE(FShown.size(), std::size_t{4});
         QCOMPARE(FShown.back().Kind, TMessageDisplay::TKind::Error);
         QCOMPARE(std::filesystem::file_size(data + "/CookMaster.txt"), before);
 
         chosen.clear();
         form.Action(QStringLiteral("MM_File_Backup"))->trigger();
-        QCOMPARE(FShown.size(), std::size_t{3}); // a cancelled dialog does nothing
+        QCOMPARE(FShown.size(), std::size_t{4}); // a cancelled dialog does nothing
     }
 
     void AMasterThatFailsIsShownAndTheWindowStillOpens()
