@@ -1,0 +1,112 @@
+// own
+#include "report/output/printerutil.h"
+
+// lower layers
+#include "core/exceptions.h"
+#include "core/logger.h"
+
+// Qt
+#include <QPageLayout>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace mirume {
+
+namespace {
+TPrinterUtil::TErrorHandler &Handler()
+{
+    static TPrinterUtil::TErrorHandler handler;
+    return handler;
+}
+} // namespace
+
+TPrinterUtil::TPrinterUtil(QPrinter &printer) : FPrinter(printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        for (int id = 0; id < QPageSize::LastPageSize; ++id)
+            if (id != QPageSize::Custom) FPapers.emplace_back(static_cast<QPageSize::PageSizeId>(id));
+    } else {
+        for (const QPageSize &size : QPrinterInfo(printer).supportedPageSizes()) FPapers.push_back(size);
+    }
+    if (FPapers.empty()) throw Exception("GetPaperNumbers: Cannot get nPapers");
+}
+
+std::vector<std::string> TPrinterUtil::GetPrinterNames()
+{
+    std::vector<std::string> names;
+    for (const QString &name : QPrinterInfo::availablePrinterNames()) names.push_back(name.toStdString());
+    return names;
+}
+
+int TPrinterUtil::IndexOfPrinter(const std::string &name)
+{
+    const std::vector<std::string> names = GetPrinterNames();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+std::string TPrinterUtil::GetDefaultPrinterName()
+{
+    return QPrinterInfo::defaultPrinterName().left(32).toStdString();
+}
+
+int TPrinterUtil::GetPaperType() const
+{
+    switch (FPrinter.pageLayout().pageSize().id()) {
+    case QPageSize::A3: return 1;
+    case QPageSize::A5: return 4;
+    case QPageSize::B4: return 3;
+    case QPageSize::B5: return 5;
+    case QPageSize::Postcard: return 0;
+    default: return 2;
+    }
+}
+
+int TPrinterUtil::GetOrientation() const
+{
+    return FPrinter.pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0;
+}
+
+QPageSize TPrinterUtil::PaperOfType(int paperType)
+{
+    switch (paperType) {
+    case 0: return QPageSize(QPageSize::Postcard);
+    case 1: return QPageSize(QPageSize::A3);
+    case 3: return QPageSize(QPageSize::B4);   // JIS B4
+    case 4: return QPageSize(QPageSize::A5);
+    case 5: return QPageSize(QPageSize::B5);   // JIS B5
+    default: return QPageSize(QPageSize::A4);
+    }
+}
+
+void TPrinterUtil::SetupPrinter(const std::string &name, int paperType, int orientation, int /*defaultSource*/)
+{
+    if (!name.empty() && FPrinter.outputFormat() == QPrinter::NativeFormat) FPrinter.setPrinterName(QString::fromStdString(name));
+    if (FPrinter.outputFormat() == QPrinter::NativeFormat) {
+        const QPrinterInfo info(FPrinter);
+        if (!info.isNull()) FPrinter.setPageSize(info.defaultPageSize());
+    }
+    if (!FPrinter.setPageSize(PaperOfType(paperType)))
+        ReportError("プリンタ " + FPrinter.printerName().toStdString() + " は用紙 " + PaperOfType(paperType).name().toStdString()
+                    + " を設定できません。");
+    if (!FPrinter.setPageOrientation(orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait))
+        ReportError("プリンタ " + FPrinter.printerName().toStdString() + " は用紙の向きを設定できません。");
+}
+
+TPrinterUtil::TErrorHandler TPrinterUtil::SetErrorHandler(TErrorHandler handler)
+{
+    TErrorHandler previous = std::move(Handler());
+    Handler() = std::move(handler);
+    return previous;
+}
+
+void TPrinterUtil::ReportError(const std::string &text)
+{
+    if (Handler())
+        Handler()(text);
+    else
+        GlobalLogger().Log(TLogLevel::Warning, text);
+}
+
+} // namespace mirume

@@ -1,0 +1,364 @@
+// own
+#include "report/output/pxscustompapyrexset.h"
+#include "report/output/monochromecontroller.h"
+#include "report/output/pagepainter.h"
+#include "report/output/printerutil.h"
+#include "report/output/pxscustomsection.h"
+
+// lower layers
+#include "core/exceptions.h"
+#include "core/fileutils.h"
+#include "core/logger.h"
+#include "core/propertyserializer.h"
+#include "core/serializer.h"
+#include "core/stream.h"
+#include "report/layout/objectlist.h"
+#include "report/layout/pxrepexceptions.h"
+#include "report/layout/report.h"
+
+// Qt
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+// std
+#include <cmath>
+#include <cstring>
+
+namespace mirume {
+
+namespace {
+// A document of more pages than this is a section that asks to be placed again for ever.
+constexpr int MaxPages = 10000;
+} // namespace
+
+TPXSCustomPapyrexSet::TPXSCustomPapyrexSet() = default;
+
+TPXSCustomPapyrexSet::~TPXSCustomPapyrexSet()
+{
+    // Placed sections hold copies only, but they go before the template all the same.
+    FPages.clear();
+}
+
+void TPXSCustomPapyrexSet::LoadFromFile(const std::string &path)
+{
+    SetReportSet(TPxReportSet::LoadFromFile(path));
+}
+
+void TPXSCustomPapyrexSet::LoadFromBytes(std::string_view bytes)
+{
+    SetReportSet(TPxReportSet::LoadFromBytes(bytes));
+}
+
+void TPXSCustomPapyrexSet::SetReportSet(std::unique_ptr<TPxReportSet> reportSet)
+{
+    FPages.clear();
+    FCurrent = nullptr;
+    FReportSet = std::move(reportSet);
+}
+
+TPXSPrintPage &TPXSCustomPapyrexSet::Pages(int index) const
+{
+    if (index < 0 || index >= PageCount()) throw EListError::IndexOutOfBounds(index);
+    return *FPages[static_cast<std::size_t>(index)];
+}
+
+void TPXSCustomPapyrexSet::SetOffsets(double xMm, double yMm)
+{
+    FOffsetX = xMm;
+    FOffsetY = yMm;
+}
+
+std::unique_ptr<TPXSCustomSection> TPXSCustomPapyrexSet::CreateSection(TPXSPrintPage *page, const TPXSSection &sectionTemplate)
+{
+    return std::make_unique<TPXSCustomSection>(page, sectionTemplate);
+}
+
+// Templates in the order headers, bodies, footers, each group in file order. After previous
+// (when it has the type asked for) the next one of that type; when that group is used up,
+// the first of the next group, and none after the footers.
+TPXSSection *TPXSCustomPapyrexSet::NextSection(const TPXSSection *previous, TPXSSectionType type) const
+{
+    if (!FReportSet) return nullptr;
+    bool searching = !(previous && previous->SectionType() == type);
+    for (std::size_t i = 0; i < FReportSet->SectionCount(); ++i) {
+        TPXSSection *s = FReportSet->Section(i);
+        if (s->SectionType() != type) continue;
+        if (searching) return s;
+        if (s == previous) searching = true;
+    }
+    if (type == TPXSSectionType::PageFooter) return nullptr;
+    return NextSection(nullptr, static_cast<TPXSSectionType>(static_cast<int>(type) + 1));
+}
+
+double TPXSCustomPapyrexSet::SectionHeight(const TPXSSection &section) const
+{
+    const TReport *report = section.Report();
+    if (!report || report->PixelsPerInch() <= 0) return 0;
+    return static_cast<double>(report->PageHeight()) * FReportSet->PixelsPerInch() / report->PixelsPerInch()
+           * FReportSet->DefaultRatio();
+}
+
+TPXSPrintPage &TPXSCustomPapyrexSet::NewPage()
+{
+    if (PageCount() >= MaxPages)
+        throw EPapyrexException("ページ数が " + std::to_string(MaxPages) + " を超えました。セクションの配置が終わりません。");
+    FPages.push_back(std::make_unique<TPXSPrintPage>(this, *FReportSet));
+    return *FPages.back();
+}
+
+TPXSCustomSection &TPXSCustomPapyrexSet::Place(TPXSPrintPage &page, const TPXSSection &sectionTemplate, double y)
+{
+    std::unique_ptr<TPXSCustomSection> made = CreateSection(&page, sectionTemplate);
+    if (!made) throw EPxRepNotFoundCustomSection(sectionTemplate.SectionName());
+    made->SetTop(static_cast<std::int32_t>(std::lround(y)));
+    TPXSCustomSection &placed = *page.Add(std::move(made));
+    placed.BindFields();
+    return placed;
+}
+
+void TPXSCustomPapyrexSet::BuildPages()
+{
+    FPages.clear();
+    if (!FReportSet) throw EPxRepNotReadyException();
+    TPXSPrintPage *page = &NewPage();
+    const double pageHeight = FReportSet->PageHeight();
+    std::vector<TPXSSection *> footers, headers;
+    double footer = 0;
+    for (std::size_t i = 0; i < FReportSet->SectionCount(); ++i) {
+        TPXSSection *s = FReportSet->Section(i);
+        if (s->SectionType() == TPXSSectionType::PageFooter) {
+            footers.push_back(s);
+            footer += SectionHeight(*s);
+        } else if (s->SectionType() == TPXSSectionType::PageHeader) {
+            headers.push_back(s);
+        }
+    }
+
+    FCurrent = NextSection(nullptr, TPXSSectionType::PageHeader);
+    double y = 0;
+    FEnded = false;
+    FNewPageRequested = false;
+    while (FCurrent) {
+        TPXSSection *cur = FCurrent;
+        double h = SectionHeight(*cur);
+        const bool body = cur->SectionType() == TPXSSectionType::Body;
+        // Padding rows that take no room would never fill the page.
+        if (body && (y + h > pageHeight - footer || (FEnded && h <= 0))) {
+            for (TPXSSection *f : footers) {
+                for (;;) {
+                    TPXSCustomSection &placed = Place(*page, *f, y);
+                    const int result = placed.Fill(*this);
+                    y += SectionHeight(*f);
+                    if (result == 0) break;
+                    if (y > pageHeight * 2)
+                        throw EPapyrexException("フッタ " + f->SectionName() + " がページに収まりません。");
+                }
+            }
+            if (!FNewPageRequested && FEnded) break;
+            FEnded = false;
+            FNewPageRequested = false;
+            page = &NewPage();
+            y = 0;
+            for (TPXSSection *header : headers) {
+                TPXSCustomSection &placed = Place(*page, *header, y);
+                (void)placed.Fill(*this);
+                y += SectionHeight(*header);
+            }
+            if (FCurrent != cur) {
+                cur = FCurrent;
+                if (!cur) break;
+                h = SectionHeight(*cur);
+            }
+            // A body that does not fit an empty page would start page after page.
+            if (cur->SectionType() == TPXSSectionType::Body && y + h > pageHeight - footer)
+                throw EPapyrexException("セクション " + cur->SectionName() + " が用紙に収まりません。");
+        }
+        TPXSCustomSection &placed = Place(*page, *cur, y);
+        if (FEnded) {
+            placed.EmptyReport(*this);
+            y += h;
+            continue;
+        }
+        int result = placed.Fill(*this);
+        if (result == 2) {
+            page->Remove(&placed);
+            result = 0;
+        } else {
+            y += h;
+        }
+        if (result != 0) continue;
+        TPXSSection *next = NextSection(FCurrent, FCurrent->SectionType());
+        if (next && next->SectionType() != TPXSSectionType::Body && cur->SectionType() == TPXSSectionType::Body) {
+            FEnded = true;
+        } else if (FNewPageRequested) {
+            FEnded = false;
+            FNewPageRequested = false;
+            page = &NewPage();
+            y = 0;
+            FCurrent = NextSection(nullptr, TPXSSectionType::PageHeader);
+        } else {
+            FCurrent = next;
+        }
+    }
+    if (OnBuilt) OnBuilt(*this);
+}
+
+QPrinter &TPXSCustomPapyrexSet::Printer()
+{
+    if (!FPrinter) {
+        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) == nullptr)
+            throw Exception("印刷には GUI アプリケーションの初期化が必要です。");
+        FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        FPrinterIsPdf = QPrinterInfo::availablePrinterNames().isEmpty();
+        if (FPrinterIsPdf) {
+            FPrinter->setOutputFormat(QPrinter::PdfFormat);
+            FPrinter->setResolution(600);
+            FPrinter->setPageSize(QPageSize(QPageSize::A4));
+        }
+        FPrinter->setFullPage(true);
+    }
+    return *FPrinter;
+}
+
+bool TPXSCustomPapyrexSet::PrinterIsPdfOutput()
+{
+    Printer();
+    return FPrinterIsPdf;
+}
+
+void TPXSCustomPapyrexSet::PrintPages(const std::vector<int> &pages, const std::vector<std::string> &logLines, bool resetCopies)
+{
+    QPrinter &printer = Printer();
+    const std::string name = FReportSet ? FReportSet->Name() : std::string();
+    printer.setDocName(QString::fromStdString(name.empty() ? std::string("<Papyrex>") : name));
+    if (resetCopies) printer.setCopyCount(1);
+    const TPrinterUtil util(printer);
+    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty())
+        throw Exception("印刷を開始できません。出力先の PDF ファイルが指定されていません。");
+    QPainter painter;
+    if (!painter.begin(&printer)) throw Exception("印刷を開始できません。プリンタ " + printer.printerName().toStdString() + " が応答しません。");
+    try {
+        std::unique_ptr<TMonochromeController> monochrome;
+        if (FMonochrome && printer.colorMode() == QPrinter::GrayScale)
+            monochrome = std::make_unique<TMonochromeController>(*this);
+        const QPoint origin = PageOrigin(printer, FOffsetX, FOffsetY);
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            if (i > 0 && !printer.newPage()) throw Exception("プリンタに次のページを送れません。");
+            if (i < logLines.size()) GlobalLogger().Log(TLogLevel::Config, logLines[i]);
+            PaintPage(Pages(pages[i]), painter, origin, FRatio);
+        }
+        monochrome.reset();
+        painter.end();
+    } catch (...) {
+        printer.abort();
+        painter.end();
+        throw;
+    }
+}
+
+void TPXSCustomPapyrexSet::Print(int fromPage, int toPage, bool collate, int copies)
+{
+    if (copies > 0 && fromPage <= toPage && (fromPage < 1 || toPage > PageCount()))
+        throw Exception("印刷するページの範囲 " + std::to_string(fromPage) + "～" + std::to_string(toPage) + " が正しくありません (全 "
+                        + std::to_string(PageCount()) + " ページ)。");
+    std::vector<int> pages;
+    std::vector<std::string> lines;
+    const auto add = [&](int n, int r) {
+        pages.push_back(n - 1);
+        lines.push_back("Print (Page=[" + std::to_string(n) + "], copyIdx=[" + std::to_string(r) + "])");
+    };
+    GlobalLogger().Log(TLogLevel::Config, collate ? "Collate print." : "Not collate print.");
+    if (collate) {
+        for (int r = 1; r <= copies; ++r)
+            for (int n = fromPage; n <= toPage; ++n) add(n, r);
+    } else {
+        for (int n = fromPage; n <= toPage; ++n)
+            for (int r = 1; r <= copies; ++r) add(n, r);
+    }
+    PrintPages(pages, lines, true);
+}
+
+void TPXSCustomPapyrexSet::PrintAll()
+{
+    std::vector<int> pages;
+    for (int i = 0; i < PageCount(); ++i) pages.push_back(i);
+    PrintPages(pages, {}, false);
+}
+
+void TPXSCustomPapyrexSet::SetupPrinter(const std::string &printerName)
+{
+    const std::vector<std::string> names = TPrinterUtil::GetPrinterNames();
+    if (names.empty() || !FReportSet) return;
+    const bool known = std::find(names.begin(), names.end(), printerName) != names.end();
+    TPrinterUtil util(Printer());
+    util.SetupPrinter(known ? printerName : TPrinterUtil::GetDefaultPrinterName(), FReportSet->PaperType(),
+                      FReportSet->PaperOrient(), 0);
+}
+
+void TPXSCustomPapyrexSet::SavePages(TStreamWriter &stream) const
+{
+    TSerializer serializer;
+    auto *root = new TPropertySerializer(&serializer);
+    std::vector<std::unique_ptr<TPXSCustomSection>> copies;
+    root->SetInt("PageCount", PageCount());
+    for (int i = 0; i < PageCount(); ++i) {
+        const TPXSPrintPage &page = *FPages[static_cast<std::size_t>(i)];
+        const std::string prefix = "Page" + std::to_string(i) + ".";
+        root->SetInt(prefix + "PageSize.X", page.PageWidth());
+        root->SetInt(prefix + "PageSize.Y", page.PageHeight());
+        root->SetInt(prefix + "PixelsPerInch", page.PixelsPerInch());
+        root->SetInt(prefix + "PaperType", page.PaperType());
+        root->SetInt(prefix + "PaperOrient", page.PaperOrient());
+        const double ratio = page.DefaultRatio();
+        char bytes[8];
+        std::memcpy(bytes, &ratio, 8);
+        root->SetBinary(prefix + "DefaultRatio", std::string_view(bytes, 8));
+        root->SetInt(prefix + "Count", static_cast<std::int32_t>(page.SectionCount()));
+        for (std::size_t j = 0; j < page.SectionCount(); ++j) {
+            copies.push_back(page.Section(j)->Clone());
+            root->SetObject(prefix + "Childs" + std::to_string(j), copies.back().get());
+        }
+    }
+    root->SetObject("MetaPage", FReportSet.get());
+    serializer.SetRoot(root);
+    serializer.SaveToStream(stream);
+}
+
+void TPXSCustomPapyrexSet::SavePdf(const std::string &path)
+{
+    if (PageCount() == 0) throw Exception("出力するページがありません。");
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        const std::string name = FReportSet && !FReportSet->Name().empty() ? FReportSet->Name() : std::string("<Papyrex>");
+        writer.setTitle(QString::fromStdString(name));
+        writer.setCreator(QStringLiteral("mirume"));
+        QPainter painter;
+        for (int i = 0; i < PageCount(); ++i) {
+            TPXSPrintPage &page = Pages(i);
+            const int ppi = page.PixelsPerInch() > 0 ? page.PixelsPerInch() : 600;
+            const QPageSize size(QSizeF(page.PageWidth() * 72.0 / ppi, page.PageHeight() * 72.0 / ppi), QPageSize::Point,
+                                 QString(), QPageSize::FuzzyMatch);
+            writer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+            if (i == 0) {
+                // One resolution for the whole file: the painter keeps the first page's.
+                writer.setResolution(ppi);
+                if (!painter.begin(&writer)) throw Exception("PDF を作成できません。");
+            } else if (!writer.newPage()) {
+                throw Exception("PDF に次のページを追加できません。");
+            }
+            PaintPage(page, painter, PageOrigin(writer, FOffsetX, FOffsetY), FRatio);
+        }
+        painter.end();
+    }
+    WriteFileAtomic(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+} // namespace mirume
