@@ -209,7 +209,8 @@ void PrintUsage(std::ostream &out, const std::vector<std::string> &windowNames)
            "--window: --screenshot で保存する画面です (";
     for (std::size_t i = 0; i < windowNames.size(); ++i)
         out << (i ? ", " : "") << windowNames[i];
-    out << "。省略時は " << (windowNames.empty() ? std::string() : windowNames.front()) << ")。\n";
+    out << "。省略時は " << (windowNames.empty() ? std::string() : windowNames.front()) << ")。\n"
+           "          result:k は結果画面をタブ k (0 = 合計、k = k日目) で写します。\n";
 }
 
 } // namespace mirume

@@ -8,9 +8,12 @@
 #include "app/workfile/workfile.h"
 #include "interview/interviewform.h"
 #include "interview/interviewmetsform.h"
+#include "diagnosis/forms/resultdayform.h"
+#include "diagnosis/forms/resultform.h"
 
 // lower layers
 #include "masters/masterwindows.h"
+#include "model/datafolder.h"
 #include "model/dietcodes.h"
 #include "model/masterbackup.h"
 #include "model/servcookbean.h"
@@ -146,6 +149,8 @@ TMainForm::~TMainForm()
     FCtgMenu->OnDragOver = {};
     FCtgMenu->OnDragDrop = {};
     FCtgMenu->OnResize = {};
+    delete FResultDayForm;
+    delete FResultForm;
     delete FInterviewForm;
     delete FMETsForm;
     FMasters.reset();
@@ -195,6 +200,35 @@ TInterviewMETsForm *TMainForm::METsForm() const
 void TMainForm::SetAboutForm(TAboutForm *form)
 {
     FAboutForm = form;
+}
+
+TResultDayForm *TMainForm::CreateResultScreen()
+{
+    if (!FModel.FInterview)
+        throw Exception("問診の準備ができていないため、診断できません。");
+    delete FResultDayForm;
+    const std::string settingsPath = SettingsPath(FDataFolder);
+    FResultDayForm = new TResultDayForm({FModel.FMenu, FModel.FYearsOldServs, FModel.FInterview->GetTargetEnergy(),
+                                         GlobalSettings(), settingsPath, FResourceFolder},
+                                        FModel.FCommentClasses, FModel.FComments, this);
+    FResultDayForm->Prepare();
+    return FResultDayForm;
+}
+
+TResultDayForm *TMainForm::ResultDayForm() const
+{
+    return FResultDayForm;
+}
+
+void TMainForm::CreateResultForm()
+{
+    if (!FResultForm)
+        FResultForm = new TResultForm(this);
+}
+
+TResultForm *TMainForm::ResultForm() const
+{
+    return FResultForm;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -278,7 +312,7 @@ void TMainForm::BuildMenus()
     pending(interview);   // until the interview window exists
     QAction *diagnosis = bar->addAction(QStringLiteral("診断 (&D)"));
     diagnosis->setObjectName(QStringLiteral("MM_Diagnosis"));
-    pending(diagnosis);
+    command(diagnosis, &TMainForm::MM_DiagnosisClick);
 
     QMenu *setting = bar->addMenu(QStringLiteral("設定 (&S)"));
     setting->setObjectName(QStringLiteral("MM_Setting"));
@@ -717,6 +751,12 @@ void TMainForm::MM_InterviewClick()
         return;
     CloseCellEditor();
     FInterviewForm->exec();
+}
+
+void TMainForm::MM_DiagnosisClick()
+{
+    CloseCellEditor();
+    CreateResultScreen()->exec();
 }
 
 // ---------------------------------------------------------------------------------------------

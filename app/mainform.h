@@ -29,6 +29,8 @@ class TAboutForm;
 class TInterviewForm;
 class TInterviewMETsForm;
 class TMasterWindows;
+class TResultDayForm;
+class TResultForm;
 class TCookTree;
 class TCtrlGrid;
 class TDrawGridEx;
@@ -66,6 +68,14 @@ public: // what the other windows and the tests reach
     // The master windows of the settings menu over the model's masters, made on first use
     // (start-up makes them in its window order).
     TMasterWindows &MasterWindows();
+    // "診断": discards the previous result screen and makes a new one over the menu, the
+    // interview's target energy and the masters, with tab 0 evaluated; not shown yet. Throws
+    // when the interview could not be made.
+    TResultDayForm *CreateResultScreen();
+    TResultDayForm *ResultDayForm() const;
+    // The hidden overall result window, made once at start-up; the media output fills it.
+    void CreateResultForm();
+    TResultForm *ResultForm() const;
 
     void SetConfirmHook(TConfirmHook hook) { FConfirm = std::move(hook); }
     void SetFileDialogHook(TFileDialogHook hook) { FFileDialog = std::move(hook); }
@@ -135,6 +145,7 @@ private:
     void RestoreBackupFile(const QString &path);
     void MM_File_ClearClick();
     void MM_InterviewClick();
+    void MM_DiagnosisClick();
     void MM_Help_ViewClick();
     void MM_Help_AboutClick();
 
@@ -145,6 +156,8 @@ private:
     QPointer<TInterviewForm> FInterviewForm;
     QPointer<TInterviewMETsForm> FMETsForm;
     std::unique_ptr<TMasterWindows> FMasters;
+    QPointer<TResultDayForm> FResultDayForm;
+    QPointer<TResultForm> FResultForm;
     TConfirmHook FConfirm;
     TFileDialogHook FFileDialog;
     // Last left press in the menu grid, client coordinates: where a grid drag starts from.

@@ -19,6 +19,9 @@
 // lower layers
 #include "core/exceptions.h"
 #include "core/fileutils.h"
+#include "core/numberformat.h"
+#include "diagnosis/charts/chartclasses.h"
+#include "diagnosis/forms/resultdayform.h"
 #include "model/datafolder.h"
 #include "model/settings.h"
 #include "ui/controls/messagedisplay.h"
@@ -29,6 +32,7 @@
 #include <QLibraryInfo>
 #include <QPixmap>
 #include <QPointer>
+#include <QTabBar>
 #include <QTimer>
 #include <QTranslator>
 
@@ -104,7 +108,8 @@ private:
 struct TScreenshotWindow
 {
     const char *Name;
-    QWidget *(*Show)(TStartedWindows &started);
+    // argument: what follows "NAME:" in --window, empty without it.
+    QWidget *(*Show)(TStartedWindows &started, const std::string &argument);
 };
 
 QWidget *ShowWindow(QWidget *window)
@@ -114,24 +119,48 @@ QWidget *ShowWindow(QWidget *window)
     return window;
 }
 
+// "result:TAB" shows the result screen on tab TAB (0 合計, k day k; 0 without it).
+QWidget *ShowResultScreen(TStartedWindows &started, const std::string &argument)
+{
+    TResultDayForm *form = nullptr;
+    RunGuarded(started.MainForm.get(), [&] {
+        const int tab = argument.empty() ? 0 : ParseInt(argument);
+        TResultDayForm *made = started.MainForm->CreateResultScreen();
+        if (tab < 0 || tab >= made->tbcDays()->count())
+            throw Exception("結果画面にタブ " + argument + " はありません。");
+        made->tbcDays()->setCurrentIndex(tab);
+        form = made;
+    });
+    return ShowWindow(form);
+}
+
 const TScreenshotWindow ScreenshotWindows[] = {
-    {"main", [](TStartedWindows &s) -> QWidget * { return s.MainForm.get(); }},
-    {"interview", [](TStartedWindows &s) { return ShowWindow(s.MainForm->InterviewForm()); }},
-    {"mets", [](TStartedWindows &s) { return ShowWindow(s.MainForm->METsForm()); }},
-    {"dishes", [](TStartedWindows &s) { return ShowWindow(s.MainForm->MasterWindows().PrepareDishes()); }},
-    {"classes", [](TStartedWindows &s) { return ShowWindow(s.MainForm->MasterWindows().PrepareClasses()); }},
-    {"commentclasses", [](TStartedWindows &s) { return ShowWindow(s.MainForm->MasterWindows().PrepareCommentClasses()); }},
-    {"comments", [](TStartedWindows &s) { return ShowWindow(s.MainForm->MasterWindows().PrepareComments()); }},
-    {"svs", [](TStartedWindows &s) { return ShowWindow(s.MainForm->MasterWindows().PrepareYearsOldServs()); }},
-    {"settings", [](TStartedWindows &s) { return ShowWindow(s.MainForm->MasterWindows().PrepareSettings()); }},
+    {"main", [](TStartedWindows &s, const std::string &) -> QWidget * { return s.MainForm.get(); }},
+    {"interview", [](TStartedWindows &s, const std::string &) { return ShowWindow(s.MainForm->InterviewForm()); }},
+    {"mets", [](TStartedWindows &s, const std::string &) { return ShowWindow(s.MainForm->METsForm()); }},
+    {"dishes", [](TStartedWindows &s, const std::string &) { return ShowWindow(s.MainForm->MasterWindows().PrepareDishes()); }},
+    {"classes", [](TStartedWindows &s, const std::string &) { return ShowWindow(s.MainForm->MasterWindows().PrepareClasses()); }},
+    {"commentclasses", [](TStartedWindows &s, const std::string &) { return ShowWindow(s.MainForm->MasterWindows().PrepareCommentClasses()); }},
+    {"comments", [](TStartedWindows &s, const std::string &) { return ShowWindow(s.MainForm->MasterWindows().PrepareComments()); }},
+    {"svs", [](TStartedWindows &s, const std::string &) { return ShowWindow(s.MainForm->MasterWindows().PrepareYearsOldServs()); }},
+    {"settings", [](TStartedWindows &s, const std::string &) { return ShowWindow(s.MainForm->MasterWindows().PrepareSettings()); }},
+    {"result", ShowResultScreen},
 };
 
-const TScreenshotWindow *FindScreenshotWindow(const std::string &name)
+// The window of "NAME" or "NAME:ARGUMENT".
+const TScreenshotWindow *FindScreenshotWindow(const std::string &option)
 {
+    const std::string name = option.substr(0, option.find(':'));
     for (const TScreenshotWindow &window : ScreenshotWindows)
         if (name == window.Name)
             return &window;
     return nullptr;
+}
+
+std::string ScreenshotArgument(const std::string &option)
+{
+    const std::size_t colon = option.find(':');
+    return colon == std::string::npos ? std::string() : option.substr(colon + 1);
 }
 
 } // namespace
@@ -178,12 +207,16 @@ std::unique_ptr<TStartedWindows> CreateWindows(const std::string &dataDirOption)
 
     QApplication::setApplicationDisplayName(QStringLiteral("ミルメ"));
 
+    // The stored charts must be known by name before any report stream is read.
+    RegisterChartClasses();
+
     // The windows in their order; the main window is the first and loads the masters.
     started->MainForm = std::make_unique<TMainForm>(started->DataFolder, started->ResourceFolder);
     TMainForm &mainForm = *started->MainForm;
     mainForm.CreateInterviewWindows();
     mainForm.MasterWindows();
     mainForm.SetAboutForm(new TAboutForm(QStringLiteral(MIRUME_VERSION), &mainForm));
+    mainForm.CreateResultForm();
     return started;
 }
 
@@ -228,7 +261,7 @@ int RunWindows(const TCommandLine &commandLine, int &argc, char **argv)
         RunGuarded(&mainForm, [&] { mainForm.AskRestoreBackupFile(QString::fromStdString(options.RestoreFile)); });
     std::unique_ptr<TScreenshotTaker> taker;
     if (shot) {
-        QWidget *window = shot->Show(*started);
+        QWidget *window = shot->Show(*started, ScreenshotArgument(options.Window));
         if (!window) {
             std::cerr << "画面「" << shot->Name << "」を開けません。\n";
             return 1;

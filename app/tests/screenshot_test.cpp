@@ -4,6 +4,7 @@
 // Qt
 #include <QColor>
 #include <QImage>
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -47,7 +48,8 @@ TEST(MainWindowScreenshot, EveryNamedWindowIsPhotographed)
     struct Case { const char *window; int minWidth, minHeight; };
     const Case cases[] = {{"main", 700, 450},     {"interview", 700, 500},     {"mets", 300, 200},
                           {"dishes", 800, 400},   {"classes", 400, 400},       {"commentclasses", 300, 300},
-                          {"comments", 700, 450}, {"svs", 600, 300},           {"settings", 500, 400}};
+                          {"comments", 700, 450}, {"svs", 600, 300},           {"settings", 500, 400},
+                          {"result:1", 784, 544}};
     std::set<std::pair<int, int>> sizes;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.window);
@@ -65,6 +67,25 @@ TEST(MainWindowScreenshot, EveryNamedWindowIsPhotographed)
         sizes.insert({image.width(), image.height()});
     }
     EXPECT_EQ(sizes.size(), std::size(cases)) << "each picture is of its own window";
+}
+
+// A result tab that the menu does not have is refused with a message, and no picture is left.
+TEST(MainWindowScreenshot, AResultTabThatIsNotThereFails)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char *window : {"result:2", "result:x"}) {
+        SCOPED_TRACE(window);
+        const QString shot = dir.filePath(QString::fromLatin1(window).replace(u':', u'_') + QStringLiteral(".png"));
+        QProcess program;
+        program.start(QStringLiteral(MIRUME_BINARY),
+                      {QStringLiteral("--data-dir"), dir.filePath(QStringLiteral("data")), QStringLiteral("--screenshot"),
+                       shot, QStringLiteral("--window"), QString::fromLatin1(window)});
+        ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end";
+        EXPECT_NE(program.exitCode(), 0);
+        EXPECT_FALSE(QFile::exists(shot));
+        EXPECT_FALSE(program.readAllStandardError().isEmpty());
+    }
 }
 
 } // namespace

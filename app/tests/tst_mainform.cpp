@@ -494,7 +494,7 @@ private slots:
             {"MM_File_Open", "読み込み (&O)", true},       {"MM_File_Save", "保存 (&S)", true},
             {"MM_File_Backup", "マスタバックアップ (&B)", true}, {"MM_File_Restore", "マスタリストア (&R)", true},
             {"MM_File_Clear", "クリア (&C)", true},         {"MM_Interview", "問診 (&I)", true},
-            {"MM_Diagnosis", "診断 (&D)", false},           {"MM_Setting_Basic", "基本設定 (&B)", true},
+            {"MM_Diagnosis", "診断 (&D)", true},            {"MM_Setting_Basic", "基本設定 (&B)", true},
             {"MM_Setting_Class", "分類マスタ (&C)", true}, {"MM_Setting_Cook", "料理マスタ (&O)", true},
             {"MM_Setting_Sv", "Svマスタ (&V)", true},      {"MM_Setting_Comment", "コメントマスタ (&M)", true},
             {"MM_Setting_CommentClass", "コメント分類マスタ (&L)", true},

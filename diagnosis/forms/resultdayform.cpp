@@ -12,11 +12,14 @@
 
 // Qt
 #include <QCloseEvent>
+#include <QFontMetrics>
+#include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace mirume {
@@ -57,7 +60,18 @@ QString ToEditor(const std::string &text)
     return editor;
 }
 
-constexpr int BottomHeight = 168;   // details and advice: seven advice lines and the label
+// A fixed-pitch CJK face, so texts lined up with full-width spaces stay lined up. Where the
+// named face is missing the fixed-pitch Noto CJK face stands in, so its line height (which
+// the advice box is sized by) is that of the Japanese glyphs actually drawn.
+QFont FixedPitchFont(int pixels)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("Noto Sans Mono CJK JP")});
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    font.setPixelSize(pixels);
+    return font;
+}
 
 } // namespace
 
@@ -92,9 +106,10 @@ void TResultDayForm::BuildControls()
     FTitle = new QLabel(QStringLiteral("あなたの食事バランスは・・・"), FPage);
     FChart = new TBalanceX(FPage);
     FChart->setObjectName(QStringLiteral("BalanceX1"));
-    FPanel3D = new QWidget(FPage);
+    auto *panel = new QFrame(FPage);
+    panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    FPanel3D = panel;
     FPanel3D->setObjectName(QStringLiteral("pnl3D"));
-    FPanel3D->setAutoFillBackground(true);
     auto *panelLayout = new QVBoxLayout(FPanel3D);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     FMessage3D = new QLabel(FPanel3D);
@@ -107,18 +122,14 @@ void TResultDayForm::BuildControls()
     FAdviceLabel = new QLabel(QStringLiteral("アドバイス"), FPage);
     FAdvice = new QPlainTextEdit(FPage);
     FAdvice->setObjectName(QStringLiteral("redAdvice"));
-    // A fixed pitch keeps the seven lines the advice box allows lined up as they print.
-    QFont adviceFont(QStringLiteral("ＭＳ ゴシック"));
-    adviceFont.setStyleHint(QFont::Monospace);
-    adviceFont.setFixedPitch(true);
-    adviceFont.setPixelSize(15);
-    FAdvice->setFont(adviceFont);
+    FAdvice->setFont(FixedPitchFont(15));
     FAdvice->setLineWrapMode(QPlainTextEdit::NoWrap);
     ApplyImeMode(FAdvice, TImeMode::imHira);
     FAdviceLabel->setBuddy(FAdvice);
     FDetails = new QPlainTextEdit(FPage);
     FDetails->setObjectName(QStringLiteral("memDetails"));
     FDetails->setReadOnly(true);
+    FDetails->setFont(FixedPitchFont(13));
     FDetails->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     FFuncs = new TEMREscFuncButtons(this);
@@ -254,11 +265,16 @@ void TResultDayForm::LayoutPage()
     const int width = FPage->width();
     const int height = FPage->height();
     FTitle->setGeometry(8, 4, width - 16, 20);
-    const int bottomTop = std::max(120, height - BottomHeight - 4);
+    // The advice box shows all of its seven lines and the scroll bar under them.
+    const int adviceHeight = QFontMetrics(FAdvice->font()).lineSpacing() * TResultModel::MaxAdviceLines
+                             + 2 * FAdvice->frameWidth() + 2 * static_cast<int>(FAdvice->document()->documentMargin())
+                             + FAdvice->horizontalScrollBar()->sizeHint().height() + 2;
+    const int bottomHeight = adviceHeight + 20;
+    const int bottomTop = std::max(120, height - bottomHeight - 4);
     const int half = width / 2;
-    FDetails->setGeometry(8, bottomTop, half - 12, BottomHeight);
+    FDetails->setGeometry(8, bottomTop, half - 12, bottomHeight);
     FAdviceLabel->setGeometry(half + 4, bottomTop, half - 12, 18);
-    FAdvice->setGeometry(half + 4, bottomTop + 20, width - half - 12, BottomHeight - 20);
+    FAdvice->setGeometry(half + 4, bottomTop + 20, width - half - 12, adviceHeight);
     // The chart takes the left half above the details, the 3D panel the rest of that height.
     const QPoint chartTopLeft(8, 28);
     const int chartHeight = FDetails->y() - chartTopLeft.y() - 8;

@@ -327,7 +327,7 @@ private slots:
             // The average day eats 7 of 5 主食: ratio 1.4, out of balance.
             QCOMPARE(made.back().Ratios[0], 1.4);
             QCOMPARE(made.back().TiltDegrees, 120.0);
-            QCOMPARE(form->Top3D()->geometry(), form->pnl3D()->rect());
+            QCOMPARE(form->Top3D()->geometry(), form->pnl3D()->contentsRect());
             form->tbcDays()->setCurrentIndex(1);
             QCOMPARE(made.size(), std::size_t(2));
             QCOMPARE(made.back().TiltDegrees, 0.0);
