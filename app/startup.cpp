@@ -134,16 +134,17 @@ QWidget *ShowResultScreen(TStartedWindows &started, const std::string &argument)
     return ShowWindow(form);
 }
 
+using TArgument = const std::string &;
 const TScreenshotWindow ScreenshotWindows[] = {
-    {"main", [](TStartedWindows &s, const std::string &) -> QWidget * { return s.MainForm.get(); }},
-    {"interview", [](TStartedWindows &s, const std::string &) { return ShowWindow(s.MainForm->InterviewForm()); }},
-    {"mets", [](TStartedWindows &s, const std::string &) { return ShowWindow(s.MainForm->METsForm()); }},
-    {"dishes", [](TStartedWindows &s, const std::string &) { return ShowWindow(s.MainForm->MasterWindows().PrepareDishes()); }},
-    {"classes", [](TStartedWindows &s, const std::string &) { return ShowWindow(s.MainForm->MasterWindows().PrepareClasses()); }},
-    {"commentclasses", [](TStartedWindows &s, const std::string &) { return ShowWindow(s.MainForm->MasterWindows().PrepareCommentClasses()); }},
-    {"comments", [](TStartedWindows &s, const std::string &) { return ShowWindow(s.MainForm->MasterWindows().PrepareComments()); }},
-    {"svs", [](TStartedWindows &s, const std::string &) { return ShowWindow(s.MainForm->MasterWindows().PrepareYearsOldServs()); }},
-    {"settings", [](TStartedWindows &s, const std::string &) { return ShowWindow(s.MainForm->MasterWindows().PrepareSettings()); }},
+    {"main", [](TStartedWindows &s, TArgument) -> QWidget * { return s.MainForm.get(); }},
+    {"interview", [](TStartedWindows &s, TArgument) { return ShowWindow(s.MainForm->InterviewForm()); }},
+    {"mets", [](TStartedWindows &s, TArgument) { return ShowWindow(s.MainForm->METsForm()); }},
+    {"dishes", [](TStartedWindows &s, TArgument) { return ShowWindow(s.MainForm->MasterWindows().PrepareDishes()); }},
+    {"classes", [](TStartedWindows &s, TArgument) { return ShowWindow(s.MainForm->MasterWindows().PrepareClasses()); }},
+    {"commentclasses", [](TStartedWindows &s, TArgument) { return ShowWindow(s.MainForm->MasterWindows().PrepareCommentClasses()); }},
+    {"comments", [](TStartedWindows &s, TArgument) { return ShowWindow(s.MainForm->MasterWindows().PrepareComments()); }},
+    {"svs", [](TStartedWindows &s, TArgument) { return ShowWindow(s.MainForm->MasterWindows().PrepareYearsOldServs()); }},
+    {"settings", [](TStartedWindows &s, TArgument) { return ShowWindow(s.MainForm->MasterWindows().PrepareSettings()); }},
     {"result", ShowResultScreen},
 };
 
