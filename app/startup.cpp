@@ -6,6 +6,7 @@
 #include "app/mainform.h"
 #include "app/resourcedir.h"
 #include "app/version.h"
+#include "diagnosis/forms/resultdayform.h"
 #include "interview/interviewform.h"
 #include "interview/interviewmetsform.h"
 #include "masters/masterwindows.h"
@@ -216,6 +217,11 @@ std::unique_ptr<TStartedWindows> CreateWindows(const std::string &dataDirOption)
     TMainForm &mainForm = *started->MainForm;
     mainForm.CreateInterviewWindows();
     mainForm.MasterWindows();
+    // F5 of the result screen registers the advice (its selection, or all of it) as a new comment.
+    TResultDayForm::SetCommentEditor([main = QPointer<TMainForm>(&mainForm)](TResultDayForm &form) {
+        if (main)
+            main->MasterWindows().EditComments(form.AdviceSelectionOrAll(), &form);
+    });
     mainForm.SetAboutForm(new TAboutForm(QStringLiteral(MIRUME_VERSION), &mainForm));
     mainForm.CreateResultForm();
     return started;

@@ -117,19 +117,22 @@ bool TMasterWindows::EditSettings()
     return PrepareSettings()->exec() == QDialog::Accepted;
 }
 
-TMstCommentForm *TMasterWindows::PrepareComments(const QString &newMessage)
+TMstCommentForm *TMasterWindows::PrepareComments(const QString &newMessage, QWidget *parent)
 {
     FCommentForm.reset();
     FCommentForm = std::make_unique<TMstCommentForm>(FLists.Comments, FLists.CommentClasses,
-                                                     JoinPath(FDataFolder, CommentMasterFileName), FOwner);
+                                                     JoinPath(FDataFolder, CommentMasterFileName),
+                                                     parent ? parent : FOwner);
     if (!newMessage.isEmpty())
         FCommentForm->StartNew(newMessage);
     return FCommentForm.get();
 }
 
-void TMasterWindows::EditComments(const QString &newMessage)
+void TMasterWindows::EditComments(const QString &newMessage, QWidget *parent)
 {
-    PrepareComments(newMessage)->exec();
+    PrepareComments(newMessage, parent)->exec();
+    // Gone before its parent can be: a result screen is made for one diagnosis only.
+    FCommentForm.reset();
 }
 
 } // namespace mirume

@@ -62,8 +62,9 @@ public: // the menu commands; true when the user closed with OK and the master w
     bool EditYearsOldServs();
     bool EditCommentClasses();
     bool EditSettings();
-    // The comment editor; with a text, a new comment of it is started (the result screen's F5).
-    void EditComments(const QString &newMessage = {});
+    // The comment editor over `parent` (the main window when null); with a text, a new comment
+    // of it is started, as the result screen's F5 registers advice. Released when it closes.
+    void EditComments(const QString &newMessage = {}, QWidget *parent = nullptr);
 
 public: // each window loaded as its command shows it, not yet shown (tests and screenshots)
     TMstCookForm *PrepareDishes();
@@ -71,7 +72,7 @@ public: // each window loaded as its command shows it, not yet shown (tests and 
     TMstYearsOldSvsForm *PrepareYearsOldServs();
     TMstCommentClassesForm *PrepareCommentClasses();
     TMstSettingForm *PrepareSettings();
-    TMstCommentForm *PrepareComments(const QString &newMessage = {});
+    TMstCommentForm *PrepareComments(const QString &newMessage = {}, QWidget *parent = nullptr);
     TSelectForm *Picker() const;
 
 private:

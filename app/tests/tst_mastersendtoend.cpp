@@ -1,0 +1,238 @@
+// The master windows as a user works with them, under a real X server: from the windows that
+// start-up builds, the settings menu renames a dish and a class and changes a display column,
+// the result screen's F5 registers advice as a comment; a new start on the same data folder
+// shows every change, and the real binary starts on it and photographs its dish master.
+
+// own
+#include "app/cooktree.h"
+#include "app/mainform.h"
+#include "app/startup.h"
+
+// lower layers
+#include "core/fileutils.h"
+#include "diagnosis/commentsearch.h"
+#include "diagnosis/forms/resultdayform.h"
+#include "masters/masterformkit.h"
+#include "masters/masterwindows.h"
+#include "masters/mstclassesform.h"
+#include "masters/mstcommentform.h"
+#include "masters/mstcookform.h"
+#include "masters/mstsettingform.h"
+#include "model/commentmaster.h"
+#include "model/datafolder.h"
+#include "model/settings.h"
+#include "ui/controls/emrdbllinebutton.h"
+#include "ui/controls/emredit.h"
+#include "ui/controls/emrescfuncbuttons.h"
+#include "ui/controls/messagedisplay.h"
+#include "ui/grid/ctrlgrid.h"
+
+// Qt
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace mirume;
+
+namespace {
+
+constexpr int ProcessTimeoutMs = 60000;
+
+// Text as the input method hands it over once the user confirms the conversion.
+void CommitText(QWidget *target, const QString &text)
+{
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(target, &commit);
+}
+
+// A cell typed over: clicked, F2 for its editor, the old text selected and replaced, Enter.
+void TypeIntoCell(TCtrlGrid *grid, int col, int row, const QString &text)
+{
+    grid->SetCurrentCell(col, row);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(col, row).center());
+    QTest::keyClick(grid, Qt::Key_F2);
+    QLineEdit *editor = grid->InplaceEditor();
+    QVERIFY2(editor, "the cell has no editor");
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Delete);
+    CommitText(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+
+void ClickKey(TEMREscFuncButtons *bar, int fkey)
+{
+    TEMRDblLineButton *button = fkey == 0 ? bar->EscButton() : bar->Button(fkey - 1);
+    QVERIFY2(button->isEnabled(), qPrintable(QStringLiteral("F%1 is disabled").arg(fkey)));
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Runs `drive` on the modal window `trigger` opens, once that window is up.
+template <class Form>
+void WithModal(const std::function<void()> &trigger, const std::function<void(Form &)> &drive)
+{
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        auto *form = qobject_cast<Form *>(QApplication::activeModalWidget());
+        QVERIFY2(form, "the window did not open");
+        drive(*form);
+        driven = true;
+    });
+    trigger();
+    QVERIFY(driven);
+}
+
+QStringList TreeCaptions(QTreeWidget *tree)
+{
+    QStringList captions;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        captions << (*it)->text(0);
+    return captions;
+}
+
+} // namespace
+
+class TstMastersEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir FDir;
+    QStringList FMessages;
+    QString FDishName;      // the first dish of the shipped master, renamed
+    QString FClassName;     // the first class, renamed
+
+    std::string DataFolder() const { return FDir.filePath(QStringLiteral("data")).toStdString(); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(FDir.isValid());
+        TMessageDisplay::SetHandler([this](QWidget *, TMessageDisplay::TKind, const QString &text) { FMessages << text; });
+    }
+    void cleanupTestCase() { TMessageDisplay::SetHandler({}); }
+
+    void theSettingsMenuChangesEveryMaster();
+    void aNewStartShowsEveryChange();
+    void theBinaryStartsOnTheEditedMasters();
+};
+
+void TstMastersEndToEnd::theSettingsMenuChangesEveryMaster()
+{
+    std::unique_ptr<TStartedWindows> started = CreateWindows(DataFolder());
+    QVERIFY(started);
+    TMainForm &main = *started->MainForm;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QVERIFY(FMessages.isEmpty());
+
+    // 料理マスタ: the first dish gets a new name.
+    FDishName = QString::fromStdString(main.Model().FCooks.front()->FCookName) + QStringLiteral("（改）");
+    WithModal<TMstCookForm>([&] { main.Action(QStringLiteral("MM_Setting_Cook"))->trigger(); },
+                            [&](TMstCookForm &form) {
+                                TypeIntoCell(form.ctgCook(), cookcol::Name, 1, FDishName);
+                                ClickKey(form.efbFuncs(), 12);
+                            });
+    QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(QLatin1Char('\n'))));
+    QCOMPARE(QString::fromStdString(main.Model().FCooks.front()->FCookName), FDishName);
+    QVERIFY(TreeCaptions(main.trvCooks()).filter(FDishName).size() == 1);
+
+    // 分類マスタ: the first class gets a new name; the tabs follow at once.
+    FClassName = main.tbcMeals()->tabText(0) + QStringLiteral("類");
+    WithModal<TMstClassesForm>([&] { main.Action(QStringLiteral("MM_Setting_Class"))->trigger(); },
+                               [&](TMstClassesForm &form) {
+                                   TypeIntoCell(form.ctgClasses(), classcol::ClassName, 1, FClassName);
+                                   ClickKey(form.efbFuncs(), 12);
+                               });
+    QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(QLatin1Char('\n'))));
+    QCOMPARE(main.tbcMeals()->tabText(0), FClassName);
+    // The dish master opened again reads the new class name.
+    TMstCookForm *dishes = main.MasterWindows().PrepareDishes();
+    QCOMPARE(dishes->ctgCook()->Text(cookcol::ClassName, 1), FClassName);
+
+    // 基本設定: display column 1 shows 食塩相当量 instead of エネルギー.
+    WithModal<TMstSettingForm>([&] { main.Action(QStringLiteral("MM_Setting_Basic"))->trigger(); },
+                               [&](TMstSettingForm &form) {
+                                   TypeIntoCell(form.ctgNutritions(), 0, 1, QStringLiteral("14"));
+                                   QCOMPARE(form.ctgNutritions()->Text(1, 1), QStringLiteral("食塩相当量"));
+                                   ClickKey(form.efbFuncs(), 12);
+                               });
+    QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(QLatin1Char('\n'))));
+    QCOMPARE(GlobalSettings().FNutritionCds[0], 14);
+
+    // The result screen: advice typed, F5, and the comment editor starts a new comment of it.
+    TMainModel &model = main.Model();
+    TResultDayForm result({model.FMenu, model.FYearsOldServs, Currency(2000), GlobalSettings(),
+                           SettingsPath(DataFolder()), started->ResourceFolder},
+                          model.FCommentClasses, model.FComments, &main);
+    result.Prepare();
+    result.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&result));
+    result.redAdvice()->setFocus();
+    CommitText(result.redAdvice(), QStringLiteral("汁物は一日一杯にしましょう。"));
+    const std::size_t before = model.FComments.size();
+    WithModal<TMstCommentForm>([&] { ClickKey(result.efbFuncs(), 5); },
+                               [&](TMstCommentForm &form) {
+                                   QCOMPARE(form.redMessage()->toPlainText(), QStringLiteral("汁物は一日一杯にしましょう。"));
+                                   QVERIFY(form.eedMessageCd()->isEnabled());
+                                   ClickKey(form.efbTest(), 12);
+                                   ClickKey(form.efbTest(), 0);
+                               });
+    QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(QLatin1Char('\n'))));
+    QCOMPARE(model.FComments.size(), before + 1);
+    QCOMPARE(model.FComments.back()->FMessage, std::string("汁物は一日一杯にしましょう。"));
+    result.close();
+    main.close();
+}
+
+void TstMastersEndToEnd::aNewStartShowsEveryChange()
+{
+    GlobalSettings() = TSettings();
+    std::unique_ptr<TStartedWindows> started = CreateWindows(DataFolder());
+    QVERIFY(started);
+    TMainForm &main = *started->MainForm;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QCOMPARE(main.tbcMeals()->tabText(0), FClassName);
+    QCOMPARE(TreeCaptions(main.trvCooks()).filter(FDishName).size(), 1);
+    QCOMPARE(GlobalSettings().FNutritionCds[0], 14);
+
+    // The comment search of the result screen finds the registered advice.
+    TCommentSearch search(main.Model().FCommentClasses, main.Model().FComments);
+    bool found = false;
+    for (int row = 0; row < static_cast<int>(search.ClassRows().size()) && !found; ++row) {
+        search.Filter(row, "");
+        for (const TCommentBean *comment : search.Matches())
+            found = found || comment->FMessage == "汁物は一日一杯にしましょう。";
+    }
+    QVERIFY(found);
+    QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(QLatin1Char('\n'))));
+    main.close();
+}
+
+void TstMastersEndToEnd::theBinaryStartsOnTheEditedMasters()
+{
+    const QString shot = FDir.filePath(QStringLiteral("dishes.png"));
+    QProcess program;
+    program.start(QStringLiteral(MIRUME_BINARY),
+                  {QStringLiteral("--data-dir"), QString::fromStdString(DataFolder()), QStringLiteral("--screenshot"), shot,
+                   QStringLiteral("--window"), QStringLiteral("dishes")});
+    QVERIFY(program.waitForFinished(ProcessTimeoutMs));
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY2(program.readAllStandardError().indexOf("エラー") < 0, "the binary reported an error");
+    const QImage image(shot);
+    QVERIFY(!image.isNull());
+    QVERIFY(image.width() >= 800);
+}
+
+QTEST_MAIN(TstMastersEndToEnd)
+#include "tst_mastersendtoend.moc"
