@@ -12,6 +12,7 @@
 #include "diagnosis/forms/resultform.h"
 
 // lower layers
+#include "core/exceptions.h"
 #include "masters/masterwindows.h"
 #include "model/datafolder.h"
 #include "model/dietcodes.h"
@@ -183,6 +184,16 @@ TMasterWindows &TMainForm::MasterWindows()
             FDataFolder);
         FMasters->OnClassesChanged = [this] { RebuildClassTabs(); };
         FMasters->OnDishesChanged = [this] { RebuildDishTree(); };
+        // The protein and carbohydrate methods apply to the targets shown now; an interview
+        // not yet complete enough to calculate keeps its grid, as it does while it is typed.
+        FMasters->OnSettingsChanged = [this] {
+            if (!FModel.FInterview)
+                return;
+            try {
+                FModel.FInterview->Recalculate();
+            } catch (const Exception &) {
+            }
+        };
     }
     return *FMasters;
 }

@@ -114,7 +114,11 @@ TMstSettingForm *TMasterWindows::PrepareSettings()
 
 bool TMasterWindows::EditSettings()
 {
-    return PrepareSettings()->exec() == QDialog::Accepted;
+    if (PrepareSettings()->exec() != QDialog::Accepted)
+        return false;
+    if (OnSettingsChanged)
+        OnSettingsChanged();
+    return true;
 }
 
 TMstCommentForm *TMasterWindows::PrepareComments(const QString &newMessage, QWidget *parent)

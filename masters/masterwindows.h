@@ -55,6 +55,7 @@ public:
 public: // what the main window is told after a save
     std::function<void()> OnClassesChanged;   // rebuild the class tabs and the dish tree
     std::function<void()> OnDishesChanged;    // rebuild the dish tree
+    std::function<void()> OnSettingsChanged;  // targets follow the new calculation methods
 
 public: // the menu commands; true when the user closed with OK and the master was saved
     bool EditDishes();

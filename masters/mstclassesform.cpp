@@ -58,7 +58,7 @@ void TMstClassesForm::BuildControls()
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(FGrid, 1);
     layout->addWidget(FFuncs);
-    resize(640, 520);
+    resize(440, 560);
 }
 
 void TMstClassesForm::SetClassSet(const TIdSetStringList &classes, const TCookList &dishes)

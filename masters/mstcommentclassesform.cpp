@@ -47,7 +47,7 @@ TMstCommentClassesForm::TMstCommentClassesForm(QWidget *parent) : QDialog(parent
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(FGrid, 1);
     layout->addWidget(FFuncs);
-    resize(560, 440);
+    resize(340, 440);
 
     FModelConnection = FModel.OnChanged([this] { Refresh(); });
     Refresh();

@@ -19,7 +19,6 @@
 #include "masters/mstcookform.h"
 #include "masters/mstsettingform.h"
 #include "model/commentmaster.h"
-#include "model/datafolder.h"
 #include "model/settings.h"
 #include "ui/controls/emrdbllinebutton.h"
 #include "ui/controls/emredit.h"
@@ -169,28 +168,28 @@ void TstMastersEndToEnd::theSettingsMenuChangesEveryMaster()
     QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(QLatin1Char('\n'))));
     QCOMPARE(GlobalSettings().FNutritionCds[0], 14);
 
-    // The result screen: advice typed, F5, and the comment editor starts a new comment of it.
+    // 診断: advice typed on the result screen, F5, and the comment editor starts a new comment
+    // of it; registered with F12, the editor and the result screen closed with Esc.
     TMainModel &model = main.Model();
-    TResultDayForm result({model.FMenu, model.FYearsOldServs, Currency(2000), GlobalSettings(),
-                           SettingsPath(DataFolder()), started->ResourceFolder},
-                          model.FCommentClasses, model.FComments, &main);
-    result.Prepare();
-    result.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&result));
-    result.redAdvice()->setFocus();
-    CommitText(result.redAdvice(), QStringLiteral("汁物は一日一杯にしましょう。"));
     const std::size_t before = model.FComments.size();
-    WithModal<TMstCommentForm>([&] { ClickKey(result.efbFuncs(), 5); },
-                               [&](TMstCommentForm &form) {
-                                   QCOMPARE(form.redMessage()->toPlainText(), QStringLiteral("汁物は一日一杯にしましょう。"));
-                                   QVERIFY(form.eedMessageCd()->isEnabled());
-                                   ClickKey(form.efbTest(), 12);
-                                   ClickKey(form.efbTest(), 0);
-                               });
+    WithModal<TResultDayForm>([&] { main.Action(QStringLiteral("MM_Diagnosis"))->trigger(); },
+                              [&](TResultDayForm &result) {
+                                  result.redAdvice()->setFocus();
+                                  CommitText(result.redAdvice(), QStringLiteral("汁物は一日一杯にしましょう。"));
+                                  WithModal<TMstCommentForm>(
+                                      [&] { ClickKey(result.efbFuncs(), 5); },
+                                      [&](TMstCommentForm &form) {
+                                          QCOMPARE(form.redMessage()->toPlainText(),
+                                                   QStringLiteral("汁物は一日一杯にしましょう。"));
+                                          QVERIFY(form.eedMessageCd()->isEnabled());
+                                          ClickKey(form.efbTest(), 12);
+                                          ClickKey(form.efbTest(), 0);
+                                      });
+                                  ClickKey(result.efbFuncs(), 0);
+                              });
     QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(QLatin1Char('\n'))));
     QCOMPARE(model.FComments.size(), before + 1);
     QCOMPARE(model.FComments.back()->FMessage, std::string("汁物は一日一杯にしましょう。"));
-    result.close();
     main.close();
 }
 
