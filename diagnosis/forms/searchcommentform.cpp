@@ -103,6 +103,8 @@ TSearchCommentForm::TSearchCommentForm(const TCdValueList &classes, const TComme
         FClasses->SetText(0, static_cast<int>(r), QString::fromStdString(rows[r].Code));
         FClasses->SetText(1, static_cast<int>(r), QString::fromStdString(rows[r].Name));
     }
+    // "(全て)" is current at opening, so the first search covers every class.
+    FClasses->SetCurrentCell(0, 0);
     FSearchConnection = FSearch.OnChanged([this] { Refresh(); });
     RunGuarded(this, [this] { FSearch.Filter(0, std::string()); });
     FKana->setFocus();

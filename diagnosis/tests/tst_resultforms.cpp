@@ -85,16 +85,18 @@ struct TFixture
         Menu.ReplaceDays(std::move(days));
         Servs.push_back(std::make_unique<TYearsOldServBean>());
         Servs.back()->FSvs = {5, 6, 5, 2, 2};
-        Classes.push_back(std::make_unique<TCdValue>());
-        Classes.back()->FCd = 1;
-        Classes.back()->FValue = "栄養素";
+        for (const auto &[cd, name] : {std::pair{1, "栄養素"}, std::pair{2, "食塩"}}) {
+            Classes.push_back(std::make_unique<TCdValue>());
+            Classes.back()->FCd = cd;
+            Classes.back()->FValue = name;
+        }
         const std::pair<const char *, const char *> comments[] = {
             {"ｶﾙｼｳﾑ", "カルシウムをとりましょう。"}, {"ｼｵｶﾙ", "塩分は控えめに。"}, {"ﾀﾝﾊﾟｸ", "たんぱく質は十分です。"}};
         int cd = 1;
         for (const auto &[reading, message] : comments) {
             Comments.push_back(std::make_unique<TCommentBean>());
             Comments.back()->FMessageCd = cd++;
-            Comments.back()->FClassCd = 1;
+            Comments.back()->FClassCd = Comments.back()->FMessageCd == 2 ? 2 : 1;   // ｼｵｶﾙ: the second class
             Comments.back()->FReading = reading;
             Comments.back()->FMessage = message;
         }
