@@ -3,6 +3,7 @@
 #include "report/layout/objectlist.h"
 #include "report/layout/pxelmtext.h"
 #include "report/layout/pxrepexceptions.h"
+#include "report/layout/reportregistry.h"
 #include "report/layout/reportunits.h"
 
 // lower layers
@@ -117,6 +118,7 @@ std::unique_ptr<TReport> TReport::Clone() const
 void TReport::Assign(const TReport &source)
 {
     if (&source == this) return;
+    RegisterReportClasses();
     while (!FChilds.empty()) FChilds.pop_back();
     std::unordered_map<const TReportElement *, TReportElement *> counterpart;
     for (const auto &e : source.FChilds) {

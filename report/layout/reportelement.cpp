@@ -3,6 +3,7 @@
 #include "report/layout/objectlist.h"
 #include "report/layout/pxrepexceptions.h"
 #include "report/layout/report.h"
+#include "report/layout/reportregistry.h"
 #include "report/layout/reportunits.h"
 
 // lower layers
@@ -105,6 +106,7 @@ void TReportElement::SetHeight(std::int32_t height)
 
 std::unique_ptr<TReportElement> TReportElement::Clone() const
 {
+    RegisterReportClasses();
     std::unique_ptr<TSerializable> made = TClassRegistry::Instance().Create(ClassName());
     std::unique_ptr<TReportElement> copy(dynamic_cast<TReportElement *>(made.get()));
     if (!copy) throw Exception("クラス " + ClassName() + " はレポート要素ではありません。");

@@ -1,0 +1,271 @@
+// own
+#include "report/layout/pxelmtext.h"
+#include "report/layout/pxrepexceptions.h"
+#include "report/layout/report.h"
+#include "report/output/pxscustompapyrexset.h"
+#include "report/output/pxscustomsection.h"
+
+// lower layers
+#include "core/logger.h"
+#include "core/tests/messageof.h"
+
+// Qt
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+// std
+#include <deque>
+#include <map>
+
+#include <gtest/gtest.h>
+
+using namespace mirume;
+
+namespace {
+
+class TScriptedSet;
+
+// Fill answers from the script of its section's name (0 when the script is used up); padding
+// rows mark themselves.
+class TScriptedSection : public TPXSCustomSection
+{
+public:
+    TScriptedSection(TPXSPrintPage *page, const TPXSSection &section, TScriptedSet &set)
+        : TPXSCustomSection(page, section), FSet(set)
+    {
+    }
+    int Fill(TPXSCustomPapyrexSet &document) override;
+    void EmptyReport(TPXSCustomPapyrexSet &) override { Padding = true; }
+    bool Padding = false;
+
+private:
+    TScriptedSet &FSet;
+};
+
+class TScriptedSet : public TPXSCustomPapyrexSet
+{
+public:
+    std::map<std::string, std::deque<int>> Results;
+    std::map<std::string, int> NewPageRequests;   // ask once, at that fill
+    std::map<std::string, int> Fills;
+    bool NoSections = false;
+    bool PlainPadding = false;
+
+    // Pages as "name@top" (padding rows as "name~@top"), pages separated by " | ".
+    std::string Placement() const
+    {
+        std::string out;
+        for (int p = 0; p < PageCount(); ++p) {
+            if (p) out += " | ";
+            const TPXSPrintPage &page = Pages(p);
+            for (std::size_t s = 0; s < page.SectionCount(); ++s) {
+                const TPXSCustomSection *placed = page.Section(s);
+                const auto *scripted = dynamic_cast<const TScriptedSection *>(placed);
+                if (s) out += " ";
+                out += placed->Section()->SectionName() + (scripted && scripted->Padding ? "~" : "") + "@"
+                       + std::to_string(placed->Top());
+            }
+        }
+        return out;
+    }
+
+protected:
+    std::unique_ptr<TPXSCustomSection> CreateSection(TPXSPrintPage *page, const TPXSSection &section) override
+    {
+        if (NoSections) return nullptr;
+        if (PlainPadding) return TPXSCustomPapyrexSet::CreateSection(page, section);
+        return std::make_unique<TScriptedSection>(page, section, *this);
+    }
+};
+
+int TScriptedSection::Fill(TPXSCustomPapyrexSet &document)
+{
+    const std::string &name = Section()->SectionName();
+    const int fill = ++FSet.Fills[name];
+    if (FSet.NewPageRequests.count(name) && FSet.NewPageRequests[name] == fill) document.RequestNewPage();
+    std::deque<int> &script = FSet.Results[name];
+    if (script.empty()) return 0;
+    const int result = script.front();
+    script.pop_front();
+    return result;
+}
+
+struct TSectionSpec
+{
+    const char *Name;
+    TPXSSectionType Type;
+    int Height;   // template units at 100 dpi
+    const char *Caption = nullptr;
+};
+
+// A template of 1000 × 1000 units at 100 dpi.
+std::unique_ptr<TPxReportSet> Template(const std::vector<TSectionSpec> &sections, double ratio = 1.0)
+{
+    auto set = std::make_unique<TPxReportSet>();
+    set->SetPixelsPerInch(100);
+    set->SetPageSize(1000, 1000);
+    set->SetDefaultRatio(ratio);
+    for (const TSectionSpec &spec : sections) {
+        auto section = std::make_unique<TPXSSection>();
+        section->SetSectionName(spec.Name);
+        section->SetSectionType(spec.Type);
+        section->Report()->SetPixelsPerInch(100);
+        section->Report()->SetPageSize(1000, spec.Height);
+        if (spec.Caption) {
+            TPxElmText *text = section->Report()->Add<TPxElmText>();
+            text->SetBounds(100, 20, 900, 80);
+            text->SetCaption(spec.Caption);
+        }
+        set->AddSection(std::move(section));
+    }
+    return set;
+}
+
+constexpr TPXSSectionType Header = TPXSSectionType::PageHeader;
+constexpr TPXSSectionType Body = TPXSSectionType::Body;
+constexpr TPXSSectionType Footer = TPXSSectionType::PageFooter;
+
+// Records what reaches the logger chain.
+class TCapturingLogger : public TLogger
+{
+public:
+    TCapturingLogger() : TLogger(std::string()) { GlobalLogger().AddLogger(this); }
+    ~TCapturingLogger() override { GlobalLogger().RemoveLogger(this); }
+    void Output(std::int32_t level, const std::string &message) override { Lines.push_back(std::to_string(level) + " " + message); }
+    std::vector<std::string> Lines;
+};
+
+// The text of each page of a PDF as pdftotext reads it.
+std::vector<std::string> PdfPages(const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    process.waitForFinished(30000);
+    const std::string text = process.readAllStandardOutput().toStdString();
+    std::vector<std::string> pages;
+    std::size_t start = 0;
+    for (std::size_t ff = text.find('\f'); ff != std::string::npos; ff = text.find('\f', start)) {
+        std::string page = text.substr(start, ff - start);
+        std::erase_if(page, [](char c) { return c == '\n' || c == ' '; });
+        pages.push_back(page);
+        start = ff + 1;
+    }
+    return pages;
+}
+
+} // namespace
+
+TEST(BuildPages, SectionsArePlacedHeadersBodiesFootersAndPadding)
+{
+    struct Case
+    {
+        const char *why;
+        std::vector<TSectionSpec> sections;
+        std::map<std::string, std::deque<int>> results;
+        double ratio;
+        std::string placement;
+    };
+    const Case cases[] = {
+        {"one body of half the page", {{"B", Body, 500}}, {}, 1.0, "B@0"},
+        {"bodies alone: each once, in order, no padding", {{"B1", Body, 300}, {"B2", Body, 300}}, {}, 1.0, "B1@0 B2@300"},
+        {"a body filled four times, then padding until the footer area", {{"H", Header, 100}, {"B", Body, 100}, {"F", Footer, 150}},
+         {{"B", {1, 1, 1, 0}}}, 1.0, "H@0 B@100 B@200 B@300 B@400 B~@500 B~@600 B~@700 F@800"},
+        {"a full page ends with the footers and goes on under the headers",
+         {{"H", Header, 100}, {"B", Body, 200}, {"F", Footer, 150}}, {{"B", {1, 1, 1, 1, 0}}}, 1.0,
+         "H@0 B@100 B@300 B@500 F@700 | H@0 B@100 B@300 B~@500 F@700"},
+        {"the default ratio halves every section but not the page", {{"B1", Body, 400}, {"B2", Body, 400}}, {}, 0.5,
+         "B1@0 B2@200"},
+        {"a fill of 2 leaves no trace and keeps the place", {{"B1", Body, 300}, {"B2", Body, 300}}, {{"B1", {2}}}, 1.0,
+         "B2@0"},
+        {"a footer filled twice is placed twice; the footer area counts it once", {{"B", Body, 100}, {"F", Footer, 100}},
+         {{"F", {1, 0}}}, 1.0, "B@0 B~@100 B~@200 B~@300 B~@400 B~@500 B~@600 B~@700 B~@800 F@900 F@1000"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        TScriptedSet set;
+        set.SetReportSet(Template(c.sections, c.ratio));
+        set.Results = c.results;
+        int built = 0;
+        set.OnBuilt = [&](TPXSCustomPapyrexSet &) { ++built; };
+        set.BuildPages();
+        EXPECT_EQ(set.Placement(), c.placement);
+        EXPECT_EQ(built, 1);
+    }
+}
+
+TEST(BuildPages, ANewPageRequestStartsTheSequenceAgain)
+{
+    TScriptedSet set;
+    set.SetReportSet(Template({{"B1", Body, 300}, {"B2", Body, 300}}));
+    set.NewPageRequests["B1"] = 1;
+    set.BuildPages();
+    EXPECT_EQ(set.Placement(), "B1@0 | B1@0 B2@300");
+}
+
+TEST(BuildPages, SectionsThatCannotBePlacedFailWithAMessage)
+{
+    TScriptedSet missing;
+    missing.SetReportSet(Template({{"明細", Body, 300}}));
+    missing.NoSections = true;
+    EXPECT_EQ(MessageOf([&] { missing.BuildPages(); }), "明細セクションのインスタンス生成に失敗しました");
+
+    TScriptedSet plain;
+    plain.SetReportSet(Template({{"B", Body, 300}, {"F", Footer, 100}}));
+    plain.PlainPadding = true;
+    EXPECT_EQ(MessageOf([&] { plain.BuildPages(); }), "EmptyReportメソッドが実装されていません。");
+
+    TScriptedSet tall;
+    tall.SetReportSet(Template({{"H", Header, 100}, {"B", Body, 950}}));
+    EXPECT_EQ(MessageOf([&] { tall.BuildPages(); }), "セクション B が用紙に収まりません。");
+
+    TScriptedSet endless;
+    endless.SetReportSet(Template({{"B", Body, 500}}));
+    endless.Results["B"] = std::deque<int>(30000, 1);
+    EXPECT_NE(MessageOf([&] { endless.BuildPages(); }).find("ページ数が 10000 を超えました"), std::string::npos);
+}
+
+TEST(Printing, CopiesAndCollationGiveThePageOrderAndTheLogLines)
+{
+    struct Case
+    {
+        const char *why;
+        bool collate;
+        std::vector<std::string> pages;
+        std::vector<std::string> log;
+    };
+    const std::string level = std::to_string(TLogLevel::Config) + " ";
+    const Case cases[] = {
+        {"collated", true, {"ページ2", "ページ3", "ページ2", "ページ3"},
+         {level + "Collate print.", level + "Print (Page=[2], copyIdx=[1])", level + "Print (Page=[3], copyIdx=[1])",
+          level + "Print (Page=[2], copyIdx=[2])", level + "Print (Page=[3], copyIdx=[2])"}},
+        {"not collated", false, {"ページ2", "ページ2", "ページ3", "ページ3"},
+         {level + "Not collate print.", level + "Print (Page=[2], copyIdx=[1])", level + "Print (Page=[2], copyIdx=[2])",
+          level + "Print (Page=[3], copyIdx=[1])", level + "Print (Page=[3], copyIdx=[2])"}},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        TScriptedSet set;
+        set.SetReportSet(Template({{"P1", Body, 1000, "ページ1"}, {"P2", Body, 1000, "ページ2"}, {"P3", Body, 1000, "ページ3"}}));
+        set.BuildPages();
+        ASSERT_EQ(set.PageCount(), 3);
+        const QString path = dir.filePath(QStringLiteral("print.pdf"));
+        set.Printer().setOutputFormat(QPrinter::PdfFormat);
+        set.Printer().setOutputFileName(path);
+        TCapturingLogger log;
+        set.Print(2, 3, c.collate, 2);
+        EXPECT_EQ(log.Lines, c.log);
+        EXPECT_EQ(PdfPages(path), c.pages);
+        EXPECT_EQ(set.Printer().docName(), QStringLiteral("<Papyrex>"));
+    }
+
+    TScriptedSet set;
+    set.SetReportSet(Template({{"P1", Body, 1000, "ページ1"}}));
+    set.BuildPages();
+    set.Printer().setOutputFormat(QPrinter::PdfFormat);
+    set.Printer().setOutputFileName(dir.filePath(QStringLiteral("range.pdf")));
+    EXPECT_EQ(MessageOf([&] { set.Print(1, 2, true, 1); }), "印刷するページの範囲 1～2 が正しくありません (全 1 ページ)。");
+    set.Printer().setOutputFileName(QString());
+    EXPECT_EQ(MessageOf([&] { set.Print(1, 1, true, 1); }), "印刷を開始できません。出力先の PDF ファイルが指定されていません。");
+}
