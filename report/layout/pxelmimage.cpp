@@ -142,7 +142,10 @@ void TPxElmImage::Draw(QPainter &painter, int left, double zoom, int top)
 {
     const QRect target = DrawnRect(Scale(painter, zoom));
     if (target.isEmpty()) return;
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    // Enlarged pictures keep their pixels sharp, as a stretched bitmap does; reduced ones are
+    // filtered so that thin lines do not vanish.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform,
+                          target.width() < FGraphic.Image.width() || target.height() < FGraphic.Image.height());
     painter.drawImage(target.translated(left, top), FGraphic.Image);
 }
 

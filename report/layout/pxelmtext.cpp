@@ -331,6 +331,13 @@ void TPxElmText::Draw(QPainter &painter, int left, double zoom, int top)
 
     const QFont font = FFont.DrawFont(dpi, z);
     const QFontMetricsF drawMetrics(font, &device);
+    // A character's cell is one font height, as the line height and the underline assume.
+    // Fonts whose ascent and descent make up the em keep their own baseline; the CJK fonts
+    // reach further, and their glyphs are set on the ideographic em box instead, whose
+    // bottom lies 0.12 em below the baseline.
+    const double em = font.pixelSize();
+    const double extent = drawMetrics.ascent() + drawMetrics.descent();
+    const double baseline = extent <= em * 1.05 ? drawMetrics.ascent() * em / extent : em * 0.88;
     const TPxTextLayout layout = Layout(dpi);
 
     const bool twoColours = device.depth() == 1 || device.colorCount() == 2;
@@ -368,7 +375,7 @@ void TPxElmText::Draw(QPainter &painter, int left, double zoom, int top)
         painter.translate(at);
         if (FOrientation != 0) painter.rotate(angle);
         // Characters are placed by the top of their cell; Qt draws from the baseline.
-        painter.drawText(QPointF(0, drawMetrics.ascent()), QString::fromStdString(c.Text));
+        painter.drawText(QPointF(0, baseline), QString::fromStdString(c.Text));
         painter.restore();
     }
 
