@@ -6,7 +6,10 @@
 #include "app/mainform.h"
 #include "app/resourcedir.h"
 #include "app/version.h"
+#include "diagnosis/forms/manualsvform.h"
 #include "diagnosis/forms/resultdayform.h"
+#include "diagnosis/forms/resultsettingform.h"
+#include "diagnosis/forms/searchcommentform.h"
 #include "interview/interviewform.h"
 #include "interview/interviewmetsform.h"
 #include "masters/masterwindows.h"
@@ -38,6 +41,7 @@
 #include <QTranslator>
 
 // std
+#include <functional>
 #include <iostream>
 #include <memory>
 
@@ -135,6 +139,14 @@ QWidget *ShowResultScreen(TStartedWindows &started, const std::string &argument)
     return ShowWindow(form);
 }
 
+// The dialogs of the result screen, over a result screen of tab 0, as its function keys open them.
+template <class Dialog>
+QWidget *ShowResultDialog(TStartedWindows &started, const std::function<Dialog *(TResultDayForm &)> &make)
+{
+    QWidget *screen = ShowResultScreen(started, std::string());
+    return screen ? ShowWindow(make(*static_cast<TResultDayForm *>(screen))) : nullptr;
+}
+
 using TArgument = const std::string &;
 const TScreenshotWindow ScreenshotWindows[] = {
     {"main", [](TStartedWindows &s, TArgument) -> QWidget * { return s.MainForm.get(); }},
@@ -147,6 +159,28 @@ const TScreenshotWindow ScreenshotWindows[] = {
     {"svs", [](TStartedWindows &s, TArgument) { return ShowWindow(s.MainForm->MasterWindows().PrepareYearsOldServs()); }},
     {"settings", [](TStartedWindows &s, TArgument) { return ShowWindow(s.MainForm->MasterWindows().PrepareSettings()); }},
     {"result", ShowResultScreen},
+    {"searchcomment",
+     [](TStartedWindows &s, TArgument) {
+         return ShowResultDialog<TSearchCommentForm>(s, [&s](TResultDayForm &screen) {
+             return new TSearchCommentForm(s.MainForm->Model().FCommentClasses, s.MainForm->Model().FComments, &screen);
+         });
+     }},
+    {"manualsv",
+     [](TStartedWindows &s, TArgument) {
+         return ShowResultDialog<TManualSvForm>(s, [](TResultDayForm &screen) {
+             auto *dialog = new TManualSvForm(&screen);
+             dialog->SetTexts(screen.Model().TargetTexts());
+             return dialog;
+         });
+     }},
+    {"resultsetting",
+     [](TStartedWindows &s, TArgument) {
+         return ShowResultDialog<TResultSettingForm>(s, [](TResultDayForm &screen) {
+             auto *dialog = new TResultSettingForm(&screen);
+             dialog->SetLayout(screen.Model().ResultSheetLayout());
+             return dialog;
+         });
+     }},
 };
 
 // The window of "NAME" or "NAME:ARGUMENT".

@@ -49,7 +49,8 @@ TEST(MainWindowScreenshot, EveryNamedWindowIsPhotographed)
     const Case cases[] = {{"main", 700, 450},     {"interview", 700, 500},     {"mets", 300, 200},
                           {"dishes", 800, 400},   {"classes", 400, 400},       {"commentclasses", 300, 300},
                           {"comments", 700, 450}, {"svs", 600, 300},           {"settings", 500, 400},
-                          {"result:1", 784, 544}};
+                          {"result:1", 784, 544}, {"searchcomment", 600, 400}, {"manualsv", 150, 150},
+                          {"resultsetting", 300, 100}};
     std::set<std::pair<int, int>> sizes;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.window);
