@@ -15,8 +15,8 @@ void WriteMaster(const char *what, const std::function<void()> &write)
     try {
         write();
     } catch (const Exception &e) {
-        throw Exception(std::string(what) + "を保存できませんでした。元のマスタはそのままです。\r\n" + e.Message(),
-                        e.ClassName());
+        throw EMasterWriteError(std::string(what) + "を保存できませんでした。元のマスタはそのままです。\r\n" + e.Message(),
+                                e.ClassName());
     }
 }
 

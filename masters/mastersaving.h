@@ -5,6 +5,7 @@
 #pragma once
 
 // lower layers
+#include "core/exceptions.h"
 #include "core/idsetlist.h"
 #include "model/cdvalue.h"
 #include "model/masterfiles.h"
@@ -16,7 +17,14 @@
 
 namespace mirume {
 
-// Runs a write; its error comes back as "<what>を保存できませんでした。元のマスタはそのままです。"
+// A master that could not be written; the file and the list are as they were.
+class EMasterWriteError : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+// Runs a write; its error comes back as EMasterWriteError "<what>を保存できませんでした。元のマスタはそのままです。"
 // followed by the file's own message.
 void WriteMaster(const char *what, const std::function<void()> &write);
 

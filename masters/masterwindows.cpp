@@ -34,6 +34,27 @@ TMasterWindows::~TMasterWindows()
     delete FPicker;
 }
 
+bool TMasterWindows::EditUntilSaved(QDialog &form, const std::function<void()> &save, const std::function<void()> &after)
+{
+    while (form.exec() == QDialog::Accepted) {
+        bool writeFailed = false;
+        const bool saved = RunGuarded(FOwner, [&] {
+            try {
+                save();
+            } catch (const EMasterWriteError &) {
+                writeFailed = true;
+                throw;
+            }
+        });
+        if (after)
+            after();
+        // A master that could not be written brings its window back with what was typed.
+        if (saved || !writeFailed)
+            return saved;
+    }
+    return false;
+}
+
 TSelectForm *TMasterWindows::Picker() const
 {
     return FPicker;
@@ -47,13 +68,9 @@ TMstCookForm *TMasterWindows::PrepareDishes()
 
 bool TMasterWindows::EditDishes()
 {
-    if (PrepareDishes()->exec() != QDialog::Accepted)
-        return false;
-    const bool saved = RunGuarded(FOwner, [this] { ReplaceCookMaster(FDataFolder, FCookForm->Dishes(), FLists.Cooks); });
-    // The tree is rebuilt even after a failed reload: it must not point into dishes that are gone.
-    if (OnDishesChanged)
-        OnDishesChanged();
-    return saved;
+    // The tree is rebuilt whatever happened: it must not point into dishes that are gone.
+    return EditUntilSaved(*PrepareDishes(), [this] { ReplaceCookMaster(FDataFolder, FCookForm->Dishes(), FLists.Cooks); },
+                          OnDishesChanged);
 }
 
 TMstClassesForm *TMasterWindows::PrepareClasses()
@@ -66,13 +83,17 @@ TMstClassesForm *TMasterWindows::PrepareClasses()
 bool TMasterWindows::EditClasses()
 {
     TMstClassesForm *form = PrepareClasses();
-    if (form->exec() != QDialog::Accepted || !form->ClassSet())
-        return false;
-    const bool saved = RunGuarded(FOwner, [&] { ReplaceClassMasters(FDataFolder, *form->ClassSet(), FLists.Classes); });
-    FCookForm->RefreshClassNames();
-    if (OnClassesChanged)
-        OnClassesChanged();
-    return saved;
+    return EditUntilSaved(
+        *form,
+        [&] {
+            if (form->ClassSet())
+                ReplaceClassMasters(FDataFolder, *form->ClassSet(), FLists.Classes);
+        },
+        [this] {
+            FCookForm->RefreshClassNames();
+            if (OnClassesChanged)
+                OnClassesChanged();
+        });
 }
 
 TMstYearsOldSvsForm *TMasterWindows::PrepareYearsOldServs()
@@ -83,9 +104,8 @@ TMstYearsOldSvsForm *TMasterWindows::PrepareYearsOldServs()
 
 bool TMasterWindows::EditYearsOldServs()
 {
-    if (PrepareYearsOldServs()->exec() != QDialog::Accepted)
-        return false;
-    return RunGuarded(FOwner, [this] { ReplaceYearsOldServ(FDataFolder, FSvsForm->Entries(), FLists.YearsOldServs); });
+    return EditUntilSaved(*PrepareYearsOldServs(),
+                          [this] { ReplaceYearsOldServ(FDataFolder, FSvsForm->Entries(), FLists.YearsOldServs); }, {});
 }
 
 TMstCommentClassesForm *TMasterWindows::PrepareCommentClasses()
@@ -98,11 +118,8 @@ TMstCommentClassesForm *TMasterWindows::PrepareCommentClasses()
 bool TMasterWindows::EditCommentClasses()
 {
     TMstCommentClassesForm *form = PrepareCommentClasses();
-    if (form->exec() != QDialog::Accepted)
-        return false;
-    return RunGuarded(FOwner, [&] {
-        ReplaceCommentClasses(FDataFolder, form->EditedCommentClasses(), FLists.CommentClasses);
-    });
+    return EditUntilSaved(
+        *form, [&] { ReplaceCommentClasses(FDataFolder, form->EditedCommentClasses(), FLists.CommentClasses); }, {});
 }
 
 TMstSettingForm *TMasterWindows::PrepareSettings()

@@ -77,6 +77,10 @@ public: // each window loaded as its command shows it, not yet shown (tests and 
     TSelectForm *Picker() const;
 
 private:
+    // Shows the window until it is cancelled or what it returned is saved; after runs after
+    // every save attempt.
+    bool EditUntilSaved(QDialog &form, const std::function<void()> &save, const std::function<void()> &after);
+
     QWidget *FOwner;
     TMasterLists FLists;
     std::string FDataFolder;

@@ -536,6 +536,26 @@ TEST(MstCommentModel, StartNewPresetsAdviceAsANewComment)
     EXPECT_EQ(f.Comments.back()->FClassCd, 1);
 }
 
+// An old file may hold one code twice; the editor then works on the comment shown, never on
+// the other one of the same code.
+TEST(MstCommentModel, ACodeHeldTwiceEditsAndDeletesTheCommentShown)
+{
+    TCommentFixture f;
+    f.Comments.push_back(std::make_unique<TCommentBean>(TCommentBean{300, 1, "ﾆﾊﾞﾝ", "二つめの300"}));
+    SaveComments(f.Path, f.Comments);
+    TMstCommentModel model(f.Comments, f.Classes, f.Path);
+    ASSERT_EQ(model.ShownCount(), 2);
+    model.SelectComment(1);
+    model.SetKana("ｶｴﾀ");
+    model.Register();
+    EXPECT_EQ(f.Comments[1]->FReading, "ｱﾙｸ") << "the 300 of the other class stays";
+    EXPECT_EQ(f.Comments[2]->FReading, "ｶｴﾀ");
+    model.SelectComment(1);
+    model.Delete(true);
+    ASSERT_EQ(f.Comments.size(), 2u);
+    EXPECT_EQ(f.Comments[1]->FMessage, "歩きましょう。");
+}
+
 TEST(MstCommentModel, WithoutCommentClassesANewCommentIsRefused)
 {
     TCommentFixture f;
@@ -611,6 +631,13 @@ TEST(MasterSaving, AReadOnlyDataFolderKeepsEveryMasterAndSaysSo)
         expect(!RowMessageOf([&] { ReplaceClassMasters(folder, newClasses, classes); }).empty(),
                "the class save says it failed");
         expect(classes.Find({1, 0}, true) != nullptr, "the run keeps the old classes");
+        TYearsOldServList svs, editedSvs;
+        editedSvs.push_back(std::make_unique<TYearsOldServBean>());
+        expect(!RowMessageOf([&] { ReplaceYearsOldServ(folder, editedSvs, svs); }).empty(), "the SV save says it failed");
+        TCdValueList commentClasses = {};
+        expect(!RowMessageOf([&] { ReplaceCommentClasses(folder, f.Classes, commentClasses); }).empty(),
+               "the comment class save says it failed");
+        expect(svs.empty() && commentClasses.empty(), "the run keeps the SV and comment class masters");
 
         TMstCommentModel model(f.Comments, f.Classes, f.Path);
         model.StartNew("新しいコメント");
@@ -633,6 +660,8 @@ TEST(MasterSaving, AReadOnlyDataFolderKeepsEveryMasterAndSaysSo)
     EXPECT_EQ(ReadFileBytes(JoinPath(folder, ClassMasterFileName)), classBytes);
     EXPECT_EQ(ReadFileBytes(f.Path), commentBytes);
     EXPECT_FALSE(FileExists(folder + "/mirume.ini"));
+    EXPECT_FALSE(FileExists(JoinPath(folder, YearsOldServFileName)));
+    EXPECT_FALSE(FileExists(JoinPath(folder, CommentClassFileName)));
 }
 
 TEST(MasterSaving, TwoSavesInARowEachReadBackTheOther)

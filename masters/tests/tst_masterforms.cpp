@@ -5,6 +5,7 @@
 // own
 #include "masters/masterformkit.h"
 #include "masters/mastersaving.h"
+#include "masters/masterwindows.h"
 #include "masters/mstclassesform.h"
 #include "masters/mstcommentclassesform.h"
 #include "masters/mstcommentform.h"
@@ -132,6 +133,7 @@ private slots:
     void aCommentTypedInTheEditorIsWrittenAtOnce();
     void anSvRowTypedLastMovesIntoEnergyOrder();
     void theSettingsRefuseABadCodeAndSaveAPickedOne();
+    void aFailedWriteBringsTheDishMasterBackWithTheEdit();
 };
 
 void TestMasterForms::aNewDishRowIsTypedSavedAndReadBack()
@@ -432,6 +434,47 @@ void TestMasterForms::theSettingsRefuseABadCodeAndSaveAPickedOne()
     ReadSettings(path, reread);
     QCOMPARE(reread.FNutritionCds[3], 13);
     QCOMPARE(reread.FTastyClassCd, 5);
+}
+
+void TestMasterForms::aFailedWriteBringsTheDishMasterBackWithTheEdit()
+{
+    TShownMessages shown;
+    test::TTempFolder folder;
+    TIdSetStringList classes = SampleClasses();
+    TCookList cooks;
+    cooks.push_back(Dish(1, "ごはん", 1, 1));
+    TYearsOldServList svs;
+    TCdValueList commentClasses;
+    TCommentList comments;
+    TSettings settings;
+    // A folder in the place of the master file: the rename onto it fails, for root as well.
+    QVERIFY(QDir().mkpath(QString::fromStdString(folder / CookMasterFileName)));
+    QWidget owner;
+    TMasterWindows windows(&owner, {cooks, classes, svs, commentClasses, comments, settings}, folder.Path());
+    int treeRebuilds = 0;
+    windows.OnDishesChanged = [&] { ++treeRebuilds; };
+
+    int shows = 0;
+    std::function<void()> drive = [&] {
+        auto *form = qobject_cast<TMstCookForm *>(QApplication::activeModalWidget());
+        QVERIFY(form);
+        ++shows;
+        if (shows == 1) {
+            TypeIntoCell(form->ctgCook(), cookcol::Name, 1, QStringLiteral("白ごはん"));
+            QTimer::singleShot(0, drive);   // for the window's second showing
+            ClickKey(form->efbFuncs(), 12);
+        } else {
+            QCOMPARE(form->ctgCook()->Text(cookcol::Name, 1), QStringLiteral("白ごはん"));
+            ClickKey(form->efbFuncs(), 0);
+        }
+    };
+    QTimer::singleShot(0, drive);
+    QVERIFY(!windows.EditDishes());
+    QCOMPARE(shows, 2);
+    QCOMPARE(shown.Texts.size(), 1);
+    QVERIFY(shown.Texts[0].startsWith(QStringLiteral("料理マスタを保存できませんでした。元のマスタはそのままです。")));
+    QCOMPARE(cooks.front()->FCookName, std::string("ごはん"));
+    QCOMPARE(treeRebuilds, 1);
 }
 
 } // namespace mirume
