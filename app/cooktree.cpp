@@ -1,6 +1,7 @@
 // own
 #include "app/cooktree.h"
 #include "app/dragcookdata.h"
+#include "app/mainmodel.h"
 
 // Qt
 #include <QHeaderView>
@@ -59,10 +60,7 @@ QMimeData *TCookTree::mimeData(const QList<QTreeWidgetItem *> &items) const
     const TCookBean *dish = DishOf(items.front());
     if (!dish)
         return nullptr;
-    TDragCook drag;
-    drag.FData = dish;
-    drag.FSourceKind = TDragCook::FromTree;
-    return new TDragCookData(drag);
+    return new TDragCookData(TMainModel::TreeDrag(*dish));
 }
 
 QStringList TCookTree::mimeTypes() const

@@ -1,24 +1,22 @@
 // own
 #include "app/mainform.h"
-#include "ui/commandguard.h"
 #include "app/cooktree.h"
 #include "app/dragcookdata.h"
 #include "app/help/helphandler.h"
 #include "app/version.h"
-#include "app/workfile/workfile.h"
-#include "interview/interviewform.h"
-#include "interview/interviewmetsform.h"
-#include "diagnosis/forms/resultdayform.h"
-#include "diagnosis/forms/resultform.h"
 
 // lower layers
 #include "core/exceptions.h"
+#include "diagnosis/forms/resultdayform.h"
+#include "diagnosis/forms/resultform.h"
+#include "interview/interviewform.h"
+#include "interview/interviewmetsform.h"
 #include "masters/masterwindows.h"
 #include "model/datafolder.h"
 #include "model/dietcodes.h"
-#include "model/masterbackup.h"
 #include "model/servcookbean.h"
 #include "model/settings.h"
+#include "ui/commandguard.h"
 #include "ui/controls/messagedisplay.h"
 #include "ui/dialogs/aboutform.h"
 #include "ui/grid/ctrlgrid.h"
@@ -116,9 +114,8 @@ QString DefaultFileDialog(QWidget *parent, TMainForm::TFileDialog kind)
 
 } // namespace
 
-TMainForm::TMainForm(std::string dataFolder, std::string resourceFolder, QWidget *parent)
-    : QMainWindow(parent), FDataFolder(std::move(dataFolder)), FResourceFolder(std::move(resourceFolder)),
-      FConfirm(DefaultConfirm), FFileDialog(DefaultFileDialog)
+TMainForm::TMainForm(TMainModel &model, QWidget *parent)
+    : QMainWindow(parent), FModel(model), FConfirm(DefaultConfirm), FFileDialog(DefaultFileDialog)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("ミルメ"));
@@ -134,28 +131,19 @@ TMainForm::TMainForm(std::string dataFolder, std::string resourceFolder, QWidget
         SyncDayTabs();
         RefreshMenuGrid();
     });
-    // The masters come first; whatever of them loaded is shown even when a later one failed.
-    Guard([this] { FModel.LoadMasters(FDataFolder, FResourceFolder); });
     Guard([this] { RebuildClassTabs(); });
     SyncDayTabs();
 }
 
-TMainForm::~TMainForm()
+// The model outlives the window and the grid calls no window back once it is going, so the
+// children can go in Qt's order.
+TMainForm::~TMainForm() = default;
+
+void TMainForm::LoadMasters(const std::string &dataFolder, const std::string &resourceFolder)
 {
-    // Child widgets would otherwise outlive the model: the base class deletes them after the
-    // members are gone, and a grid editor committing on its way out would reach a dead model.
-    FCtgMenu->OnSetEditText = {};
-    FCtgMenu->OnMouseDown = {};
-    FCtgMenu->OnStartDrag = {};
-    FCtgMenu->OnDragOver = {};
-    FCtgMenu->OnDragDrop = {};
-    FCtgMenu->OnResize = {};
-    delete FResultDayForm;
-    delete FResultForm;
-    delete FInterviewForm;
-    delete FMETsForm;
-    FMasters.reset();
-    delete centralWidget();
+    // Whatever of the masters loaded is shown even when a later one failed.
+    if (RunGuarded(this, [&] { FModel.LoadMasters(dataFolder, resourceFolder); }, [this] { RebuildClassTabs(); }))
+        Guard([this] { RebuildClassTabs(); });
 }
 
 void TMainForm::CreateInterviewWindows()
@@ -165,10 +153,10 @@ void TMainForm::CreateInterviewWindows()
         if (!message.empty())
             TMessageDisplay::Show(this, TMessageDisplay::TKind::Error, MessageText(message));
     });
-    if (FModel.FInterview)
-        FInterviewForm = new TInterviewForm(*FModel.FInterview, this);
-    Guard([this] { FModel.LoadMETsMaster(FDataFolder); });
-    FMETsForm = new TInterviewMETsForm(FModel.FMETs, this);
+    if (FModel.Interview())
+        FInterviewForm = new TInterviewForm(*FModel.Interview(), this);
+    Guard([this] { FModel.LoadMETsMaster(); });
+    FMETsForm = new TInterviewMETsForm(FModel.METs(), this);
     if (FInterviewForm)
         FInterviewForm->SetMETsForm(FMETsForm);
     Action(QStringLiteral("MM_Interview"))->setEnabled(FInterviewForm != nullptr);
@@ -177,20 +165,21 @@ void TMainForm::CreateInterviewWindows()
 TMasterWindows &TMainForm::MasterWindows()
 {
     if (!FMasters) {
+        const TEditableMasters masters = FModel.EditableMasters();
         FMasters = std::make_unique<TMasterWindows>(
             this,
-            TMasterLists{FModel.FCooks, FModel.FClasses, FModel.FYearsOldServs, FModel.FCommentClasses,
-                         FModel.FComments, GlobalSettings()},
-            FDataFolder);
+            TMasterLists{masters.Cooks, masters.Classes, masters.YearsOldServs, masters.CommentClasses,
+                         masters.Comments, GlobalSettings()},
+            FModel.DataFolder());
         FMasters->OnClassesChanged = [this] { RebuildClassTabs(); };
         FMasters->OnDishesChanged = [this] { RebuildDishTree(); };
         // The protein and carbohydrate methods apply to the targets shown now; an interview
         // not yet complete enough to calculate keeps its grid, as it does while it is typed.
         FMasters->OnSettingsChanged = [this] {
-            if (!FModel.FInterview)
+            if (!FModel.Interview())
                 return;
             try {
-                FModel.FInterview->Recalculate();
+                FModel.Interview()->Recalculate();
             } catch (const Exception &) {
             }
         };
@@ -215,13 +204,13 @@ void TMainForm::SetAboutForm(TAboutForm *form)
 
 TResultDayForm *TMainForm::CreateResultScreen()
 {
-    if (!FModel.FInterview)
+    if (!FModel.Interview())
         throw Exception("問診の準備ができていないため、診断できません。");
     delete FResultDayForm;
-    const std::string settingsPath = SettingsPath(FDataFolder);
-    FResultDayForm = new TResultDayForm({FModel.FMenu, FModel.FYearsOldServs, FModel.FInterview->GetTargetEnergy(),
-                                         GlobalSettings(), settingsPath, FResourceFolder},
-                                        FModel.FCommentClasses, FModel.FComments, this);
+    const std::string settingsPath = SettingsPath(FModel.DataFolder());
+    FResultDayForm = new TResultDayForm({FModel.Menu(), FModel.YearsOldServs(), FModel.Interview()->GetTargetEnergy(),
+                                         GlobalSettings(), settingsPath, FModel.ResourceFolder()},
+                                        FModel.CommentClasses(), FModel.Comments(), this);
     FResultDayForm->Prepare();
     return FResultDayForm;
 }
@@ -588,15 +577,8 @@ void TMainForm::ctgMenuMouseDown(Qt::MouseButton button, QPoint pos)
 QMimeData *TMainForm::GridDragData(const QPoint &pressPos)
 {
     const TCell cell = FCtgMenu->MouseCoord(pressPos.x(), pressPos.y());
-    const auto slot = FModel.SlotAtRow(cell.Row);
-    if (!slot)
-        return nullptr;
-    TDragCook drag;
-    drag.FData = FModel.MenuItemAtRow(cell.Row);
-    drag.FSourceKind = TDragCook::FromGrid;
-    drag.FMealKind = slot->FMealKind;
-    drag.FIndex = slot->FSlot;
-    return new TDragCookData(drag);
+    const std::optional<TDragCook> drag = FModel.GridDrag(cell.Row);
+    return drag ? new TDragCookData(*drag) : nullptr;
 }
 
 bool TMainForm::DropOnGrid(const QMimeData *data, const QPoint &pos)
@@ -682,10 +664,7 @@ void TMainForm::DeleteDayClick()
 void TMainForm::OpenWorkFile(const QString &path)
 {
     CloseCellEditor();
-    TWorkState work = FModel.WorkState();
-    const std::vector<std::string> messages = LoadWorkFile(path.toStdString(), work, GlobalSettings());
-    SyncDayTabs();
-    RefreshMenuGrid();
+    const std::vector<std::string> messages = FModel.OpenWork(path.toStdString(), GlobalSettings());
     for (const std::string &message : messages)
         TMessageDisplay::Show(this, TMessageDisplay::TKind::Warning, MessageText(message));
 }
@@ -703,7 +682,7 @@ void TMainForm::MM_File_SaveClick()
     if (path.isEmpty())
         return;
     CloseCellEditor();
-    SaveWorkFile(path.toStdString(), FModel.WorkState());
+    FModel.SaveWork(path.toStdString());
 }
 
 void TMainForm::MM_File_BackupClick()
@@ -711,8 +690,8 @@ void TMainForm::MM_File_BackupClick()
     const QString path = AskFileName(TFileDialog::SaveBackup);
     if (path.isEmpty())
         return;
-    BackupMasters(FDataFolder, path.toStdString());
-    TMessageDisplay::Show(this, TMessageDisplay::TKind::Information, QStringLiteral("バックアップ完了しました。"));
+    const std::string done = FModel.BackupMasters(path.toStdString());
+    TMessageDisplay::Show(this, TMessageDisplay::TKind::Information, MessageText(done));
 }
 
 void TMainForm::MM_File_RestoreClick()
@@ -734,23 +713,18 @@ void TMainForm::AskRestoreBackupFile(const QString &path)
 
 void TMainForm::RestoreBackupFile(const QString &path)
 {
-    RestoreMasters(path.toStdString(), FDataFolder);
+    const std::string done = FModel.RestoreMasters(path.toStdString());
     // The restored files take effect at the next start; the tree shows the masters in memory.
     RebuildDishTree();
-    TMessageDisplay::Show(this, TMessageDisplay::TKind::Warning,
-                          QStringLiteral("リストア完了しました。\nミルメの再起動をしてください"));
+    TMessageDisplay::Show(this, TMessageDisplay::TKind::Warning, MessageText(done));
 }
 
 void TMainForm::MM_File_ClearClick()
 {
-    if (!Confirm(TQuestion::YesNo, QStringLiteral("献立、問診、診断結果のすべてをクリアしますがよろしいですか？")))
+    if (!Confirm(TQuestion::YesNo, MessageText(FModel.ClearWorkQuestion())))
         return;
     CloseCellEditor();
-    TWorkState work = FModel.WorkState();
-    ClearWork(work);
-    FModel.SelectDayTab(0);
-    SyncDayTabs();
-    RefreshMenuGrid();
+    FModel.ClearWork();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -49,15 +49,17 @@ public:
     // The chosen path, or empty for a cancelled dialog. Tests install one that needs no user.
     using TFileDialogHook = std::function<QString(QWidget *parent, TFileDialog kind)>;
 
-    // Builds the window and loads the masters of dataFolder (and NutsMaster.txt of
-    // resourceFolder); a master that fails shows its message and the window is still made,
-    // with the masters from the failed one on empty.
-    TMainForm(std::string dataFolder, std::string resourceFolder, QWidget *parent = nullptr);
+    // Builds the window over the model, which outlives it, and shows what the model holds.
+    explicit TMainForm(TMainModel &model, QWidget *parent = nullptr);
     ~TMainForm() override;
 
 public: // what the other windows and the tests reach
     TMainModel &Model() { return FModel; }
-    const std::string &DataFolder() const { return FDataFolder; }
+    const std::string &DataFolder() const { return FModel.DataFolder(); }
+    // Loads the masters of dataFolder (and NutsMaster.txt of resourceFolder) into the model and
+    // shows them; a master that fails shows its message, with the masters from the failed one
+    // on empty.
+    void LoadMasters(const std::string &dataFolder, const std::string &resourceFolder);
     // Creates the person record, loads the METs master of the data folder and builds the
     // interview and METs interview windows over them, as start-up does in its window order.
     // Failures are shown; the models and windows exist afterwards anyway.
@@ -149,9 +151,7 @@ private:
     void MM_Help_ViewClick();
     void MM_Help_AboutClick();
 
-    std::string FDataFolder;
-    std::string FResourceFolder;
-    TMainModel FModel;
+    TMainModel &FModel;
     QPointer<TAboutForm> FAboutForm;
     QPointer<TInterviewForm> FInterviewForm;
     QPointer<TInterviewMETsForm> FMETsForm;

@@ -7,8 +7,9 @@
 #include "core/numberformat.h"
 #include "model/commentmaster.h"
 #include "model/dietcodes.h"
-#include "model/dragcook.h"
+#include "model/masterbackup.h"
 #include "model/servcookbean.h"
+#include "model/settings.h"
 
 // std
 #include <string_view>
@@ -56,6 +57,8 @@ TMainModel::TMainModel()
 
 void TMainModel::LoadMasters(const std::string &dataFolder, const std::string &resourceFolder)
 {
+    FDataFolder = dataFolder;
+    FResourceFolder = resourceFolder;
     FCooks.clear();
     FClasses.Clear();
     FYearsOldServs.clear();
@@ -72,9 +75,14 @@ void TMainModel::LoadMasters(const std::string &dataFolder, const std::string &r
     LoadNutritionTargets(JoinPath(resourceFolder, NutritionTargetsFileName), FNutritionTargets);
 }
 
-void TMainModel::LoadMETsMaster(const std::string &dataFolder)
+TEditableMasters TMainModel::EditableMasters()
 {
-    FMETs.LoadMaster(JoinPath(dataFolder, METsMasterFileName));
+    return {FCooks, FClasses, FYearsOldServs, FCommentClasses, FComments};
+}
+
+void TMainModel::LoadMETsMaster()
+{
+    FMETs.LoadMaster(JoinPath(FDataFolder, METsMasterFileName));
 }
 
 std::string TMainModel::CreateInterview(const TSettings &settings)
@@ -88,6 +96,68 @@ TWorkState TMainModel::WorkState()
     if (!FInterview)
         throw Exception("問診がまだ準備できていません。");
     return TWorkState{*FInterview, FMETs, FMenu};
+}
+
+// ---------------------------------------------------------------------------------------------
+// file commands
+
+std::vector<std::string> TMainModel::OpenWork(const std::string &path, const TSettings &settings)
+{
+    TChangeNotifier::TScope scope(FNotifier);
+    return LoadWorkFile(path, WorkState(), settings);
+}
+
+void TMainModel::SaveWork(const std::string &path)
+{
+    SaveWorkFile(path, WorkState());
+}
+
+std::string TMainModel::ClearWorkQuestion() const
+{
+    return "献立、問診、診断結果のすべてをクリアしますがよろしいですか？";
+}
+
+void TMainModel::ClearWork()
+{
+    TChangeNotifier::TScope scope(FNotifier);
+    mirume::ClearWork(WorkState());
+    FSelectedTab = 0;
+}
+
+std::string TMainModel::BackupMasters(const std::string &archivePath) const
+{
+    mirume::BackupMasters(FDataFolder, archivePath);
+    return "バックアップ完了しました。";
+}
+
+std::string TMainModel::RestoreMasters(const std::string &archivePath)
+{
+    mirume::RestoreMasters(archivePath, FDataFolder);
+    return "リストア完了しました。\r\nミルメの再起動をしてください";
+}
+
+// ---------------------------------------------------------------------------------------------
+// dragging
+
+TDragCook TMainModel::TreeDrag(const TCookBean &dish)
+{
+    TDragCook drag;
+    drag.FData = &dish;
+    drag.FSourceKind = TDragCook::FromTree;
+    return drag;
+}
+
+std::optional<TDragCook> TMainModel::GridDrag(int row) const
+{
+    const auto slot = SlotAtRow(row);
+    if (!slot)
+        return std::nullopt;
+    TDragCook drag;
+    drag.FData = MenuItemAtRow(row);
+    drag.FSourceKind = TDragCook::FromGrid;
+    drag.FMealKind = slot->FMealKind;
+    drag.FIndex = slot->FSlot;
+    return drag;
 }
 
 // ---------------------------------------------------------------------------------------------

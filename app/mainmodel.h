@@ -14,6 +14,7 @@
 #include "model/cdvalue.h"
 #include "model/commentbean.h"
 #include "model/masterfiles.h"
+#include "model/dragcook.h"
 #include "model/menumodel.h"
 #include "model/yearsoldservbean.h"
 
@@ -26,8 +27,8 @@
 
 namespace mirume {
 
-class TDragCook;
 class TServCookBean;
+struct TSettings;
 
 inline constexpr const char *NewDayTabCaption = "(新規)";
 
@@ -63,6 +64,17 @@ struct TMenuSlot
     int FSlot = 0;       // position in the meal
 };
 
+// The masters as the maintenance windows edit them in place: each saves its master to the data
+// folder, reads it back into these lists and has the main window rebuild what shows them.
+struct TEditableMasters
+{
+    TCookList &Cooks;
+    TIdSetStringList &Classes;
+    TYearsOldServList &YearsOldServs;
+    TCdValueList &CommentClasses;
+    TCommentList &Comments;
+};
+
 // What each popup may offer at the moment it opens.
 struct TGridPopupState
 {
@@ -84,32 +96,53 @@ public:
     TMainModel(const TMainModel &) = delete;
     TMainModel &operator=(const TMainModel &) = delete;
 
-public: // the data of the run; other windows read the masters and the menu here
-    TCookList FCooks;                  // sorted by class, division, dish code
-    TIdSetStringList FClasses{2};      // classes under (class, 0), divisions under (class, division)
-    TYearsOldServList FYearsOldServs;
-    TCdValueList FCommentClasses;
-    TCommentList FComments;
-    TNutritionTargets FNutritionTargets;
-    TMenuModel FMenu;                  // the days and the advice texts
-    TMETsModel FMETs;                  // the activities of the METs interview
-    // The person record; made by CreateInterview once the target table is in.
-    std::unique_ptr<TInterviewModel> FInterview;
+public: // the data of the run; other windows read the masters and the record here
+    const TCookList &Cooks() const { return FCooks; }                  // by class, division, dish code
+    const TIdSetStringList &Classes() const { return FClasses; }       // (class, 0) and (class, division)
+    const TYearsOldServList &YearsOldServs() const { return FYearsOldServs; }
+    const TCdValueList &CommentClasses() const { return FCommentClasses; }
+    const TCommentList &Comments() const { return FComments; }
+    const TNutritionTargets &NutritionTargets() const { return FNutritionTargets; }
+    // The days and the advice texts; a change made through it is seen as a change of the record.
+    TMenuModel &Menu() { return FMenu; }
+    const TMenuModel &Menu() const { return FMenu; }
+    TMETsModel &METs() { return FMETs; }
+    const TMETsModel &METs() const { return FMETs; }
+    // The person record; null until CreateInterview.
+    TInterviewModel *Interview() const { return FInterview.get(); }
+    // The folders LoadMasters read from; empty before.
+    const std::string &DataFolder() const { return FDataFolder; }
+    const std::string &ResourceFolder() const { return FResourceFolder; }
 
 public: // loading
     // Empties every master, then reads them in the fixed order from the data folder (class and
     // division, dish, SV target, comment class, comment masters) and NutsMaster.txt from the
-    // resource folder. The first failure passes on; the masters after it stay empty and the
-    // one that failed keeps what it read before the bad line.
+    // resource folder, which it keeps for the later commands. The first failure passes on; the
+    // masters after it stay empty and the one that failed keeps what it read before the bad line.
     void LoadMasters(const std::string &dataFolder, const std::string &resourceFolder);
+    // For the maintenance windows only; the menu keeps its own copies of the dishes it serves.
+    TEditableMasters EditableMasters();
 
-    // The METs master of the data folder into FMETs; a failure passes on.
-    void LoadMETsMaster(const std::string &dataFolder);
+    // The METs master of the data folder into METs(); a failure passes on.
+    void LoadMETsMaster();
     // Makes the person record over the loaded target table and the settings (which must live
     // for the run); returns its start-up message, empty when there is none.
     std::string CreateInterview(const TSettings &settings);
     // The state the save file holds. Exception before CreateInterview.
     TWorkState WorkState();
+
+public: // the record's file commands and the masters' backup
+    // Reads a save file into the record as LoadWorkFile does (a refused file changes nothing);
+    // the day tabs follow the days as SyncDayTabs says. Returns the load's warnings.
+    std::vector<std::string> OpenWork(const std::string &path, const TSettings &settings);
+    void SaveWork(const std::string &path);
+    // Empties the menu, the interview and the METs grid; day 1 selected afterwards.
+    void ClearWork();
+    std::string ClearWorkQuestion() const;
+    // The masters of the data folder into an archive, and back; the restored files take
+    // effect at the next start. Each returns what the window says when it is done.
+    std::string BackupMasters(const std::string &archivePath) const;
+    std::string RestoreMasters(const std::string &archivePath);
 
 public: // class tabs and dish tree
     // One tab per class entry, in ascending class code.
@@ -135,6 +168,12 @@ public: // day tabs: one per day, then "(新規)"
     // day whose tab is inserted before "(新規)" and selected.
     std::optional<int> GetCurrentDay(bool create);
     const TMenuBean *GetCurrentMenu() const;
+
+public: // dragging dishes
+    // A drag of a dish of the tree: a copy with ratio 1 is dropped.
+    static TDragCook TreeDrag(const TCookBean &dish);
+    // A drag of the dish shown on the row, which a drop moves; none on a row without a dish.
+    std::optional<TDragCook> GridDrag(int row) const;
 
 public: // rows of the menu grid for the selected day
     // Every meal shows its dishes and one empty row: dishes + 3.
@@ -190,6 +229,18 @@ private:
     // Brings the day tabs to the number of days the way a tab control would: tabs are added
     // and removed just before "(新規)", and the selection follows its tab.
     void SyncDayTabs();
+
+    TCookList FCooks;
+    TIdSetStringList FClasses{2};
+    TYearsOldServList FYearsOldServs;
+    TCdValueList FCommentClasses;
+    TCommentList FComments;
+    TNutritionTargets FNutritionTargets;
+    TMenuModel FMenu;
+    TMETsModel FMETs;
+    std::unique_ptr<TInterviewModel> FInterview;
+    std::string FDataFolder;
+    std::string FResourceFolder;
 
     int FDayTabCount = 2;
     int FSelectedTab = 0;

@@ -1,11 +1,17 @@
 // own
 #include "app/startup.h"
-#include "ui/commandguard.h"
 #include "app/commandline.h"
 #include "app/help/helphandler.h"
 #include "app/mainform.h"
+#include "app/mainmodel.h"
 #include "app/resourcedir.h"
 #include "app/version.h"
+
+// lower layers
+#include "core/exceptions.h"
+#include "core/fileutils.h"
+#include "core/numberformat.h"
+#include "diagnosis/charts/chartclasses.h"
 #include "diagnosis/forms/manualsvform.h"
 #include "diagnosis/forms/resultdayform.h"
 #include "diagnosis/forms/resultsettingform.h"
@@ -19,15 +25,9 @@
 #include "masters/mstcookform.h"
 #include "masters/mstsettingform.h"
 #include "masters/mstyearsoldsvsform.h"
-
-// lower layers
-#include "core/exceptions.h"
-#include "core/fileutils.h"
-#include "core/numberformat.h"
-#include "diagnosis/charts/chartclasses.h"
-#include "diagnosis/forms/resultdayform.h"
 #include "model/datafolder.h"
 #include "model/settings.h"
+#include "ui/commandguard.h"
 #include "ui/controls/messagedisplay.h"
 #include "ui/dialogs/aboutform.h"
 
@@ -247,8 +247,10 @@ std::unique_ptr<TStartedWindows> CreateWindows(const std::string &dataDirOption)
     RegisterChartClasses();
 
     // The windows in their order; the main window is the first and loads the masters.
-    started->MainForm = std::make_unique<TMainForm>(started->DataFolder, started->ResourceFolder);
+    started->Model = std::make_unique<TMainModel>();
+    started->MainForm = std::make_unique<TMainForm>(*started->Model);
     TMainForm &mainForm = *started->MainForm;
+    mainForm.LoadMasters(started->DataFolder, started->ResourceFolder);
     mainForm.CreateInterviewWindows();
     mainForm.MasterWindows();
     // F5 of the result screen registers the advice (its selection, or all of it) as a new comment.

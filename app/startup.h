@@ -12,15 +12,17 @@ namespace mirume {
 
 class THelpHandler;
 class TMainForm;
+class TMainModel;
 struct TCommandLine;
 
 // What start-up has built when the event loop is about to run. The main window goes before
-// the help handler, as the members are declared in the other order.
+// its model and the help handler, as the members are declared in the other order.
 struct TStartedWindows
 {
     std::string DataFolder;
     std::string ResourceFolder;
     std::unique_ptr<THelpHandler> Help;
+    std::unique_ptr<TMainModel> Model;
     std::unique_ptr<TMainForm> MainForm;
 
     TStartedWindows();

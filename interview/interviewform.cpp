@@ -413,9 +413,7 @@ void TInterviewForm::OpenMETsForm()
         return;
     if (FMETsForm->exec() != QDialog::Accepted)
         return;
-    const QString result = FMETsForm->ResultText();
-    if (!result.isEmpty())
-        RunGuarded(this, [&] { FModel.SetMetsText(result.toStdString()); }, [this] { Refresh(); });
+    RunGuarded(this, [&] { FModel.TakeMETsResult(FMETsForm->Model()); }, [this] { Refresh(); });
 }
 
 void TInterviewForm::Refresh()

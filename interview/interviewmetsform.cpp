@@ -218,11 +218,6 @@ void TInterviewMETsForm::SetConfirmProblems(TConfirmProblems confirm)
     FConfirm = std::move(confirm);
 }
 
-QString TInterviewMETsForm::ResultText() const
-{
-    return FResult->text();
-}
-
 const TMETsBean *TInterviewMETsForm::CurrentBean() const
 {
     const QTreeWidgetItem *item = FTree->currentItem();

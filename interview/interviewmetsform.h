@@ -48,7 +48,6 @@ public: // wiring and result
     // Replaces the error-list dialog (which blocks until answered); empty restores it.
     void SetConfirmProblems(TConfirmProblems confirm);
     // The average METs per hour as lblMETs shows it; empty when no row covers any time.
-    QString ResultText() const;
 
 public: // controls
     QTreeWidget *trvMETs() const { return FTree; }

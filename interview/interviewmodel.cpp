@@ -1,5 +1,6 @@
 // own
 #include "interview/interviewmodel.h"
+#include "interview/metsmodel.h"
 
 // lower layers
 #include "core/exceptions.h"
@@ -369,6 +370,12 @@ void TInterviewModel::SetMetsText(const std::string &text)
     TChangeNotifier::TScope scope(FNotifier);
     FMets = text;
     Recalculate();
+}
+
+void TInterviewModel::TakeMETsResult(const TMETsModel &mets)
+{
+    if (!mets.AverageText().empty())
+        SetMetsText(mets.AverageText());
 }
 
 void TInterviewModel::SetPage(int page)

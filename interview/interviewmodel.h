@@ -22,6 +22,8 @@
 
 namespace mirume {
 
+class TMETsModel;
+
 struct TSettings;
 
 // Pages of the energy method, as stored in the settings and the save file.
@@ -122,6 +124,9 @@ public: // commands named after what the user does; each runs the rule of that c
     void SetActivityFactorText(const std::string &text);
     void SetStressFactorText(const std::string &text);
     void SetMetsText(const std::string &text);
+    // The METs interview's average as the METs text when it has one ("決定" of that window);
+    // without an average the text stays.
+    void TakeMETsResult(const TMETsModel &mets);
     // 0..2; any other page throws Exception "栄養計算方法が不明です。" and nothing changes.
     void SetPage(int page);
     // Unlocking recalculates at once; locking keeps the grid as it is.

@@ -19,6 +19,11 @@ class TCookBean
 public:
     TCookBean() = default;
     virtual ~TCookBean() = default;
+    // A value copy holds the master's fields only; a served dish is copied whole by Clone.
+    TCookBean(const TCookBean &) = default;
+    TCookBean &operator=(const TCookBean &) = default;
+    TCookBean(TCookBean &&) = default;
+    TCookBean &operator=(TCookBean &&) = default;
 
     // Copies code, name, class, division, servings and nutrients; a derived receiver adds its
     // own fields (see TServCookBean).

@@ -6,8 +6,11 @@
 
 // lower layers
 #include "core/exceptions.h"
+#include "core/fileutils.h"
+#include "interview/interviewmodel.h"
 #include "model/dragcook.h"
 #include "model/servcookbean.h"
+#include "model/settings.h"
 
 // std
 #include <gtest/gtest.h>
@@ -30,15 +33,15 @@ TCookBean Dish(int code, const std::string &name)
 // Breakfast A, B; lunch empty; dinner C: the day the row rules are easiest to get wrong on.
 void FillTwoBreakfastsOneDinner(TMainModel &model)
 {
-    model.FMenu.AddDish(0, 1, Dish(1, "A"));
-    model.FMenu.AddDish(0, 1, Dish(2, "B"));
-    model.FMenu.AddDish(0, 3, Dish(3, "C"));
+    model.Menu().AddDish(0, 1, Dish(1, "A"));
+    model.Menu().AddDish(0, 1, Dish(2, "B"));
+    model.Menu().AddDish(0, 3, Dish(3, "C"));
 }
 
 std::vector<std::string> MealNames(const TMainModel &model, int day, int meal)
 {
     std::vector<std::string> names;
-    for (const auto &dish : model.FMenu.Day(day).GetMeal(meal))
+    for (const auto &dish : model.Menu().Day(day).GetMeal(meal))
         names.push_back(dish->FCookName);
     return names;
 }
@@ -95,13 +98,13 @@ TEST(MainModelAdd, ADishGoesToTheEndOfTheMealOfTheRow)
 {
     TMainModel model;
     FillTwoBreakfastsOneDinner(model);
-    model.FMenu.AddDish(0, 2, Dish(4, "L1"));
+    model.Menu().AddDish(0, 2, Dish(4, "L1"));
     // Rows: A B _ | L1 _ | C _ — row 4 is lunch's empty row.
     model.AddDish(Dish(5, "L2"), 4);
     EXPECT_EQ(MealNames(model, 0, 2), (TNames{"L1", "L2"}));
-    EXPECT_EQ(model.FMenu.Day(0).GetMeal(2).back()->FRatio, Currency(1));
+    EXPECT_EQ(model.Menu().Day(0).GetMeal(2).back()->FRatio, Currency(1));
     EXPECT_THROW(model.AddDish(Dish(6, "X"), 99), Exception);
-    EXPECT_EQ(model.FMenu.DayCount(), 1);
+    EXPECT_EQ(model.Menu().DayCount(), 1);
 }
 
 TEST(MainModelAdd, AddingOnTheNewTabCreatesAndSelectsTheNextDay)
@@ -113,7 +116,7 @@ TEST(MainModelAdd, AddingOnTheNewTabCreatesAndSelectsTheNextDay)
     notified = 0;
     model.AddDish(Dish(1, "A"), 2);
     EXPECT_EQ(notified, 1) << "one change, one notification";
-    EXPECT_EQ(model.FMenu.DayCount(), 2);
+    EXPECT_EQ(model.Menu().DayCount(), 2);
     EXPECT_EQ(model.DayTabCaptions(), (TNames{"1日目", "2日目", "(新規)"}));
     EXPECT_EQ(model.SelectedDayTab(), 1);
     EXPECT_EQ(MealNames(model, 1, 3), (TNames{"A"}));
@@ -145,7 +148,7 @@ TEST(MainModelDrop, TreeAndGridDrags)
         TMainModel model;
         FillTwoBreakfastsOneDinner(model);
         const TCookBean fromTree = Dish(9, "T");
-        model.FMenu.SetRatio(0, 1, 0, Currency::FromRaw(5000));
+        model.Menu().SetRatio(0, 1, 0, Currency::FromRaw(5000));
         TDragCook drag;
         bool ended = false;
         drag.FEndDrag = [&] { ended = true; };
@@ -163,14 +166,14 @@ TEST(MainModelDrop, TreeAndGridDrags)
         EXPECT_EQ(MealNames(model, 0, 1), c.breakfast);
         EXPECT_EQ(MealNames(model, 0, 3), c.dinner);
         if (c.newDayDinner.empty()) {
-            EXPECT_EQ(model.FMenu.DayCount(), 1);
+            EXPECT_EQ(model.Menu().DayCount(), 1);
         } else {
-            ASSERT_EQ(model.FMenu.DayCount(), 2);
+            ASSERT_EQ(model.Menu().DayCount(), 2);
             EXPECT_EQ(MealNames(model, 1, 3), c.newDayDinner);
             EXPECT_EQ(model.SelectedDayTab(), 1);
         }
         if (c.dropped && c.sourceKind == TDragCook::FromGrid) {
-            const auto &target = model.FMenu.Day(0).GetMeal(model.MealOfRow(c.row));
+            const auto &target = model.Menu().Day(0).GetMeal(model.MealOfRow(c.row));
             EXPECT_EQ(target.back()->FRatio, Currency::FromRaw(5000)) << "a moved dish keeps its ratio";
         }
     }
@@ -193,7 +196,7 @@ TEST(MainModelEdit, NamesAndRatiosTypedIntoTheGrid)
         TMainModel model;
         FillTwoBreakfastsOneDinner(model);
         EXPECT_EQ(model.EditCell(c.col, c.row, c.text), c.changed);
-        const TServCookBean &dish = *model.FMenu.Day(0).GetMeal(1).front();
+        const TServCookBean &dish = *model.Menu().Day(0).GetMeal(1).front();
         EXPECT_EQ(dish.FCookName, c.name);
         EXPECT_EQ(dish.FRatio.Raw(), c.ratioRaw);
         EXPECT_EQ(TMainModel::RatioText(dish), c.ratioRaw == 5000 ? "0.5" : c.ratioRaw == 0 ? "0" : "1");
@@ -211,20 +214,20 @@ TEST(MainModelDays, RemovingADayKeepsTheTabsNumberedFromOne)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
         TMainModel model;
-        model.FMenu.AddDay();
-        model.FMenu.AddDay();
+        model.Menu().AddDay();
+        model.Menu().AddDay();
         const char *const names[] = {"d1", "d2", "d3"};
         for (int day = 0; day < 3; ++day)
-            model.FMenu.AddDish(day, 1, Dish(day, names[day]));
+            model.Menu().AddDish(day, 1, Dish(day, names[day]));
         ASSERT_EQ(model.DayTabCount(), 4);
         model.SelectDayTab(c.selected);
         EXPECT_EQ(model.DaysPopupState().FDeleteDay, c.removed);
         EXPECT_EQ(model.RemoveCurrentDay(), c.removed);
         TNames first;
-        for (int day = 0; day < model.FMenu.DayCount(); ++day)
+        for (int day = 0; day < model.Menu().DayCount(); ++day)
             first.push_back(MealNames(model, day, 1).front());
         EXPECT_EQ(first, c.firstDishes);
-        EXPECT_EQ(model.DayTabCount(), model.FMenu.DayCount() + 1);
+        EXPECT_EQ(model.DayTabCount(), model.Menu().DayCount() + 1);
         EXPECT_EQ(model.DayTabCaptions().back(), "(新規)");
         EXPECT_EQ(model.SelectedDayTab(), c.selectedAfter);
     }
@@ -237,12 +240,12 @@ TEST(MainModelDays, TheLastDayCanOnlyBeCleared)
     EXPECT_FALSE(model.DaysPopupState().FDeleteDay);
     EXPECT_FALSE(model.GridPopupState(0).FDeleteDay);
     EXPECT_FALSE(model.RemoveCurrentDay());
-    EXPECT_EQ(model.FMenu.DayCount(), 1);
+    EXPECT_EQ(model.Menu().DayCount(), 1);
     int notified = 0;
     const TConnection listening = model.OnChanged([&] { ++notified; });
     EXPECT_TRUE(model.ClearDay());
     EXPECT_EQ(notified, 1) << "three removals, one notification";
-    EXPECT_TRUE(model.FMenu.Day(0).IsEmpty());
+    EXPECT_TRUE(model.Menu().Day(0).IsEmpty());
 }
 
 TEST(MainModelDays, TabsFollowTheDaysWhenTheMenuIsReplaced)
@@ -258,12 +261,12 @@ TEST(MainModelDays, TabsFollowTheDaysWhenTheMenuIsReplaced)
         SCOPED_TRACE(c.why);
         TMainModel model;
         for (int day = 1; day < c.daysBefore; ++day)
-            model.FMenu.AddDay();
+            model.Menu().AddDay();
         model.SelectDayTab(c.selectedBefore);
         TMenuDays days;
         for (int day = 0; day < c.daysAfter; ++day)
             days.push_back(std::make_unique<TMenuBean>());
-        model.FMenu.ReplaceDays(std::move(days));
+        model.Menu().ReplaceDays(std::move(days));
         EXPECT_EQ(model.DayTabCount(), c.daysAfter + 1);
         EXPECT_EQ(model.DayTabCaption(c.daysAfter - 1), std::to_string(c.daysAfter) + "日目");
         EXPECT_EQ(model.SelectedDayTab(), c.selectedAfter);
@@ -274,7 +277,7 @@ TEST(MainModelPopups, EnableRulesAndQuestions)
 {
     TMainModel model;
     FillTwoBreakfastsOneDinner(model);
-    model.FMenu.AddDay();
+    model.Menu().AddDay();
     const TGridPopupState onDish = model.GridPopupState(0);
     EXPECT_TRUE(onDish.FDeleteDish && onDish.FClearDay && onDish.FDeleteDay);
     EXPECT_FALSE(model.GridPopupState(2).FDeleteDish) << "breakfast's empty row";
@@ -318,18 +321,20 @@ TEST(MainModelTree, DishCaptionsCarryTheirNonZeroServings)
 TEST(MainModelTree, TabsAndDivisionsInCodeOrderDishesInMasterOrder)
 {
     TMainModel model;
-    model.FClasses.SetString({2, 0}, "副菜");
-    model.FClasses.SetString({2, 5}, "汁物");
-    model.FClasses.SetString({2, 1}, "サラダ");
+    TIdSetStringList &classes = model.EditableMasters().Classes;
+    classes.SetString({2, 0}, "副菜");
+    classes.SetString({2, 5}, "汁物");
+    classes.SetString({2, 1}, "サラダ");
     // A class that only a division names gets no tab, and must not shift the tabs after it.
-    model.FClasses.SetString({1, 1}, "孤児");
-    model.FClasses.SetString({3, 0}, "主菜");
+    classes.SetString({1, 1}, "孤児");
+    classes.SetString({3, 0}, "主菜");
+    TCookList &cooks = model.EditableMasters().Cooks;
     const std::tuple<int, int, const char *> dishes[] = {{2, 1, "S2"}, {2, 5, "M"}, {2, 1, "S1"}, {3, 1, "X"}};
     for (const auto &[cls, div, name] : dishes) {
         auto dish = std::make_unique<TCookBean>(Dish(0, name));
         dish->FClassCd = cls;
         dish->FDivisionCd = div;
-        model.FCooks.push_back(std::move(dish));
+        cooks.push_back(std::move(dish));
     }
     const std::vector<TClassTab> tabs = model.ClassTabs();
     ASSERT_EQ(tabs.size(), 2u);
@@ -379,23 +384,116 @@ TEST(MainModelLoad, MastersLoadInOrderAndAFailureLeavesTheLaterOnesEmpty)
         TMainModel model;
         model.LoadMasters(folder.Path(), folder.Path());
         EXPECT_EQ(model.ClassTabs().size(), 2u);
-        EXPECT_EQ(model.FCooks.size(), 4u);
-        EXPECT_EQ(model.FYearsOldServs.size(), 2u);
-        EXPECT_EQ(model.FCommentClasses.size(), 1u);
-        EXPECT_TRUE(model.FComments.empty()) << "a missing comment master is no error";
-        EXPECT_EQ(model.FNutritionTargets.Items.size(), 2u);
+        EXPECT_EQ(model.Cooks().size(), 4u);
+        EXPECT_EQ(model.YearsOldServs().size(), 2u);
+        EXPECT_EQ(model.CommentClasses().size(), 1u);
+        EXPECT_TRUE(model.Comments().empty()) << "a missing comment master is no error";
+        EXPECT_EQ(model.NutritionTargets().Items.size(), 2u);
         model.LoadMasters(folder.Path(), folder.Path());
-        EXPECT_EQ(model.FCooks.size(), 4u) << "a second load replaces, it does not add";
+        EXPECT_EQ(model.Cooks().size(), 4u) << "a second load replaces, it does not add";
     }
     {
         TMasterFolder folder;
         std::filesystem::remove(folder.Path() + "/YearsOldServ.txt");
         TMainModel model;
         EXPECT_THROW(model.LoadMasters(folder.Path(), folder.Path()), EInOutError);
-        EXPECT_EQ(model.FCooks.size(), 4u) << "loaded before the failure";
-        EXPECT_TRUE(model.FCommentClasses.empty()) << "after the failure";
-        EXPECT_TRUE(model.FNutritionTargets.Items.empty());
+        EXPECT_EQ(model.Cooks().size(), 4u) << "loaded before the failure";
+        EXPECT_TRUE(model.CommentClasses().empty()) << "after the failure";
+        EXPECT_TRUE(model.NutritionTargets().Items.empty());
     }
+}
+
+// A model as start-up makes it: the fixture masters, the person record, the METs master.
+struct TLoadedModel
+{
+    TMasterFolder Folder;
+    TSettings Settings;
+    TMainModel Model;
+    TLoadedModel()
+    {
+        Model.LoadMasters(Folder.Path(), Folder.Path());
+        Model.CreateInterview(Settings);
+        Model.LoadMETsMaster();
+    }
+    std::string File(const char *name) const { return JoinPath(Folder.Path(), name); }
+};
+
+TEST(MainModelWork, SaveClearOpenWithoutAWindow)
+{
+    TLoadedModel loaded;
+    TMainModel &model = loaded.Model;
+    FillTwoBreakfastsOneDinner(model);
+    model.SelectDayTab(1);
+    model.AddDish(Dish(7, "D2"), 0);   // creates day 2
+    model.Interview()->SetName("山田");
+    const std::string path = loaded.File("work.mls");
+    model.SaveWork(path);
+
+    int notified = 0;
+    const TConnection listening = model.OnChanged([&] { ++notified; });
+    EXPECT_EQ(model.ClearWorkQuestion(), "献立、問診、診断結果のすべてをクリアしますがよろしいですか？");
+    model.ClearWork();
+    EXPECT_EQ(notified, 1) << "one command, one notification";
+    EXPECT_EQ(model.DayTabCaptions(), (TNames{"1日目", "(新規)"}));
+    EXPECT_EQ(model.SelectedDayTab(), 0) << "day 1 selected afterwards";
+    EXPECT_TRUE(model.Menu().Day(0).IsEmpty());
+    EXPECT_EQ(model.Interview()->Name(), "");
+
+    notified = 0;
+    EXPECT_TRUE(model.OpenWork(path, loaded.Settings).empty());
+    EXPECT_EQ(notified, 1);
+    EXPECT_EQ(model.DayTabCaptions(), (TNames{"1日目", "2日目", "(新規)"}));
+    EXPECT_EQ(MealNames(model, 0, 1), (TNames{"A", "B"}));
+    EXPECT_EQ(MealNames(model, 1, 1), (TNames{"D2"}));
+    EXPECT_EQ(model.Interview()->Name(), "山田");
+
+    // A file that is not there changes nothing.
+    EXPECT_THROW(model.OpenWork(loaded.File("missing.mls"), loaded.Settings), Exception);
+    EXPECT_EQ(model.Menu().DayCount(), 2);
+    EXPECT_EQ(model.Interview()->Name(), "山田");
+}
+
+TEST(MainModelWork, BackupAndRestoreOfTheDataFolder)
+{
+    TLoadedModel loaded;
+    WriteFileAtomic(loaded.File("Comment.bin"), std::string(8, '\0'));   // the backup carries all seven
+    const std::string archive = loaded.File("masters.mlb");
+    EXPECT_EQ(loaded.Model.BackupMasters(archive), "バックアップ完了しました。");
+    const std::string cookMaster = loaded.File("CookMaster.txt");
+    const std::string before = ReadFileBytes(cookMaster);
+    WriteFileAtomic(cookMaster, "changed\r\n");
+    EXPECT_EQ(loaded.Model.RestoreMasters(archive), "リストア完了しました。\r\nミルメの再起動をしてください");
+    EXPECT_EQ(ReadFileBytes(cookMaster), before);
+    EXPECT_THROW(loaded.Model.RestoreMasters(loaded.File("missing.mlb")), Exception);
+}
+
+TEST(MainModelDrag, APayloadForEachKindOfRow)
+{
+    TMainModel model;
+    FillTwoBreakfastsOneDinner(model);
+    // Rows: A B _ | _ | C _
+    struct Case { const char *why; int row; bool drag; int meal, slot; const char *name; };
+    const Case cases[] = {
+        {"the second breakfast", 1, true, 1, 1, "B"},
+        {"the dinner dish", 4, true, 3, 0, "C"},
+        {"breakfast's empty row", 2, false, 0, 0, nullptr},
+        {"below the last row", 9, false, 0, 0, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::optional<TDragCook> drag = model.GridDrag(c.row);
+        ASSERT_EQ(drag.has_value(), c.drag);
+        if (!drag)
+            continue;
+        EXPECT_EQ(drag->FSourceKind, TDragCook::FromGrid);
+        EXPECT_EQ(drag->FMealKind, c.meal);
+        EXPECT_EQ(drag->FIndex, c.slot);
+        EXPECT_EQ(drag->FData->FCookName, c.name);
+    }
+    const TCookBean tree = Dish(3, "T");
+    const TDragCook fromTree = TMainModel::TreeDrag(tree);
+    EXPECT_EQ(fromTree.FSourceKind, TDragCook::FromTree);
+    EXPECT_EQ(fromTree.FData, &tree);
 }
 
 } // namespace

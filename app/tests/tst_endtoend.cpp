@@ -169,9 +169,9 @@ QStringList TabCaptions(const QTabBar *tabs)
 QStringList MenuLines(const TMainModel &model)
 {
     QStringList lines;
-    for (int day = 0; day < model.FMenu.DayCount(); ++day)
+    for (int day = 0; day < model.Menu().DayCount(); ++day)
         for (int meal = 1; meal <= 3; ++meal)
-            for (const auto &dish : model.FMenu.Day(day).GetMeal(meal))
+            for (const auto &dish : model.Menu().Day(day).GetMeal(meal))
                 lines << QStringLiteral("%1/%2 %3 ×%4")
                              .arg(day + 1)
                              .arg(meal)
@@ -448,7 +448,7 @@ void TstEndToEnd::AWholeWorkIsComposedSavedClearedAndOpenedAgain()
     PressToFocus(Qt::Key_Return);
     QVERIFY(!grid->EditorMode());
     QCOMPARE(grid->Text(2, 1), QStringLiteral("0.5"));
-    const QString riceName = QString::fromStdString(form.Model().FMenu.Day(0).GetMeal(1).front()->FCookName);
+    const QString riceName = QString::fromStdString(form.Model().Menu().Day(0).GetMeal(1).front()->FCookName);
     const QStringList menu{QStringLiteral("1/1 %1 ×1").arg(riceName), QStringLiteral("1/1 %1 ×0.5").arg(riceName),
                            QStringLiteral("1/3 %1 ×1").arg(soupName), QStringLiteral("2/2 %1 ×1").arg(soupName)};
     QCOMPARE(MenuLines(form.Model()), menu);
@@ -463,9 +463,9 @@ void TstEndToEnd::AWholeWorkIsComposedSavedClearedAndOpenedAgain()
     QVERIFY(!QTest::currentTestFailed());
     QVERIFY(!interview->isVisible());
     QVERIFY2(FClosingProblems.isEmpty(), qPrintable(FClosingProblems.join(QLatin1Char('\n'))));
-    QCOMPARE(form.Model().FInterview->GetTargetEnergy(), Currency::FromDouble(1614.5));
+    QCOMPARE(form.Model().Interview()->GetTargetEnergy(), Currency::FromDouble(1614.5));
     const QStringList person = InterviewFields(*interview);
-    QCOMPARE(form.Model().FMETs.RowCount(), 4);
+    QCOMPARE(form.Model().METs().RowCount(), 4);
 
     form.Action(QStringLiteral("MM_File_Save"))->trigger();
     QVERIFY(QFile::exists(FSaved));
@@ -481,7 +481,7 @@ void TstEndToEnd::AWholeWorkIsComposedSavedClearedAndOpenedAgain()
     QCOMPARE(interview->pgcCalc()->currentIndex(), CalcPageIntake);
     QCOMPARE(interview->jdeBirthDay()->Date(), Today());
     QVERIFY(interview->ctgTargets()->Text(1, 1) != ExpectedEnergy);
-    QCOMPARE(form.Model().FMETs.RowCount(), 2);
+    QCOMPARE(form.Model().METs().RowCount(), 2);
 
     form.Action(QStringLiteral("MM_File_Open"))->trigger();
     QCOMPARE(TabCaptions(form.tbcDays()),
@@ -489,8 +489,8 @@ void TstEndToEnd::AWholeWorkIsComposedSavedClearedAndOpenedAgain()
     QCOMPARE(MenuLines(form.Model()), menu);
     QCOMPARE(InterviewFields(*interview), person);
     QCOMPARE(interview->ctgTargets()->Text(1, 1), ExpectedEnergy);
-    QCOMPARE(form.Model().FMETs.RowCount(), 4);
-    QCOMPARE(QString::fromStdString(form.Model().FMETs.Row(2).To), QStringLiteral("24:00"));
+    QCOMPARE(form.Model().METs().RowCount(), 4);
+    QCOMPARE(QString::fromStdString(form.Model().METs().Row(2).To), QStringLiteral("24:00"));
     // The grid shows the loaded day in its meal blocks.
     ClickTab(form.tbcDays(), 0);
     QCOMPARE(grid->RowCountEx(), 6);

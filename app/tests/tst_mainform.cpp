@@ -96,6 +96,7 @@ class TstMainForm : public QObject
     Q_OBJECT
 
 private:
+    std::unique_ptr<TMainModel> FModel;   // outlives the window, as at start-up
     std::unique_ptr<TMainForm> FForm;
     std::vector<TShown> FShown;
     QStringList FAsked;
@@ -104,7 +105,10 @@ private:
     // A window over the fixture masters whose questions and messages are answered here.
     TMainForm &Open(const std::string &dataFolder = FixtureFolder)
     {
-        FForm = std::make_unique<TMainForm>(dataFolder, dataFolder);
+        FForm.reset();
+        FModel = std::make_unique<TMainModel>();
+        FForm = std::make_unique<TMainForm>(*FModel);
+        FForm->LoadMasters(dataFolder, dataFolder);
         FForm->SetConfirmHook([this](QWidget *, TMainForm::TQuestion, const QString &text) {
             FAsked << text;
             return FAnswer;
@@ -133,7 +137,7 @@ private:
     std::vector<std::string> Meal(int day, int meal)
     {
         std::vector<std::string> names;
-        for (const auto &d : FForm->Model().FMenu.Day(day).GetMeal(meal))
+        for (const auto &d : FForm->Model().Menu().Day(day).GetMeal(meal))
             names.push_back(d->FCookName);
         return names;
     }
@@ -175,7 +179,7 @@ private slots:
     void TwoBreakfastsAndOneDinnerMakeSixRowsInThreeBlocks()
     {
         TMainForm &form = Open();
-        TMenuModel &menu = form.Model().FMenu;
+        TMenuModel &menu = form.Model().Menu();
         menu.AddDish(0, 1, Dish("A"));
         menu.AddDish(0, 1, Dish("B"));
         menu.AddDish(0, 3, Dish("C"));
@@ -208,7 +212,7 @@ private slots:
     void AddingWhileOnALunchRowAppendsToLunch()
     {
         TMainForm &form = Open();
-        form.Model().FMenu.AddDish(0, 2, Dish("L1"));
+        form.Model().Menu().AddDish(0, 2, Dish("L1"));
         form.tbcMeals()->setCurrentIndex(1);   // 副菜: サラダ (野菜サラダ, ポテトサラダ), 汁物 (味噌汁)
         TCookTree *tree = form.trvCooks();
         QCOMPARE(tree->topLevelItemCount(), 2);
@@ -267,7 +271,7 @@ private slots:
         QFETCH(QStringList, breakfast);
         QFETCH(QStringList, dinner);
         TMainForm &form = Open();
-        TMenuModel &menu = form.Model().FMenu;
+        TMenuModel &menu = form.Model().Menu();
         menu.AddDish(0, 1, Dish("A"));
         menu.AddDish(0, 1, Dish("B"));
         menu.AddDish(0, 3, Dish("C"));
@@ -312,8 +316,8 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         TMainForm &form = Open();
-        form.Model().FMenu.AddDish(0, 1, Dish("A"));
-        form.Model().FMenu.SetRatio(0, 1, 0, Currency::FromRaw(5000));
+        form.Model().Menu().AddDish(0, 1, Dish("A"));
+        form.Model().Menu().SetRatio(0, 1, 0, Currency::FromRaw(5000));
         TCtrlGrid *grid = form.ctgMenu();
         grid->setFocus();
         grid->SetCurrentCell(col, 0);
@@ -324,14 +328,14 @@ private slots:
         QTest::keyClick(editor, Qt::Key_Return);
         QVERIFY(!grid->EditorMode());
         QCOMPARE(grid->Text(col, 0), shown);
-        const TServCookBean &dish = *form.Model().FMenu.Day(0).GetMeal(1).front();
+        const TServCookBean &dish = *form.Model().Menu().Day(0).GetMeal(1).front();
         QCOMPARE(QString::fromStdString(col == 1 ? dish.FCookName : TMainModel::RatioText(dish)), shown);
     }
 
     void DeletingDayTwoOfThreeRenumbersTheTabs()
     {
         TMainForm &form = Open();
-        TMenuModel &menu = form.Model().FMenu;
+        TMenuModel &menu = form.Model().Menu();
         menu.AddDay();
         menu.AddDay();
         menu.AddDish(1, 1, Dish("day2"));
@@ -358,8 +362,8 @@ private slots:
     void TheLastDayCanOnlyBeCleared()
     {
         TMainForm &form = Open();
-        form.Model().FMenu.AddDish(0, 1, Dish("A"));
-        form.Model().FMenu.AddDish(0, 2, Dish("B"));
+        form.Model().Menu().AddDish(0, 1, Dish("A"));
+        form.Model().Menu().AddDish(0, 2, Dish("B"));
         form.ctgMenu()->SetCurrentCell(1, 0);
         emit form.pumDays()->aboutToShow();
         emit form.pumGrid()->aboutToShow();
@@ -389,7 +393,7 @@ private slots:
         QString path = dir.filePath(QStringLiteral("work.mls"));
         TMainForm &form = Open();
         form.SetFileDialogHook([&](QWidget *, TMainForm::TFileDialog) { return path; });
-        TMenuModel &menu = form.Model().FMenu;
+        TMenuModel &menu = form.Model().Menu();
         menu.AddDay();
         menu.AddDay();
         menu.AddDish(2, 3, Dish("C"));
@@ -483,7 +487,7 @@ private slots:
         QCOMPARE(FShown.front().Kind, TMessageDisplay::TKind::Error);
         QVERIFY(FShown.front().Text.contains(QStringLiteral("YearsOldServ.txt")));
         QCOMPARE(form.tbcMeals()->count(), 2); // the masters read before the failure are shown
-        QVERIFY(form.Model().FCommentClasses.empty());
+        QVERIFY(form.Model().CommentClasses().empty());
     }
 
     void TheMenuBarHasEveryItem()

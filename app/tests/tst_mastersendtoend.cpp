@@ -135,14 +135,14 @@ void TstMastersEndToEnd::theSettingsMenuChangesEveryMaster()
     QVERIFY(FMessages.isEmpty());
 
     // 料理マスタ: the first dish gets a new name.
-    FDishName = QString::fromStdString(main.Model().FCooks.front()->FCookName) + QStringLiteral("（改）");
+    FDishName = QString::fromStdString(main.Model().Cooks().front()->FCookName) + QStringLiteral("（改）");
     WithModal<TMstCookForm>([&] { main.Action(QStringLiteral("MM_Setting_Cook"))->trigger(); },
                             [&](TMstCookForm &form) {
                                 TypeIntoCell(form.ctgCook(), cookcol::Name, 1, FDishName);
                                 ClickKey(form.efbFuncs(), 12);
                             });
     QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(QLatin1Char('\n'))));
-    QCOMPARE(QString::fromStdString(main.Model().FCooks.front()->FCookName), FDishName);
+    QCOMPARE(QString::fromStdString(main.Model().Cooks().front()->FCookName), FDishName);
     QVERIFY(TreeCaptions(main.trvCooks()).filter(FDishName).size() == 1);
 
     // 分類マスタ: the first class gets a new name; the tabs follow at once.
@@ -171,7 +171,7 @@ void TstMastersEndToEnd::theSettingsMenuChangesEveryMaster()
     // 診断: advice typed on the result screen, F5, and the comment editor starts a new comment
     // of it; registered with F12, the editor and the result screen closed with Esc.
     TMainModel &model = main.Model();
-    const std::size_t before = model.FComments.size();
+    const std::size_t before = model.Comments().size();
     WithModal<TResultDayForm>([&] { main.Action(QStringLiteral("MM_Diagnosis"))->trigger(); },
                               [&](TResultDayForm &result) {
                                   result.redAdvice()->setFocus();
@@ -188,8 +188,8 @@ void TstMastersEndToEnd::theSettingsMenuChangesEveryMaster()
                                   ClickKey(result.efbFuncs(), 0);
                               });
     QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(QLatin1Char('\n'))));
-    QCOMPARE(model.FComments.size(), before + 1);
-    QCOMPARE(model.FComments.back()->FMessage, std::string("汁物は一日一杯にしましょう。"));
+    QCOMPARE(model.Comments().size(), before + 1);
+    QCOMPARE(model.Comments().back()->FMessage, std::string("汁物は一日一杯にしましょう。"));
     main.close();
 }
 
@@ -206,7 +206,7 @@ void TstMastersEndToEnd::aNewStartShowsEveryChange()
     QCOMPARE(GlobalSettings().FNutritionCds[0], 14);
 
     // The comment search of the result screen finds the registered advice.
-    TCommentSearch search(main.Model().FCommentClasses, main.Model().FComments);
+    TCommentSearch search(main.Model().CommentClasses(), main.Model().Comments());
     bool found = false;
     for (int row = 0; row < static_cast<int>(search.ClassRows().size()) && !found; ++row) {
         search.Filter(row, "");

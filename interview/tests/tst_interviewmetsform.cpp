@@ -186,7 +186,7 @@ void TestInterviewMETsForm::ChosenActivitiesWithTypedTimesGiveTheAverage()
                                              QStringLiteral("24:00"), QStringLiteral("17"), QStringLiteral("30.6")}));
     // (6.3 + 30.6) ÷ 24 hours
     QCOMPARE(form.lblMETs()->text(), QStringLiteral("1.5375"));
-    QCOMPARE(form.ResultText(), QStringLiteral("1.5375"));
+    QCOMPARE(form.Model().AverageText(), std::string("1.5375"));
 
     // A METs value typed over the chosen one counts at once.
     TypeIntoCell(grid, METs, 1, QStringLiteral("0.5"));
