@@ -160,7 +160,7 @@ void TstResultEndToEnd::AdviceWrittenOnEachTabComesBackWithTheSavedWork()
             CommitToFocus(QStringLiteral("えんぶん"));
             PressToFocus(Qt::Key_Return);
             TCtrlGrid *comments = search.ctgComments();
-            QVERIFY2(comments->RowCountEx() >= 3, qPrintable(QStringLiteral("%1 rows, kana %2, %3 comments").arg(comments->RowCountEx()).arg(search.eedKana()->text()).arg(form.Model().FComments.size())));
+            QVERIFY2(comments->RowCountEx() >= 3, qPrintable(QStringLiteral("%1 rows, kana %2, %3 comments").arg(comments->RowCountEx()).arg(search.eedKana()->text()).arg(form.Model().Comments().size())));
             QVERIFY(comments->Text(1, 1).startsWith(QStringLiteral("ｴﾝﾌﾞﾝ")));
             QVERIFY(comments->Text(1, 2).startsWith(QStringLiteral("ｴﾝﾌﾞﾝ")));
             SaveShot(&search, QStringLiteral("searchcomment.png"));
@@ -190,7 +190,7 @@ void TstResultEndToEnd::AdviceWrittenOnEachTabComesBackWithTheSavedWork()
 
     form.Action(QStringLiteral("MM_File_Save"))->trigger();
     form.Action(QStringLiteral("MM_File_Clear"))->trigger();
-    QCOMPARE(form.Model().FMenu.Advices().Count(), 0);
+    QCOMPARE(form.Model().Menu().Advices().Count(), 0);
     form.OpenWorkFile(saved);
     QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(QLatin1Char('\n'))));
 
