@@ -162,7 +162,7 @@ const TScreenshotWindow ScreenshotWindows[] = {
     {"searchcomment",
      [](TStartedWindows &s, TArgument) {
          return ShowResultDialog<TSearchCommentForm>(s, [&s](TResultDayForm &screen) {
-             return new TSearchCommentForm(s.MainForm->Model().FCommentClasses, s.MainForm->Model().FComments, &screen);
+             return new TSearchCommentForm(s.MainForm->Model().CommentClasses(), s.MainForm->Model().Comments(), &screen);
          });
      }},
     {"manualsv",
