@@ -7,6 +7,9 @@
 #include "core/serializer.h"
 #include "core/stream.h"
 
+// Qt
+#include <QPainter>
+
 namespace mirume {
 
 TBalanceXChartEntity::TBalanceXChartEntity(TSerializer *serializer) : TEMRChartEntity(serializer) {}
@@ -20,7 +23,11 @@ void TBalanceXChartEntity::Assign(const TEMRChartEntity &source)
 
 void TBalanceXChartEntity::Draw(QPainter &painter, const QRect &rect, double) const
 {
+    // The entity's font gives the face; the chart sizes it by itself.
+    painter.save();
+    painter.setFont(Font());
     PaintBalanceX(FBalanceX, painter, rect);
+    painter.restore();
 }
 
 void TBalanceXChartEntity::WriteTo(TSerializer &serializer, TStreamWriter &stream) const

@@ -12,8 +12,10 @@
 #include <QPolygon>
 
 // std
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace mirume {
@@ -28,8 +30,17 @@ constexpr int ReferenceDpi = 96;
 // Nearest integer, ties to even, as the chart's geometry is defined.
 int RoundEven(double x) { return static_cast<int>(std::nearbyint(x)); }
 
-// Points to pixels the way the platform's font height is figured: rounded, halves up.
-int PointsToPixels(int points) { return static_cast<int>(std::floor(points * ReferenceDpi / 72.0 + 0.5)); }
+// Points to pixels the way the platform's font height is figured: rounded, halves up. A size
+// from a damaged file is kept within what a glyph cache can hold.
+int PointsToPixels(double points)
+{
+    const double pixels = std::floor(points * ReferenceDpi / 72.0 + 0.5);
+    return static_cast<int>(std::clamp(pixels, 1.0, 4096.0));
+}
+
+// Cells narrower than their gaps vanish long before this many; a target read from a damaged
+// file cannot make the drawing endless.
+constexpr int MaxCells = 1000;
 
 struct TBand
 {
@@ -81,12 +92,13 @@ void PaintGroup(const TBalanceXInfo &info, const TBalanceXGeometry &geometry, QP
     const QColor color = GroupColor(group);
 
     QFont font = painter.font();
-    font.setPixelSize(std::max(1, PointsToPixels(RoundEven(info.FontSize() * u / 150))));
+    font.setPixelSize(PointsToPixels(std::nearbyint(info.FontSize() * u / 150)));
     painter.setFont(font);
     const QFontMetrics metrics(font, painter.device());
 
     // One cell past the target: it shows a serving over the target and is drawn only when eaten.
-    for (int n = 0; n <= serving.Target; ++n) {
+    const int lastCell = std::min(serving.Target, MaxCells);
+    for (int n = 0; n <= lastCell; ++n) {
         const std::array<QPoint, 4> corners = CellCorners(geometry, band, n);
         const bool filled = n < serving.Volume;
         const bool withinTarget = n < serving.Target;
@@ -121,7 +133,7 @@ void PaintGroup(const TBalanceXInfo &info, const TBalanceXGeometry &geometry, QP
         painter.drawText(left, top + metrics.ascent(), number);
     }
 
-    if (serving.Target + 1 >= serving.Volume)
+    if (static_cast<std::int64_t>(serving.Target) + 1 >= serving.Volume || serving.Target > MaxCells)
         return;
     // "以上" along the far edge of the extra cell, so it reads as "this many and more".
     const double tiltSign = info.UnbalanceRight() ? -1 : 1;
@@ -133,7 +145,7 @@ void PaintGroup(const TBalanceXInfo &info, const TBalanceXGeometry &geometry, QP
         beta += tiltSign * TiltRadians;
     }
     QFont overFont = painter.font();
-    overFont.setPixelSize(std::max(1, PointsToPixels(RoundEven((info.FontSize() - 2) * u / 150))));
+    overFont.setPixelSize(PointsToPixels(std::nearbyint((info.FontSize() - 2.0) * u / 150)));
     overFont.setBold(true);
     const int fontHeight = overFont.pixelSize();
     const std::array<QPoint, 4> extra = CellCorners(geometry, band, serving.Target);

@@ -290,6 +290,12 @@ void TResultDayForm::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
+void TResultDayForm::done(int result)
+{
+    Discard3D();
+    QDialog::done(result);
+}
+
 void TResultDayForm::Run(const std::function<void()> &command)
 {
     RunGuarded(this, command, [this] { Refresh(); });

@@ -85,6 +85,8 @@ public: // commands of the function keys, as the bar runs them
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // Every way of closing (Esc, the close box, accept or reject) ends the 3D top.
+    void done(int result) override;
 
 private:
     void BuildControls();

@@ -19,6 +19,7 @@
 
 // std
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 using namespace mirume;
@@ -174,6 +175,19 @@ private slots:
         }
         // Black appears only in "以上".
         QCOMPARE(CountAll(image, Qt::black) > 0, over);
+    }
+
+    void DamagedStatesStillDrawInReasonableTime()
+    {
+        // Values no diagnosis makes, as a damaged template could hold them.
+        TBalanceXInfo info;
+        info.SetServing(1, {std::numeric_limits<int>::max(), std::numeric_limits<int>::max()});
+        info.SetServing(4, {1, std::numeric_limits<int>::min()});
+        info.SetFontSize(std::numeric_limits<int>::max());
+        const QImage image = PaintChart(info, QRect(0, 0, 377, 273), QSize(377, 273), 1);
+        QVERIFY(!image.isNull());
+        const QImage empty = PaintChart(info, QRect(0, 0, 0, 0), QSize(10, 10), 1);
+        QCOMPARE(empty.pixelColor(5, 5), QColor(Qt::white));
     }
 
     void AnUnbalancedTopLeansTenDegreesAboutItsTip_data()

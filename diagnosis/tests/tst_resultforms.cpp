@@ -334,6 +334,10 @@ private slots:
             QCOMPARE(made.size(), std::size_t(2));
             QCOMPARE(made.back().TiltDegrees, 0.0);
             QCOMPARE(form->pnl3D()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size(), 2);
+            // Closing ends the top.
+            form->efbFuncs()->EscButton()->click();
+            QVERIFY(!form->isVisible());
+            QVERIFY(!form->Top3D());
         }
     }
 
