@@ -159,12 +159,18 @@ std::string JoinPath(std::string_view folder, std::string_view name)
     return path;
 }
 
-std::string MakeTempFileName(std::string_view prefix)
+std::string MakeTempFileName(std::string_view prefix, std::string_view suffix)
 {
     const char *env = std::getenv("TMPDIR");
     const std::string folder = env && *env ? env : "/tmp";
     std::string path;
-    const int fd = CreateUnique(path, folder, prefix);
+    int fd = -1;
+    if (suffix.empty()) {
+        fd = CreateUnique(path, folder, prefix);
+    } else {
+        path = JoinPath(folder, std::string(prefix) + "XXXXXX" + std::string(suffix));
+        fd = ::mkstemps(path.data(), static_cast<int>(suffix.size()));
+    }
     if (fd < 0) throw EInOutError::CannotCreate(path, errno);
     ::close(fd);
     return path;

@@ -12,8 +12,9 @@ namespace mirume {
 // Joins with exactly one "/" between folder and name; an empty part just concatenates.
 std::string JoinPath(std::string_view folder, std::string_view name);
 
-// A new, unique, empty file in $TMPDIR (else /tmp) whose name starts with prefix; its full path.
-std::string MakeTempFileName(std::string_view prefix);
+// A new, unique, empty file in $TMPDIR (else /tmp) whose name starts with prefix and ends with
+// suffix (an extension the file must keep for the program that opens it); its full path.
+std::string MakeTempFileName(std::string_view prefix, std::string_view suffix = {});
 
 // Moves source over target atomically (a copy beside the target renamed over it when the two
 // lie on different file systems). On failure throws EInOutError and the target is unchanged;

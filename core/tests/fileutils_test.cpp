@@ -103,8 +103,10 @@ TEST_F(FileUtils, TempFileNamesAreNewEmptyFilesInTheTemporaryFolder)
         TEnvironment tmpdir("TMPDIR", FFolder.c_str());
         const std::string first = MakeTempFileName("pdms");
         const std::string second = MakeTempFileName("pdms");
+        const std::string workbook = MakeTempFileName("pdms", ".xlsx");
         EXPECT_NE(first, second);
-        for (const std::string &path : {first, second}) {
+        EXPECT_EQ(fs::path(workbook).extension(), ".xlsx") << "the suffix stays at the end";
+        for (const std::string &path : {first, second, workbook}) {
             EXPECT_EQ(fs::path(path).parent_path(), fs::path(FFolder));
             EXPECT_EQ(fs::path(path).filename().string().rfind("pdms", 0), 0u) << path;
             EXPECT_TRUE(FileExists(path));
