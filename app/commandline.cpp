@@ -2,6 +2,7 @@
 #include "app/commandline.h"
 #include "app/diagnosecommand.h"
 #include "app/exportcommand.h"
+#include "app/mediacommand.h"
 #include "app/version.h"
 
 // lower layers
@@ -106,6 +107,11 @@ int RunExport(const TCommandLine &commandLine, std::ostream &out, std::ostream &
     return RunExportCommand(ParseExportOptions(commandLine.CommandArgs), commandLine.DataDir, out, err);
 }
 
+int RunMedia(const TCommandLine &commandLine, std::ostream &out, std::ostream &err)
+{
+    return RunMediaCommand(ParseMediaOptions(commandLine.CommandArgs), commandLine.DataDir, out, err);
+}
+
 } // namespace
 
 const std::vector<TSubCommand> &SubCommands()
@@ -117,6 +123,8 @@ const std::vector<TSubCommand> &SubCommands()
          RunDiagnose},
         {"export", "export [--data-dir フォルダ] 保存ファイル.mls -o 出力.csv|出力.xlsx",
          "export: 保存ファイルの献立と診断を表にして、CSV または Excel 形式で書き出します。\n", RunExport},
+        {"media", "media [--data-dir フォルダ] ひな形.xlsx 保存ファイル.mls -o 出力.xlsx",
+         "media: 保存ファイルの内容で媒体のひな形を記入し、出力.xlsx に書き出します。\n", RunMedia},
     };
     return commands;
 }

@@ -12,7 +12,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-utils fonts-noto-cjk
     desktop-file-utils appstream libxml2-utils qt6-translations-l10n dpkg-dev lintian
-    poppler-utils
+    python3-openpyxl libreoffice-calc-nogui poppler-utils fonts-crosextra-carlito
 )
 
 missing=()

@@ -215,7 +215,7 @@ TEST(XlsxSheet, APictureGetsItsDrawingRelationshipsAndContentTypes)
     EXPECT_NE(types.find("/xl/drawings/drawing1.xml"), std::string::npos);
     pugi::xml_document drawing;
     drawing.load_string(saved.Read("xl/drawings/drawing1.xml").c_str());
-    const pugi::xml_node from = drawing.select_node("//xdr:twoCellAnchor[2]/xdr:from").node();
+    const pugi::xml_node from = drawing.select_node("//xdr:oneCellAnchor[2]/xdr:from").node();
     // 200 pt from the left with 48-pt columns: column E (index 4) and 8 pt into it.
     EXPECT_STREQ(from.child_value("xdr:col"), "4");
     EXPECT_STREQ(from.child_value("xdr:colOff"), std::to_string(8 * 12700).c_str());

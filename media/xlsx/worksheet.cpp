@@ -409,11 +409,14 @@ void TWorksheet::InsertPicture(const std::string &png, const TPointRect &rect, c
     ++shapeId;
     const std::string a = PrefixBoundTo(root, DrawingMainNs).value_or("a");
 
-    pugi::xml_node anchor = root.append_child((p + "twoCellAnchor").c_str());
-    anchor.append_attribute("editAs") = "oneCell";
+    // One cell and a size: the picture keeps its square shape in every program, whatever
+    // width it gives the columns it lies over.
+    pugi::xml_node anchor = root.append_child((p + "oneCellAnchor").c_str());
     if (!PrefixBoundTo(root, DrawingMainNs)) anchor.append_attribute("xmlns:a") = DrawingMainNs;
     PointToAnchor(rect.Left, rect.Top, anchor.append_child((p + "from").c_str()));
-    PointToAnchor(rect.Left + rect.Width, rect.Top + rect.Height, anchor.append_child((p + "to").c_str()));
+    pugi::xml_node size = anchor.append_child((p + "ext").c_str());
+    size.append_attribute("cx") = static_cast<long long>(std::llround(rect.Width * EmuPerPoint));
+    size.append_attribute("cy") = static_cast<long long>(std::llround(rect.Height * EmuPerPoint));
     pugi::xml_node pic = anchor.append_child((p + "pic").c_str());
     pugi::xml_node nv = pic.append_child((p + "nvPicPr").c_str());
     pugi::xml_node cNvPr = nv.append_child((p + "cNvPr").c_str());

@@ -65,7 +65,7 @@ public: // commands
     // Replaces the cell's value and formula by the text (kept with its line breaks), its style
     // stays; an empty text leaves an empty cell. Creates the row and cell when missing.
     void SetText(TCellRef cell, const std::string &text);
-    // A PNG picture stretched over rect (points): a two-cell anchor that moves
+    // A PNG picture stretched over rect (points): a one-cell anchor that moves
     // with the cells, in the sheet's drawing part (made when the sheet has none).
     void InsertPicture(const std::string &png, const TPointRect &rect, const std::string &name);
     // Writes the changed parts into the package. True when a formula was overwritten, so the
