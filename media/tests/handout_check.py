@@ -1,0 +1,202 @@
+#!/usr/bin/python3
+"""Hand-outs checked by independent readers.
+
+    handout_check.py MIRUME MEDIA_DIR SAMPLE.mls
+
+Every shipped hand-out is filled from the sample by `mirume media`; python3-openpyxl reads the
+filled values and the chart picture's anchor and compares them with `mirume diagnose --json`;
+LibreOffice converts all filled workbooks to PDF in one run, and pdftotext finds the values.
+A template whose used range starts at B2 and stops at a bad command shows the partial write.
+"""
+import hashlib
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+import zipfile
+from decimal import ROUND_HALF_EVEN, Decimal
+
+from openpyxl import Workbook, load_workbook
+from openpyxl.drawing.spreadsheet_drawing import SpreadsheetDrawing
+from openpyxl.xml.functions import fromstring
+
+MIRUME, MEDIA, SAMPLE = sys.argv[1:4]
+COMMANDS = ["**名前", "**体重", "**身長", "**性別", "**年齢", "**腹囲", "**標準体重", "**BMI", "**肥満度",
+            "**生年月日", "**目標エネルギー", "**SV", "**目標SV", "**成分", "**アドバイス", "**行動名",
+            "**行動開始時間", "**行動終了時間", "**行動時間", "**行動METs時", "**行動METs", "**行動エネルギー",
+            "**METs", "**献立料理", "**献立料理分量", "**献立料理Sv", "**献立料理成分", "**こま"]
+
+
+def templates():
+    found = []
+    for folder, _, files in os.walk(MEDIA):
+        found += [os.path.join(folder, f) for f in files if f.endswith(".xlsx")]
+    return sorted(found)
+
+
+def digest(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
+class Handouts(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.TemporaryDirectory(prefix="handouts")
+        cls.data = os.path.join(cls.work.name, "data")
+        cls.filled = {}
+        before = {t: digest(t) for t in templates()}
+        for t in templates():
+            out = os.path.join(cls.work.name, os.path.basename(t))
+            run = subprocess.run([MIRUME, "media", "--data-dir", cls.data, t, SAMPLE, "-o", out],
+                                 capture_output=True, text=True)
+            if run.returncode != 0:
+                raise AssertionError(f"{t}: {run.stderr}")
+            cls.filled[os.path.splitext(os.path.basename(t))[0]] = out
+        cls.unchanged = all(digest(t) == d for t, d in before.items())
+        diagnose = subprocess.run([MIRUME, "diagnose", "--data-dir", cls.data, SAMPLE, "--json"],
+                                  capture_output=True, text=True, check=True)
+        cls.result = json.loads(diagnose.stdout)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.work.cleanup()
+
+    def sheet(self, name):
+        return load_workbook(self.filled[name]).active
+
+    def test_templates_are_only_read(self):
+        self.assertTrue(self.unchanged)
+
+    def test_the_shipped_handouts_use_every_command(self):
+        texts = [c.value for t in templates() for row in load_workbook(t).active.iter_rows() for c in row
+                 if isinstance(c.value, str) and c.value.startswith("**")]
+        for command in COMMANDS:
+            with self.subTest(command=command):
+                # the longest name that starts the text is the one that runs
+                runs = [t for t in texts if max((c for c in COMMANDS if t.startswith(c)), key=len) == command]
+                self.assertTrue(runs, command)
+
+    def test_no_command_cell_is_left(self):
+        for name, path in self.filled.items():
+            for row in load_workbook(path).active.iter_rows():
+                for c in row:
+                    with self.subTest(handout=name, cell=c.coordinate):
+                        self.assertFalse(isinstance(c.value, str) and c.value.startswith("**"), c.value)
+
+    def test_result_sheet_matches_the_diagnosis(self):
+        ws = self.sheet("結果のお知らせ")
+        self.assertEqual(ws["C4"].value, "見本 花子")
+        self.assertEqual(ws["G4"].value, "女")
+        self.assertEqual(ws["C5"].value, "昭和60年6月15日")
+        self.assertEqual(ws["C6"].value, "160")
+        self.assertEqual(ws["E6"].value, "50")
+        self.assertEqual(ws["C7"].value, "19.5")                 # 50 / 1.6²
+        self.assertEqual(ws["E7"].value, "-11.2")                # (50 - 56.3) / 56.3
+        self.assertEqual(ws["C8"].value, str(self.result["targetEnergy"]))
+        for s in self.result["servings"]:
+            col = "CDEFG"[s["group"] - 1]
+            with self.subTest(group=s["group"]):
+                self.assertEqual(ws[f"{col}12"].value, str(s["target"]))
+                self.assertEqual(ws[f"{col}13"].value, str(s["eaten"]))
+        for n in range(1, 11):
+            intake = next(x["intake"] for x in self.result["nutrients"] if x["index"] == n)
+            with self.subTest(nutrient=n):
+                # one decimal, halves to even, as every average of the system is shown
+                shown = Decimal(str(intake)).quantize(Decimal("0.1"), rounding=ROUND_HALF_EVEN)
+                self.assertEqual(ws[f"H{15 + n}"].value, str(shown))
+        self.assertIn("野菜のおかず", ws["B31"].value)
+        self.assertEqual(ws["B15"].value, None)                 # the command text is gone
+
+    def test_the_chart_picture_sits_in_its_block(self):
+        with zipfile.ZipFile(self.filled["結果のお知らせ"]) as z:
+            drawings = [n for n in z.namelist() if n.startswith("xl/drawings/drawing")]
+            self.assertEqual(len(drawings), 1)
+            drawing = SpreadsheetDrawing.from_tree(fromstring(z.read(drawings[0])))
+            self.assertTrue(any(n.startswith("xl/media/") and z.read(n)[:8] == b"\x89PNG\r\n\x1a\n"
+                                for n in z.namelist()))
+        anchors = drawing.oneCellAnchor
+        self.assertEqual(len(anchors), 1)
+        anchor = anchors[0]
+        # B15:E28 is wider than high in the program's geometry, so the square is centred across
+        # the block's first column and stays within its rows.
+        self.assertEqual((anchor._from.col, anchor._from.row), (1, 14))
+        self.assertEqual(anchor.ext.width, anchor.ext.height)
+        self.assertGreater(anchor.ext.width, 0)
+
+    def test_lists_fill_downwards(self):
+        ws = self.sheet("食事記録")
+        self.assertEqual(ws["B6"].value, "【1日目 朝食】")
+        names = [ws[f"B{r}"].value for r in range(6, 60) if ws[f"B{r}"].value]
+        self.assertIn("【2日目 夕食】", names)
+        last = max(r for r in range(6, 60) if ws[f"D{r}"].value not in (None, ""))
+        self.assertEqual(ws[f"B{last}"].value, None)            # the average line has no name
+        self.assertAlmostEqual(float(ws[f"I{last}"].value),
+                               next(x["intake"] for x in self.result["nutrients"] if x["index"] == 1), delta=0.01)
+        menu = self.sheet("献立表")
+        self.assertEqual(menu["C7"].value, "食パン 4枚切り1枚")
+        self.assertIn("【昼食】", [menu[f"C{r}"].value for r in range(7, 23)])
+
+    def test_activities_end_with_the_rest(self):
+        ws = self.sheet("活動記録")
+        self.assertEqual(ws["B6"].value, "睡眠")
+        self.assertEqual(ws["B12"].value, "…")                  # nine activities on seven lines
+        self.assertEqual(ws["C12"].value, "17:30")              # the seventh starts here
+        self.assertEqual(ws["D12"].value, "24:00")              # the last one ends here
+        self.assertEqual(ws["E12"].value, "6.5")
+        self.assertEqual(ws["F12"].value, None)
+
+    def test_libreoffice_converts_every_handout(self):
+        pdf = os.path.join(self.work.name, "pdf")
+        profile = "file://" + os.path.join(self.work.name, "profile")
+        run = subprocess.run(["soffice", f"-env:UserInstallation={profile}", "--headless", "--convert-to", "pdf",
+                              "--outdir", pdf, *self.filled.values()], capture_output=True, text=True, timeout=240)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        expected = {"結果のお知らせ": ["見本 花子", "昭和60年6月15日", "19.5", "野菜のおかず"],
+                    "食事記録": ["1日目 朝食", "食パン 4枚切り1枚"],
+                    "献立表": ["【昼食】", "食パン 4枚切り1枚"],
+                    "活動記録": ["睡眠", "…", "24:00"]}
+        for name, words in expected.items():
+            text = subprocess.run(["pdftotext", os.path.join(pdf, name + ".pdf"), "-"],
+                                  capture_output=True, text=True, check=True).stdout
+            for word in words:
+                with self.subTest(handout=name, word=word):
+                    self.assertIn(word, text)
+
+    def test_a_command_error_exits_after_the_cells_before_it(self):
+        template = os.path.join(self.work.name, "b2.xlsx")
+        wb = Workbook()
+        ws = wb.active
+        ws["B2"] = "**名前"
+        ws["E2"] = "**体重"
+        ws["C9"] = "**SV6"
+        ws["E9"] = "**身長"
+        wb.save(template)
+        out = os.path.join(self.work.name, "b2-filled.xlsx")
+        run = subprocess.run([MIRUME, "media", "--data-dir", self.data, template, SAMPLE, "-o", out],
+                             capture_output=True, text=True)
+        self.assertEqual(run.returncode, 1)
+        self.assertIn("置換子の引数が範囲外です [6]", run.stderr)
+        filled = load_workbook(out).active
+        self.assertEqual((filled["B2"].value, filled["E2"].value), ("見本 花子", "50"))
+        self.assertEqual((filled["C9"].value, filled["E9"].value), ("**SV6", "**身長"))
+
+    def test_bad_templates_give_a_message(self):
+        cases = {"not a workbook": (b"plain text", "zip形式ではないか"),
+                 "an old binary workbook": (b"\xd0\xcf\x11\xe0", "古い形式 (.xls)")}
+        for why, (data, message) in cases.items():
+            with self.subTest(why):
+                path = os.path.join(self.work.name, "bad.xls" if "old" in why else "bad.xlsx")
+                with open(path, "wb") as f:
+                    f.write(data)
+                run = subprocess.run([MIRUME, "media", "--data-dir", self.data, path, SAMPLE,
+                                      "-o", os.path.join(self.work.name, "never.xlsx")], capture_output=True, text=True)
+                self.assertEqual(run.returncode, 1)
+                self.assertIn(message, run.stderr)
+                self.assertFalse(os.path.exists(os.path.join(self.work.name, "never.xlsx")))
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=1)
