@@ -1,7 +1,8 @@
 // The master windows as a user works with them, under a real X server: from the windows that
 // start-up builds, the settings menu renames a dish and a class and changes a display column,
 // the result screen's F5 registers advice as a comment; a new start on the same data folder
-// shows every change, and the real binary starts on it and photographs its dish master.
+// shows every change (the class tab, the dish tree, the comment search, the sheet's nutrient
+// columns), and the real binary starts on it and photographs its dish master.
 
 // own
 #include "app/cooktree.h"
@@ -19,6 +20,7 @@
 #include "masters/mstcookform.h"
 #include "masters/mstsettingform.h"
 #include "model/commentmaster.h"
+#include "report/sheet/resultsheetcontent.h"
 #include "model/settings.h"
 #include "ui/controls/emrdbllinebutton.h"
 #include "ui/controls/emredit.h"
@@ -204,6 +206,14 @@ void TstMastersEndToEnd::aNewStartShowsEveryChange()
     QCOMPARE(main.tbcMeals()->tabText(0), FClassName);
     QCOMPARE(TreeCaptions(main.trvCooks()).filter(FDishName).size(), 1);
     QCOMPARE(GlobalSettings().FNutritionCds[0], 14);
+    // The result sheet's first nutrient column is the one chosen.
+    QVERIFY(main.Model().Interview());
+    const TBalanceXInfo chart;
+    const TResultSheetContent sheet(
+        {*main.Model().Interview(), main.Model().Menu().Menus(), GlobalSettings(), chart, 0, std::string()});
+    QVERIFY(!sheet.Bars().empty());
+    QCOMPARE(sheet.Bars().front().Nutrient, 14);
+    QCOMPARE(sheet.Bars().front().Name, std::string("食塩相当量"));
 
     // The comment search of the result screen finds the registered advice.
     TCommentSearch search(main.Model().CommentClasses(), main.Model().Comments());
