@@ -85,6 +85,11 @@ TSearchCommentForm::TSearchCommentForm(const TCdValueList &classes, const TComme
     layout->addWidget(FFuncs);
     resize(760, 480);
 
+    // A click filters even on the class already current (the kana may have changed since);
+    // moving with the keys filters too.
+    FClasses->OnCellDown = [this](TDrawGridEx *, int, int row) {
+        RunGuarded(this, [this, row] { FSearch.Filter(row, FKana->text().toStdString()); });
+    };
     FClasses->OnClick = [this](TDrawGridEx *) { RunGuarded(this, [this] { Filter(); }); };
     connect(FKana, &QLineEdit::returnPressed, this, [this] { RunGuarded(this, [this] { Filter(); }); });
     FComments->OnCellDown = [this](TDrawGridEx *, int, int row) { ChooseRow(row); };
@@ -113,6 +118,7 @@ TSearchCommentForm::TSearchCommentForm(const TCdValueList &classes, const TComme
 TSearchCommentForm::~TSearchCommentForm()
 {
     FClasses->OnClick = {};
+    FClasses->OnCellDown = {};
     FClasses->OnResize = {};
     FComments->OnCellDown = {};
     FComments->OnResize = {};

@@ -229,6 +229,40 @@ private slots:
         QCOMPARE(form->redAdvice()->toPlainText(), QStringLiteral("「") + first + QStringLiteral("」"));
     }
 
+    void AClickOnAClassFiltersWithTheKanaTyped()
+    {
+        TFixture f({5});
+        TSearchCommentForm search(f.Classes, f.Comments);
+        search.show();
+        const auto readings = [&] {
+            QStringList listed;
+            for (int row = 1; row < search.ctgComments()->RowCountEx(); ++row)
+                listed << search.ctgComments()->Text(1, row);
+            return listed;
+        };
+        const auto clickClass = [&](int row) {
+            TCtrlGrid *classes = search.ctgClasses();
+            QTest::mouseClick(classes->viewport(), Qt::LeftButton, {}, classes->CellRect(1, row).center());
+        };
+        QCOMPARE(readings().size(), 3);
+        clickClass(2);
+        QCOMPARE(readings(), QStringList{QStringLiteral("ｼｵｶﾙ")});
+        search.eedKana()->setText(QStringLiteral("しお"));
+        clickClass(1);
+        QCOMPARE(readings(), QStringList{QString()});   // one empty row when nothing matches
+        search.eedKana()->setText(QStringLiteral("かる"));
+        clickClass(1);
+        QCOMPARE(readings(), QStringList{QStringLiteral("ｶﾙｼｳﾑ")});
+        clickClass(0);
+        QCOMPARE(readings(), (QStringList{QStringLiteral("ｶﾙｼｳﾑ"), QStringLiteral("ｼｵｶﾙ")}));
+        // A press on the empty row of no match chooses nothing.
+        search.eedKana()->setText(QStringLiteral("ﾐﾙｸ"));
+        QTest::keyClick(search.eedKana(), Qt::Key_Return);
+        QTest::mouseClick(search.ctgComments()->viewport(), Qt::LeftButton, {}, search.ctgComments()->CellRect(1, 1).center());
+        QVERIFY(search.isVisible());
+        QCOMPARE(search.Chosen(), nullptr);
+    }
+
     void F11ChecksTheTypedTargets_data()
     {
         QTest::addColumn<QString>("typed");
