@@ -37,11 +37,12 @@ using namespace mirume;
 
 namespace {
 
-// Runs act on the next modal dialog of class D once it is up, from inside its event loop.
+// Runs act on the next modal dialog of class D once it is up, from inside its event loop. A
+// wait that may never be answered belongs to an owner, so it ends with it.
 template <class D>
-void WhenModal(std::function<void(D &)> act)
+void WhenModal(std::function<void(D &)> act, QObject *owner = nullptr)
 {
-    auto *timer = new QTimer;
+    auto *timer = new QTimer(owner);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
         if (auto *dialog = qobject_cast<D *>(QApplication::activeModalWidget())) {
             timer->stop();
@@ -295,7 +296,7 @@ private slots:
                 for (int row = 0; row < errors.ctgErrors()->RowCountEx(); ++row)
                     listed << errors.ctgErrors()->Text(0, row);
                 QTest::mouseClick(errors.btnOK(), Qt::LeftButton);
-            });
+            }, &dialog);
             QTest::mouseClick(dialog.btnSubmit(), Qt::LeftButton);
         });
         Press(form->efbFuncs(), TEMRFuncButtonsType::btF11);
