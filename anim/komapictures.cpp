@@ -9,14 +9,17 @@
 #include <QString>
 #include <QSvgRenderer>
 
+// std
+#include <array>
+
 namespace mirume {
 
-QImage KomaPictureBitmap(TKomaPicture picture)
+namespace {
+
+QImage DrawPicture(TKomaPicture picture)
 {
     static const char *const Names[KomaPictureCount] = {"running1", "running2", "running3", "running4",
                                                         "running5", "tired1",   "tired2"};
-    if (picture < 0 || picture >= KomaPictureCount)
-        throw Exception("キャラクターの画像番号が範囲外です。");
     const bool running = picture <= Running5;
     const QSize size = running ? QSize(300, 263) : QSize(640, 453);
     QSvgRenderer renderer(QStringLiteral(":/anim/pictures/%1.svg").arg(QString::fromLatin1(Names[picture])));
@@ -47,6 +50,19 @@ QImage KomaPictureBitmap(TKomaPicture picture)
         }
     }
     return bitmap;
+}
+
+} // namespace
+
+QImage KomaPictureBitmap(TKomaPicture picture)
+{
+    // Drawn once: every result tab makes its window, and with it the textures, again.
+    static std::array<QImage, KomaPictureCount> drawn;
+    if (picture < 0 || picture >= KomaPictureCount)
+        throw Exception("キャラクターの画像番号が範囲外です。");
+    if (drawn[picture].isNull())
+        drawn[picture] = DrawPicture(picture);
+    return drawn[picture];
 }
 
 } // namespace mirume

@@ -11,7 +11,6 @@
 #include <QLayout>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace mirume {
@@ -23,9 +22,13 @@ constexpr int PeriodMs = 20;
 constexpr int TicksForContext = 50;
 
 // Makes a context of the kind the window will get and compiles the scene's shaders in it,
-// so a machine without usable OpenGL is found before anything is shown.
+// so a machine without usable OpenGL is found before anything is shown. Once it worked it
+// is not tried again: every result tab makes a new window.
 bool CanRunScene()
 {
+    static bool worked = false;
+    if (worked)
+        return true;
     QOpenGLContext context;
     context.setShareContext(QOpenGLContext::globalShareContext());
     if (!context.create())
@@ -42,27 +45,32 @@ bool CanRunScene()
         ok = false;
     }
     context.doneCurrent();
+    worked = ok;
     return ok;
 }
 
-void ShowInPanel(QWidget *panel, QWidget *content)
+void ShowInPanel(QWidget *panel, QWidget *content, bool giveLayout)
 {
     QLayout *layout = panel->layout();
-    if (!layout) {
+    if (!layout && giveLayout) {
         layout = new QVBoxLayout(panel);
         layout->setContentsMargins(0, 0, 0, 0);
     }
-    layout->addWidget(content);
+    if (layout) {
+        layout->addWidget(content);
+    } else {
+        content->setGeometry(panel->contentsRect());
+    }
     content->show();
 }
 
-void ShowUnavailable(QWidget *panel)
+void ShowUnavailable(QWidget *panel, bool giveLayout)
 {
     auto *label = new QLabel(TVK4Koma3dForm::UnavailableMessage(), panel);
     label->setObjectName(QStringLiteral("lblKoma3dMessage"));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    ShowInPanel(panel, label);
+    ShowInPanel(panel, label, giveLayout);
 }
 
 } // namespace
@@ -96,22 +104,29 @@ QString TVK4Koma3dForm::UnavailableMessage()
     return QStringLiteral("3Dコマの描画ができない環境です。");
 }
 
-TVK4Koma3dForm *TVK4Koma3dForm::Mount(QWidget *panel, const TKomaParams &params)
+TVK4Koma3dForm *TVK4Koma3dForm::Create(QWidget *panel, const TKomaParams &params)
 {
-    if (!CanRunScene()) {
-        ShowUnavailable(panel);
-        return nullptr;
-    }
+    if (!CanRunScene())
+        throw Exception(UnavailableMessage().toStdString());
     auto *form = new TVK4Koma3dForm(params, panel);
-    const QPointer<QWidget> guardedPanel(panel);
-    connect(form, &TVK4Koma3dForm::Failed, panel, [form, guardedPanel] {
+    connect(form, &TVK4Koma3dForm::Failed, panel, [form, panel] {
         form->hide();
         form->deleteLater();
-        if (guardedPanel)
-            ShowUnavailable(guardedPanel);
+        ShowUnavailable(panel, false);
     }, Qt::QueuedConnection);
-    ShowInPanel(panel, form);
     return form;
+}
+
+TVK4Koma3dForm *TVK4Koma3dForm::Mount(QWidget *panel, const TKomaParams &params)
+{
+    try {
+        TVK4Koma3dForm *form = Create(panel, params);
+        ShowInPanel(panel, form, true);
+        return form;
+    } catch (const Exception &) {
+        ShowUnavailable(panel, true);
+        return nullptr;
+    }
 }
 
 QSize TVK4Koma3dForm::ClientPixels() const

@@ -34,11 +34,14 @@ public:
     // "3Dコマの描画ができない環境です。"
     static QString UnavailableMessage();
 
-    // Puts the animation into the panel, filling it (a panel without a layout is given one
-    // without margins). When OpenGL cannot run the scene here, the panel shows
-    // UnavailableMessage() instead and nothing is returned; a failure found later, when the
-    // window is first drawn, does the same and deletes the window, so keep the result in a
-    // QPointer.
+    // Makes the animation as a child of the panel, not yet shown or laid out. Throws
+    // Exception(UnavailableMessage()) when OpenGL cannot run the scene here. A failure found
+    // later, when the window is first drawn, deletes the window and leaves a label with the
+    // message in the panel (in its layout, if it has one); keep the result in a QPointer.
+    static TVK4Koma3dForm *Create(QWidget *panel, const TKomaParams &params);
+    // Create, then fills the panel with the window (a panel without a layout is given one
+    // without margins); when it cannot be made the panel shows the message instead and
+    // nothing is returned.
     static TVK4Koma3dForm *Mount(QWidget *panel, const TKomaParams &params);
 
 public: // queries

@@ -72,7 +72,13 @@ int main(int argc, char **argv)
     {
         QOpenGLFramebufferObject target(size, QOpenGLFramebufferObject::Depth);
         target.bind();
+        QElapsedTimer setUp;
+        setUp.start();
         mirume::TKomaScene scene(params, size);
+        std::printf("scene set up (pictures drawn, textures made) in %.1f ms\n", double(setUp.nsecsElapsed()) / 1e6);
+        setUp.restart();
+        mirume::TKomaScene again(params, size);
+        std::printf("set up again, as every result tab does, in %.1f ms\n", double(setUp.nsecsElapsed()) / 1e6);
         mirume::TKomaAnimation animation(params);
         constexpr int Frames = 600;
         const double cpuStart = CpuSeconds();

@@ -4,6 +4,9 @@
 // own
 #include "anim/vk4koma3dform.h"
 
+// lower layers
+#include "core/exceptions.h"
+
 // Qt
 #include <QApplication>
 #include <QLabel>
@@ -28,6 +31,19 @@ private slots:
         QCOMPARE(label->text(), QStringLiteral("3Dコマの描画ができない環境です。"));
         QVERIFY(label->isVisible());
         QVERIFY(panel->findChild<TVK4Koma3dForm *>() == nullptr);
+    }
+
+    // A host that lays out the window itself is told by an error with the same message.
+    void createThrowsTheMessage()
+    {
+        QWidget panel;
+        try {
+            TVK4Koma3dForm::Create(&panel, {});
+            QFAIL("made a window without OpenGL");
+        } catch (const Exception &e) {
+            QCOMPARE(QString::fromStdString(e.Message()), TVK4Koma3dForm::UnavailableMessage());
+        }
+        QVERIFY(panel.findChild<TVK4Koma3dForm *>() == nullptr);
     }
 };
 
