@@ -24,6 +24,11 @@ endif()
 
 set(MIRUME_RESOURCE_DIR "${CMAKE_BINARY_DIR}/share/mirume")
 
+if(MIRUME_SANITIZE)
+    find_file(MIRUME_SOFTWARE_GL_DRIVER swrast_dri.so
+              PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri /usr/lib/dri NO_DEFAULT_PATH)
+endif()
+
 find_package(GTest REQUIRED)
 if(NOT MIRUME_FUZZ)
     find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets PrintSupport OpenGL OpenGLWidgets Svg Test)
@@ -146,6 +151,11 @@ function(mirume_add_test name)
         add_test(NAME ${name} COMMAND ${name})
     endif()
     set(env "LANG=C.UTF-8")
+    # Mesa unloads its software driver at exit, which leaves what the driver still holds
+    # looking like leaks of unknown origin; kept loaded, the leak checker sees it reachable.
+    if(ARG_XVFB AND MIRUME_SANITIZE AND MIRUME_SOFTWARE_GL_DRIVER)
+        list(APPEND env "LD_PRELOAD=${MIRUME_SOFTWARE_GL_DRIVER}")
+    endif()
     if(ARG_GUI)
         list(APPEND env "QT_QPA_PLATFORM=offscreen")
     endif()
