@@ -8,6 +8,7 @@
 #include "app/version.h"
 
 // lower layers
+#include "anim/vk4koma3dform.h"
 #include "core/exceptions.h"
 #include "core/fileutils.h"
 #include "core/numberformat.h"
@@ -41,6 +42,7 @@
 #include <QTranslator>
 
 // std
+#include <cmath>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -257,6 +259,10 @@ std::unique_ptr<TStartedWindows> CreateWindows(const std::string &dataDirOption)
     TResultDayForm::SetCommentEditor([main = QPointer<TMainForm>(&mainForm)](TResultDayForm &form) {
         if (main)
             main->MasterWindows().EditComments(form.AdviceSelectionOrAll(), &form);
+    });
+    // Every diagnosis of the result screen shows its 3D spinning top.
+    TResultDayForm::SetTopAnimationFactory([](QWidget *panel, const TTopAnimationParams &params) -> QWidget * {
+        return TVK4Koma3dForm::Create(panel, {params.Ratios, static_cast<int>(std::lround(params.TiltDegrees))});
     });
     mainForm.SetAboutForm(new TAboutForm(QStringLiteral(MIRUME_VERSION), &mainForm));
     mainForm.CreateResultForm();

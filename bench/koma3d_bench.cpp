@@ -2,10 +2,11 @@
 // xvfb-run): 600 frames drawn off-screen at the result screen's 3D panel size, then the real
 // window shown for as long as 600 timer periods take, and hidden for a while.
 //
-//   xvfb-run -a bench_koma3d [--unbalanced] [--size WxH] [--picture FILE.png]
+//   xvfb-run -a bench_koma3d [--unbalanced | --ratios R1,R2,R3,R4,R5 --tilt T] [--size WxH]
+//                            [--picture FILE.png]
 //
 // Prints milliseconds per frame and the share of one core the process used. --picture saves
-// one frame drawn the same way, to look at.
+// the last frame drawn, to look at.
 
 // own
 #include "anim/komascene.h"
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -42,6 +44,7 @@ int main(int argc, char **argv)
     QSize size(380, 260);
     bool unbalanced = false;
     QString picture;
+    std::optional<mirume::TKomaParams> given;
     const QStringList args = QApplication::arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QStringLiteral("--unbalanced")) {
@@ -52,14 +55,23 @@ int main(int argc, char **argv)
                 size = QSize(wh[0].toInt(), wh[1].toInt());
         } else if (args[i] == QStringLiteral("--picture") && i + 1 < args.size()) {
             picture = args[++i];
+        } else if (args[i] == QStringLiteral("--ratios") && i + 1 < args.size()) {
+            const QStringList ratios = args[++i].split(QLatin1Char(','));
+            given = given.value_or(mirume::TKomaParams{{1, 1, 1, 1, 1}, 0});
+            for (int g = 0; g < 5 && g < ratios.size(); ++g)
+                given->Ratios[g] = ratios[g].toDouble();
+        } else if (args[i] == QStringLiteral("--tilt") && i + 1 < args.size()) {
+            given = given.value_or(mirume::TKomaParams{{1, 1, 1, 1, 1}, 0});
+            given->Tilt = args[++i].toInt();
         }
     }
     if (size.isEmpty()) {
         std::fprintf(stderr, "大きさは 幅x高さ で指定してください。\n");
         return 1;
     }
-    const mirume::TKomaParams params = unbalanced ? mirume::TKomaParams{{0.8, 1.7, 0.5, 0, 1}, 120}
-                                                  : mirume::TKomaParams{{1, 1, 1, 1, 1}, 0};
+    const mirume::TKomaParams params = given      ? *given
+                                       : unbalanced ? mirume::TKomaParams{{0.8, 1.7, 0.5, 0, 1}, 120}
+                                                    : mirume::TKomaParams{{1, 1, 1, 1, 1}, 0};
 
     QOpenGLContext context;
     QOffscreenSurface surface;

@@ -86,7 +86,7 @@ void main()
     vec4 colour = texture2D(uTexture, vTexCoord);
     if (colour.a < 0.5)
         discard;
-    gl_FragColor = colour;
+    gl_FragColor = vec4(colour.rgb, 1.0);
 }
 )";
 
@@ -290,8 +290,10 @@ void TGlScene::Render(const QColor &clear)
     }
     FSprites.clear();
 
+    // The target's alpha stays opaque: the window system takes it as the coverage of a
+    // premultiplied picture, and a translucent band would come out in false colours.
     FGl.glEnable(GL_BLEND);
-    FGl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    FGl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     FGl.glDepthMask(GL_FALSE);
     DrawMeshes(viewProjection, true);
     FGl.glDepthMask(GL_TRUE);

@@ -273,12 +273,21 @@ void TstKoma3d::windowDrawsOnlyWhileItCanBeSeen()
     // What the window shows is the scene: the lower middle is the top, not the background.
     const QImage shown = form->grabFramebuffer();
     QCOMPARE(shown.size(), PanelSize * form->devicePixelRatioF());
-    int notBackground = 0;   // the gradient's blue is always full
-    for (int y = 0; y < shown.height(); ++y) {
-        for (int x = 0; x < shown.width(); ++x)
-            notBackground += qBlue(shown.pixel(x, y)) < 250;
+    // The window composed around it shows the same picture: the translucent band must not
+    // leave the target's alpha below opaque, which composing takes for coverage.
+    const QImage composed =
+        window.grab().toImage().copy(QRect(panel->pos(), PanelSize)).convertToFormat(QImage::Format_RGB32);
+    const QImage own = shown.convertToFormat(QImage::Format_RGB32);
+    int notBackground = 0, different = 0;   // the gradient's blue is always full
+    for (int y = 0; y < own.height(); ++y) {
+        for (int x = 0; x < own.width(); ++x) {
+            const QRgb a = own.pixel(x, y), b = composed.pixel(x, y);
+            notBackground += qBlue(a) < 250;
+            different += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 24;
+        }
     }
-    QVERIFY(notBackground > shown.width() * shown.height() / 20);
+    QVERIFY(notBackground > own.width() * own.height() / 20);
+    QCOMPARE(different, 0);
 
     // Hidden: the animation goes on, nothing is drawn.
     form->hide();
