@@ -12,6 +12,7 @@
 #include "interview/interviewform.h"
 #include "interview/interviewmetsform.h"
 #include "masters/masterwindows.h"
+#include "media/forms/exceloutform.h"
 #include "model/datafolder.h"
 #include "model/dietcodes.h"
 #include "model/servcookbean.h"
@@ -231,6 +232,19 @@ TResultForm *TMainForm::ResultForm() const
     return FResultForm;
 }
 
+TExcelOutForm *TMainForm::CreateExcelOutForm()
+{
+    if (!FModel.Interview())
+        throw Exception("問診の準備ができていないため、媒体を出力できません。");
+    CreateResultForm();
+    FResultForm->Prepare({FModel.Menu().Menus(), FModel.Interview()->GetTargetEnergy(), FModel.YearsOldServs()});
+    FMediaSource = std::make_unique<TMediaSource>(TMediaSource{*FModel.Interview(), FModel.METs(), FModel.Menu(),
+                                                               FResultForm->Result(), GlobalSettings()});
+    auto *form = new TExcelOutForm(MediaFolder(FModel.ResourceFolder()), *FMediaSource, GlobalSettings().FMediaCompanion, this);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    return form;
+}
+
 // ---------------------------------------------------------------------------------------------
 // building
 
@@ -334,7 +348,8 @@ void TMainForm::BuildMenus()
 
     QMenu *media = bar->addMenu(QStringLiteral("媒体 (&M)"));
     media->setObjectName(QStringLiteral("MM_Media"));
-    pending(AddAction(media, QStringLiteral("MM_Media_Output"), QStringLiteral("媒体出力 (&O)")));
+    command(AddAction(media, QStringLiteral("MM_Media_Output"), QStringLiteral("媒体出力 (&O)")),
+            &TMainForm::MM_Media_OutputClick);
 
     QMenu *help = bar->addMenu(QStringLiteral("ヘルプ (&H)"));
     help->setObjectName(QStringLiteral("MM_Help"));
@@ -742,6 +757,12 @@ void TMainForm::MM_DiagnosisClick()
 {
     CloseCellEditor();
     CreateResultScreen()->exec();
+}
+
+void TMainForm::MM_Media_OutputClick()
+{
+    CloseCellEditor();
+    CreateExcelOutForm()->exec();
 }
 
 // ---------------------------------------------------------------------------------------------

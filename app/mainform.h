@@ -6,6 +6,9 @@
 // own
 #include "app/mainmodel.h"
 
+// lower layers
+#include "media/mediasource.h"
+
 // Qt
 #include <QMainWindow>
 #include <QPoint>
@@ -31,6 +34,7 @@ class TInterviewMETsForm;
 class TMasterWindows;
 class TResultDayForm;
 class TResultForm;
+class TExcelOutForm;
 class TCookTree;
 class TCtrlGrid;
 class TDrawGridEx;
@@ -78,6 +82,9 @@ public: // what the other windows and the tests reach
     // The hidden overall result window, made once at start-up; the media output fills it.
     void CreateResultForm();
     TResultForm *ResultForm() const;
+    // "媒体出力": the overall result prepared in the hidden holder, then a new media window
+    // over it (shown by the caller, released when it closes).
+    TExcelOutForm *CreateExcelOutForm();
 
     void SetConfirmHook(TConfirmHook hook) { FConfirm = std::move(hook); }
     void SetFileDialogHook(TFileDialogHook hook) { FFileDialog = std::move(hook); }
@@ -148,6 +155,7 @@ private:
     void MM_File_ClearClick();
     void MM_InterviewClick();
     void MM_DiagnosisClick();
+    void MM_Media_OutputClick();
     void MM_Help_ViewClick();
     void MM_Help_AboutClick();
 
@@ -158,6 +166,8 @@ private:
     std::unique_ptr<TMasterWindows> FMasters;
     QPointer<TResultDayForm> FResultDayForm;
     QPointer<TResultForm> FResultForm;
+    // What the media window reads; replaced each time one is made.
+    std::unique_ptr<TMediaSource> FMediaSource;
     TConfirmHook FConfirm;
     TFileDialogHook FFileDialog;
     // Last left press in the menu grid, client coordinates: where a grid drag starts from.

@@ -19,6 +19,7 @@
 #include "diagnosis/forms/searchcommentform.h"
 #include "interview/interviewform.h"
 #include "interview/interviewmetsform.h"
+#include "media/forms/exceloutform.h"
 #include "masters/masterwindows.h"
 #include "masters/mstclassesform.h"
 #include "masters/mstcommentclassesform.h"
@@ -161,6 +162,20 @@ const TScreenshotWindow ScreenshotWindows[] = {
     {"svs", [](TStartedWindows &s, TArgument) { return ShowWindow(s.MainForm->MasterWindows().PrepareYearsOldServs()); }},
     {"settings", [](TStartedWindows &s, TArgument) { return ShowWindow(s.MainForm->MasterWindows().PrepareSettings()); }},
     {"result", ShowResultScreen},
+    // "media:NAME" selects the hand-out or folder NAME.
+    {"media",
+     [](TStartedWindows &s, TArgument name) -> QWidget * {
+         TExcelOutForm *form = nullptr;
+         RunGuarded(s.MainForm.get(), [&] {
+             TExcelOutForm *made = s.MainForm->CreateExcelOutForm();
+             if (!name.empty() && !made->SelectNode(name)) {
+                 delete made;
+                 throw Exception("媒体「" + name + "」はありません。");
+             }
+             form = made;
+         });
+         return ShowWindow(form);
+     }},
     {"searchcomment",
      [](TStartedWindows &s, TArgument) {
          return ShowResultDialog<TSearchCommentForm>(s, [&s](TResultDayForm &screen) {

@@ -34,6 +34,7 @@ void ReadSettings(const std::string &path, TSettings &settings)
         settings.FNutritionCds[i] = ini.ReadInteger(Setting, NutritionKey(i), defaults.FNutritionCds[i]);
     settings.FResultSheetLayout = ini.ReadInteger(Setting, "ResultSheetLayout", defaults.FResultSheetLayout);
     settings.FDisable3D = ini.ReadInteger("System", "Disable3D", 0) != 0;
+    settings.FMediaCompanion = ini.ReadString("Media", "Companion", "");
 }
 
 void WriteSettings(const std::string &path, const TSettings &settings)

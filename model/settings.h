@@ -20,6 +20,9 @@ struct TSettings
     std::array<int, NutritionColumnCount> FNutritionCds = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     int FResultSheetLayout = 0;   // 0 portrait, 1 landscape
     bool FDisable3D = false;      // read only; no window changes it
+    // Section "Media", key "Companion": a program started with each filled hand-out's path
+    // after the media output ("" for none). Read only, like Disable3D.
+    std::string FMediaCompanion;
 };
 
 // The settings the run uses, filled once at start-up.

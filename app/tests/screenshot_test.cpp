@@ -50,15 +50,15 @@ TEST(MainWindowScreenshot, EveryNamedWindowIsPhotographed)
                           {"dishes", 800, 400},   {"classes", 400, 400},       {"commentclasses", 300, 300},
                           {"comments", 700, 450}, {"svs", 600, 300},           {"settings", 500, 400},
                           {"result:1", 784, 544}, {"searchcomment", 600, 400}, {"manualsv", 150, 150},
-                          {"resultsetting", 300, 100}};
+                          {"resultsetting", 300, 100}, {"media:結果のお知らせ", 700, 500}};
     std::set<std::pair<int, int>> sizes;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.window);
-        const QString shot = dir.filePath(QString::fromLatin1(c.window) + QStringLiteral(".png"));
+        const QString shot = dir.filePath(QString::fromUtf8(c.window).replace(u':', u'_') + QStringLiteral(".png"));
         QProcess program;
         program.start(QStringLiteral(MIRUME_BINARY),
                       {QStringLiteral("--data-dir"), dir.filePath(QStringLiteral("data")), QStringLiteral("--screenshot"),
-                       shot, QStringLiteral("--window"), QString::fromLatin1(c.window)});
+                       shot, QStringLiteral("--window"), QString::fromUtf8(c.window)});
         ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end";
         ASSERT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
         const QImage image(shot);
@@ -70,18 +70,19 @@ TEST(MainWindowScreenshot, EveryNamedWindowIsPhotographed)
     EXPECT_EQ(sizes.size(), std::size(cases)) << "each picture is of its own window";
 }
 
-// A result tab that the menu does not have is refused with a message, and no picture is left.
+// A result tab that the menu does not have, or a hand-out that is not shipped, is refused with a
+// message, and no picture is left.
 TEST(MainWindowScreenshot, AResultTabThatIsNotThereFails)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    for (const char *window : {"result:2", "result:x"}) {
+    for (const char *window : {"result:2", "result:x", "media:ない"}) {
         SCOPED_TRACE(window);
-        const QString shot = dir.filePath(QString::fromLatin1(window).replace(u':', u'_') + QStringLiteral(".png"));
+        const QString shot = dir.filePath(QString::fromUtf8(window).replace(u':', u'_') + QStringLiteral(".png"));
         QProcess program;
         program.start(QStringLiteral(MIRUME_BINARY),
                       {QStringLiteral("--data-dir"), dir.filePath(QStringLiteral("data")), QStringLiteral("--screenshot"),
-                       shot, QStringLiteral("--window"), QString::fromLatin1(window)});
+                       shot, QStringLiteral("--window"), QString::fromUtf8(window)});
         ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end";
         EXPECT_NE(program.exitCode(), 0);
         EXPECT_FALSE(QFile::exists(shot));

@@ -502,7 +502,7 @@ private slots:
             {"MM_Setting_Class", "分類マスタ (&C)", true}, {"MM_Setting_Cook", "料理マスタ (&O)", true},
             {"MM_Setting_Sv", "Svマスタ (&V)", true},      {"MM_Setting_Comment", "コメントマスタ (&M)", true},
             {"MM_Setting_CommentClass", "コメント分類マスタ (&L)", true},
-            {"MM_Media_Output", "媒体出力 (&O)", false},    {"MM_Help_View", "ヘルプを表示 (&V)", true},
+            {"MM_Media_Output", "媒体出力 (&O)", true},     {"MM_Help_View", "ヘルプを表示 (&V)", true},
             {"MM_Help_About", "このソフトについて (&A)", true},
         };
         for (const Item &item : items) {

@@ -1,0 +1,228 @@
+// own
+#include "media/forms/exceloutform.h"
+#include "media/komapicture.h"
+
+// lower layers
+#include "core/exceptions.h"
+#include "ui/commandguard.h"
+#include "ui/controls/messagedisplay.h"
+#include "ui/dialogs/waitform.h"
+
+// Qt
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace mirume {
+
+namespace {
+
+constexpr int PreviewWidth = 409;
+constexpr int PreviewHeight = 217;
+constexpr int NodeRole = Qt::UserRole + 1;
+
+QString FromUtf8(const std::string &text) { return QString::fromStdString(text); }
+
+// The companion's command line split at blanks, double quotes keeping blanks together; no
+// shell is involved, so the workbook's path is passed as one argument whatever it contains.
+QStringList SplitCommandLine(const QString &line)
+{
+    QStringList words;
+    QString word;
+    bool quoted = false, any = false;
+    for (const QChar c : line) {
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+            any = true;
+        } else if (c.isSpace() && !quoted) {
+            if (any) words << word;
+            word.clear();
+            any = false;
+        } else {
+            word += c;
+            any = true;
+        }
+    }
+    if (any) words << word;
+    return words;
+}
+
+} // namespace
+
+TExcelOutForm::TExcelOutForm(std::string mediaFolder, const TMediaSource &source, std::string companion, QWidget *parent)
+    : QDialog(parent), FMediaFolder(std::move(mediaFolder)), FSource(source), FCompanion(std::move(companion)),
+      FOpen([](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); })
+{
+    setWindowTitle(QStringLiteral("媒体出力"));
+    setProperty("helpKeyword", QStringLiteral("HLP_IDH_EXCELOUTFORM"));
+    BuildControls();
+    int templates = 0;
+    FNodes = AddMediaNodes(FMediaFolder, templates);
+    AddItems(nullptr, FNodes);
+    FTrvMedias->expandAll();
+    if (FTrvMedias->topLevelItemCount() > 0) FTrvMedias->setCurrentItem(FTrvMedias->topLevelItem(0));
+    trvMediasClick();
+}
+
+void TExcelOutForm::BuildControls()
+{
+    resize(746, 532);
+    auto *label = new QLabel(QStringLiteral("出力する媒体を選択してください。"), this);
+    label->setObjectName(QStringLiteral("Label1"));
+    FTrvMedias = new QTreeWidget(this);
+    FTrvMedias->setObjectName(QStringLiteral("trvMedias"));
+    FTrvMedias->setHeaderHidden(true);
+    FTrvMedias->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FImgPreview = new QLabel(this);
+    FImgPreview->setObjectName(QStringLiteral("imgPreview"));
+    FImgPreview->setFixedSize(PreviewWidth, PreviewHeight);
+    FImgPreview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    FMemReadme = new QPlainTextEdit(this);
+    FMemReadme->setObjectName(QStringLiteral("memReadme"));
+    FMemReadme->setReadOnly(true);
+    FMemReadme->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QPalette palette = FMemReadme->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    FMemReadme->setPalette(palette);
+    FBtnOutput = new QPushButton(QStringLiteral("出力"), this);
+    FBtnOutput->setObjectName(QStringLiteral("btnOutput"));
+    FBtnClose = new QPushButton(QStringLiteral("閉じる"), this);
+    FBtnClose->setObjectName(QStringLiteral("btnClose"));
+
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    auto *right = new QVBoxLayout(panel);
+    right->setContentsMargins(0, 0, 0, 0);
+    right->addWidget(FImgPreview);
+    right->addWidget(FMemReadme, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(FBtnOutput);
+    buttons->addWidget(FBtnClose);
+    right->addLayout(buttons);
+    auto *columns = new QHBoxLayout;
+    columns->addWidget(FTrvMedias, 1);
+    columns->addWidget(panel);
+    auto *all = new QVBoxLayout(this);
+    all->addWidget(label);
+    all->addLayout(columns, 1);
+
+    connect(FTrvMedias, &QTreeWidget::currentItemChanged, this, [this] { RunGuarded(this, [this] { trvMediasClick(); }); });
+    connect(FTrvMedias, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (FBtnOutput->isEnabled()) RunGuarded(this, [this] { btnOutputClick(); });
+    });
+    connect(FBtnOutput, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnOutputClick(); }); });
+    connect(FBtnClose, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TExcelOutForm::AddItems(QTreeWidgetItem *parent, const std::vector<TMediaNode> &nodes)
+{
+    for (const TMediaNode &node : nodes) {
+        auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(FTrvMedias);
+        item->setText(0, FromUtf8(node.Name));
+        item->setData(0, NodeRole, QVariant::fromValue(static_cast<const void *>(&node)));
+        AddItems(item, node.Children);
+    }
+}
+
+const TMediaNode *TExcelOutForm::SelectedNode() const
+{
+    const QTreeWidgetItem *item = FTrvMedias->currentItem();
+    return item ? static_cast<const TMediaNode *>(item->data(0, NodeRole).value<const void *>()) : nullptr;
+}
+
+bool TExcelOutForm::SelectNode(const std::string &name)
+{
+    const QList<QTreeWidgetItem *> found = FTrvMedias->findItems(FromUtf8(name), Qt::MatchExactly | Qt::MatchRecursive);
+    if (found.isEmpty()) return false;
+    FTrvMedias->setCurrentItem(found.front());
+    return true;
+}
+
+void TExcelOutForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (parentWidget()) move(parentWidget()->geometry().center() - rect().center());
+    trvMediasClick();   // files may have changed while the window was away
+}
+
+void TExcelOutForm::trvMediasClick()
+{
+    const TMediaNode *node = SelectedNode();
+    const std::string path = node ? node->Path : FMediaFolder;
+    FBtnOutput->setEnabled(node && !node->Template.empty() && QFileInfo::exists(FromUtf8(node->Template)));
+    ShowPreview(path);
+    FMemReadme->setPlainText(FromUtf8(DescriptionText(path)));
+}
+
+void TExcelOutForm::ShowPreview(const std::string &path)
+{
+    const std::optional<std::string> file = PreviewFile(path);
+    QPixmap canvas(PreviewWidth, PreviewHeight);
+    canvas.fill(palette().color(QPalette::Window));
+    if (file) {
+        QImageReader reader(FromUtf8(*file));
+        const QImage image = reader.read();
+        if (image.isNull())
+            throw Exception("プレビュー画像 (" + QFileInfo(FromUtf8(*file)).fileName().toStdString() + ") を読み込めません: " +
+                            reader.errorString().toStdString());
+        const TPreviewSize size = ScaledPreviewSize(image.width(), image.height(), PreviewWidth, PreviewHeight);
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(0, 0, size.Width, size.Height), image);
+    }
+    FImgPreview->setPixmap(canvas);
+}
+
+void TExcelOutForm::StartCompanion(const QString &workbook)
+{
+    QStringList words = SplitCommandLine(FromUtf8(FCompanion));
+    if (words.isEmpty()) return;
+    const QString program = words.takeFirst();
+    words << workbook;
+    // Started and left alone, as the companion is no part of this program.
+    QProcess::startDetached(program, words, FromUtf8(FMediaFolder));
+}
+
+void TExcelOutForm::btnOutputClick()
+{
+    const TMediaNode *node = SelectedNode();
+    if (!node || node->Template.empty()) return;
+    TWaitForm wait(this);
+    wait.show();
+    wait.repaint();
+    QApplication::processEvents();
+    TMediaRunResult result;
+    try {
+        result = OutputMedia(*node, FSource, BalanceXPng, [&wait](std::size_t done, std::size_t total) {
+            wait.prgBar()->setMaximum(static_cast<int>(total));
+            wait.prgBar()->setValue(static_cast<int>(done));
+            wait.prgBar()->show();
+            wait.prgBar()->repaint();
+        });
+    } catch (...) {
+        wait.hide();
+        throw;
+    }
+    wait.hide();
+    FLastOutput = FromUtf8(result.Output);
+    StartCompanion(FLastOutput);
+    if (!result.Error.empty()) throw Exception(result.Error);
+    if (!FOpen(FLastOutput))
+        TMessageDisplay::Show(this, TMessageDisplay::TKind::Warning,
+                              QStringLiteral("表計算ソフトでブックを開けませんでした。記入したブックはここにあります:\n") + FLastOutput);
+}
+
+} // namespace mirume

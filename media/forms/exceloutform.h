@@ -1,0 +1,80 @@
+// media/forms/exceloutform.h — the media window "媒体出力": the Media tree on the left, the
+// selected node's preview and description on the right, "出力" fills the template into a new
+// temporary workbook and hands it to the desktop's spreadsheet program. The tree, the files
+// and the run are TMediaFolder's and TFuncs' rules; this window binds them.
+#pragma once
+
+// own
+#include "media/mediafolder.h"
+
+// Qt
+#include <QDialog>
+
+// std
+#include <functional>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace mirume {
+
+class TExcelOutForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // How the filled workbook is opened; true when it was. The desktop's default program
+    // (QDesktopServices) unless a test installs its own.
+    using TOpenHook = std::function<bool(const QString &path)>;
+
+    // mediaFolder: the Media folder. source outlives the window. companion: the settings'
+    // optional command line, started with the workbook's path after every run.
+    TExcelOutForm(std::string mediaFolder, const TMediaSource &source, std::string companion, QWidget *parent = nullptr);
+    TExcelOutForm(std::string, TMediaSource &&, std::string, QWidget * = nullptr) = delete;
+
+    void SetOpenHook(TOpenHook hook) { FOpen = std::move(hook); }
+    // The node of the selected tree item; null when none is selected.
+    const TMediaNode *SelectedNode() const;
+    // Selects the first node of that name, depth first; false when there is none.
+    bool SelectNode(const std::string &name);
+    // The workbook of the last run, for the caller and tests.
+    const QString &LastOutput() const { return FLastOutput; }
+
+public: // controls, named as the window names them
+    QTreeWidget *trvMedias() const { return FTrvMedias; }
+    QLabel *imgPreview() const { return FImgPreview; }
+    QPlainTextEdit *memReadme() const { return FMemReadme; }
+    QPushButton *btnOutput() const { return FBtnOutput; }
+    QPushButton *btnClose() const { return FBtnClose; }
+
+public: // event handlers, open to tests
+    void trvMediasClick();
+    void btnOutputClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void BuildControls();
+    void AddItems(QTreeWidgetItem *parent, const std::vector<TMediaNode> &nodes);
+    void ShowPreview(const std::string &path);
+    void StartCompanion(const QString &workbook);
+
+    std::string FMediaFolder;
+    const TMediaSource &FSource;
+    std::string FCompanion;
+    std::vector<TMediaNode> FNodes;
+    TOpenHook FOpen;
+    QString FLastOutput;
+
+    QTreeWidget *FTrvMedias = nullptr;
+    QLabel *FImgPreview = nullptr;
+    QPlainTextEdit *FMemReadme = nullptr;
+    QPushButton *FBtnOutput = nullptr;
+    QPushButton *FBtnClose = nullptr;
+};
+
+} // namespace mirume

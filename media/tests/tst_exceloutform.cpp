@@ -1,0 +1,206 @@
+// The media window on a real Media folder: which nodes the tree shows, which preview and
+// description a node gets, and what "出力" does with templates, old workbooks and folders.
+
+// own
+#include "media/forms/exceloutform.h"
+#include "media/tests/packagebuilder.h"
+#include "media/xlsx/workbook.h"
+#include "media/xlsx/worksheet.h"
+
+// lower layers
+#include "core/cp932.h"
+#include "core/fileutils.h"
+#include "diagnosis/diagnosis.h"
+#include "interview/interviewmodel.h"
+#include "interview/metsmodel.h"
+#include "model/menumodel.h"
+#include "model/settings.h"
+#include "ui/controls/messagedisplay.h"
+
+// Qt
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+// std
+#include <filesystem>
+
+using namespace mirume;
+
+namespace {
+
+void WriteText(const QString &path, const std::string &utf8) { WriteFileAtomic(path.toStdString(), ToCp932(utf8)); }
+
+void WriteImage(const QString &path, int w, int h, Qt::GlobalColor colour, const char *format)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    QVERIFY(image.save(path, format));
+}
+
+void WriteTemplate(const QString &path, const std::string &command)
+{
+    const std::string sheet = "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + command + "</t></is></c></row></sheetData>";
+    WriteFileAtomic(path.toStdString(), test::BuildZip(test::WorkbookParts({{1, sheet}})));
+}
+
+QColor PixelOf(const QLabel *label, int x, int y) { return label->pixmap().toImage().pixelColor(x, y); }
+
+} // namespace
+
+class TstExcelOutForm : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir FDir;
+    QString FMedia;
+    TNutritionTargets FTargets;
+    TSettings FSettings;
+    std::unique_ptr<TInterviewModel> FInterview;
+    TMETsModel FMETs;
+    TMenuModel FMenu;
+    TOverallResult FOverall;
+    std::unique_ptr<TMediaSource> FSource;
+    QStringList FMessages;
+
+    QString Path(const QString &name) const { return FMedia + QLatin1Char('/') + name; }
+
+private slots:
+    void initTestCase()
+    {
+        FInterview = std::make_unique<TInterviewModel>(FTargets, FSettings);
+        FInterview->SetName("見本 花子");
+        FSource = std::make_unique<TMediaSource>(TMediaSource{*FInterview, FMETs, FMenu, FOverall, FSettings});
+        FMedia = FDir.filePath(QStringLiteral("Media"));
+        // A holds the template B with its companions; C is empty; a plain file lies beside.
+        QVERIFY(QDir().mkpath(Path(QStringLiteral("A"))));
+        QVERIFY(QDir().mkpath(Path(QStringLiteral("C"))));
+        WriteTemplate(Path(QStringLiteral("A/B.xlsx")), "**名前");
+        WriteImage(Path(QStringLiteral("A/B.jpg")), 200, 100, Qt::blue, "JPG");
+        WriteText(Path(QStringLiteral("A/B.txt")), "一行目\r\n二行目\r\n");
+        WriteText(Path(QStringLiteral("A.txt")), "フォルダの説明\r\n");
+        WriteText(Path(QStringLiteral("readme.txt")), "ただのファイル\r\n");
+        // Both pictures: the bitmap wins; 100 × 100 fills 217 × 217 of the 409 × 217 box.
+        WriteTemplate(Path(QStringLiteral("D.xlsx")), "**名前");
+        WriteImage(Path(QStringLiteral("D.bmp")), 100, 100, Qt::red, "BMP");
+        WriteImage(Path(QStringLiteral("D.jpg")), 100, 100, Qt::blue, "JPG");
+        WriteTemplate(Path(QStringLiteral("E.xlsx")), "**SV9");
+        QFile old(Path(QStringLiteral("F.xls")));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("\xD0\xCF\x11\xE0");
+        old.close();
+        TMessageDisplay::SetHandler([this](QWidget *, TMessageDisplay::TKind, const QString &text) { FMessages << text; });
+    }
+
+    void theTreeKeepsOnlyFoldersWithTemplates()
+    {
+        TExcelOutForm form(FMedia.toStdString(), *FSource, "");
+        QTreeWidget *tree = form.trvMedias();
+        QStringList top;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) top << tree->topLevelItem(i)->text(0);
+        QCOMPARE(top, (QStringList{QStringLiteral("A"), QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F")}));
+        QCOMPARE(tree->topLevelItem(0)->childCount(), 1);
+        QCOMPARE(tree->topLevelItem(0)->child(0)->text(0), QStringLiteral("B"));
+        QCOMPARE(form.windowTitle(), QStringLiteral("媒体出力"));
+        QCOMPARE(form.size(), QSize(746, 532));
+    }
+
+    void nodesShowTheirPreviewAndDescription_data()
+    {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<bool>("output");
+        QTest::addColumn<QColor>("inside");    // pixel at (10, 10)
+        QTest::addColumn<QPoint>("edge");      // last pixel of the picture
+        QTest::newRow("a folder: its description, no output") << "A" << "フォルダの説明\n" << false << QColor() << QPoint();
+        QTest::newRow("a template with a JPEG, scaled to the box's width")
+            << "B" << "一行目\n二行目\n" << true << QColor(Qt::blue) << QPoint(408, 204);
+        QTest::newRow("the bitmap before the JPEG, a small one enlarged")
+            << "D" << "説明文はありません。" << true << QColor(Qt::red) << QPoint(216, 216);
+        QTest::newRow("an old workbook is listed and may be chosen") << "F" << "説明文はありません。" << true << QColor() << QPoint();
+    }
+    void nodesShowTheirPreviewAndDescription()
+    {
+        QFETCH(QString, node);
+        QFETCH(QString, description);
+        QFETCH(bool, output);
+        QFETCH(QColor, inside);
+        QFETCH(QPoint, edge);
+        TExcelOutForm form(FMedia.toStdString(), *FSource, "");
+        QVERIFY(form.SelectNode(node.toStdString()));
+        QCOMPARE(form.memReadme()->toPlainText(), description);
+        QCOMPARE(form.btnOutput()->isEnabled(), output);
+        const QColor background = form.palette().color(QPalette::Window);
+        if (!inside.isValid()) {
+            QCOMPARE(PixelOf(form.imgPreview(), 10, 10), background);
+            return;
+        }
+        // JPEG colours drift a little; the hue is what tells the pictures apart.
+        QVERIFY(qAbs(PixelOf(form.imgPreview(), 10, 10).hue() - inside.hue()) < 10);
+        QVERIFY(PixelOf(form.imgPreview(), edge.x(), edge.y()) != background);
+        if (edge.x() + 2 < 409) QCOMPARE(PixelOf(form.imgPreview(), edge.x() + 2, 10), background);
+        if (edge.y() + 2 < 217) QCOMPARE(PixelOf(form.imgPreview(), 10, edge.y() + 2), background);
+    }
+
+    void outputFillsATemporaryWorkbookAndStartsTheCompanion()
+    {
+        const QString copy = FDir.filePath(QStringLiteral("companion.xlsx"));
+        TExcelOutForm form(FMedia.toStdString(), *FSource, "/bin/sh -c \"cp $1 " + copy.toStdString() + "\" sh");
+        QString opened;
+        form.SetOpenHook([&](const QString &path) { opened = path; return true; });
+        QVERIFY(form.SelectNode("B"));
+        const QByteArray before = [&] { QFile f(Path(QStringLiteral("A/B.xlsx"))); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        FMessages.clear();
+        QTest::mouseClick(form.btnOutput(), Qt::LeftButton);
+        QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(QLatin1Char('\n'))));
+        QCOMPARE(opened, form.LastOutput());
+        QVERIFY(QFileInfo(opened).fileName().startsWith(QStringLiteral("mbxlstmp")));
+        QVERIFY(opened.endsWith(QStringLiteral(".xlsx")));
+        QCOMPARE(TWorkbook::Open(opened.toStdString())->ActiveSheet().CellText({1, 1}), std::string("見本 花子"));
+        QTRY_VERIFY(QFileInfo::exists(copy));
+        QFile templ(Path(QStringLiteral("A/B.xlsx")));
+        QVERIFY(templ.open(QIODevice::ReadOnly));
+        QCOMPARE(templ.readAll(), before);
+        std::filesystem::remove(opened.toStdString());
+    }
+
+    void outputFailuresAreShownAndNothingIsOpened_data()
+    {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a command error") << "E" << "置換子の引数が範囲外です [9]";
+        QTest::newRow("an old binary workbook") << "F" << "「F.xls」は古い形式 (.xls) のExcelブックなので記入できません。";
+    }
+    void outputFailuresAreShownAndNothingIsOpened()
+    {
+        QFETCH(QString, node);
+        QFETCH(QString, message);
+        TExcelOutForm form(FMedia.toStdString(), *FSource, "");
+        bool opened = false;
+        form.SetOpenHook([&](const QString &) { return opened = true; });
+        QVERIFY(form.SelectNode(node.toStdString()));
+        FMessages.clear();
+        QTest::mouseClick(form.btnOutput(), Qt::LeftButton);
+        QCOMPARE(FMessages.size(), 1);
+        QVERIFY2(FMessages.front().startsWith(message), qPrintable(FMessages.front()));
+        QVERIFY(!opened);
+    }
+
+    void doubleClickOnAFolderDoesNothing()
+    {
+        TExcelOutForm form(FMedia.toStdString(), *FSource, "");
+        bool opened = false;
+        form.SetOpenHook([&](const QString &) { return opened = true; });
+        QVERIFY(form.SelectNode("A"));
+        QTreeWidget *tree = form.trvMedias();
+        const QRect rect = tree->visualItemRect(tree->currentItem());
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+        QVERIFY(!opened);
+    }
+};
+
+QTEST_MAIN(TstExcelOutForm)
+#include "tst_exceloutform.moc"
