@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix and uses the installed program from there, with the
 # build tree hidden, so a path that still points into the build or source tree shows up.
-#   install_test.sh BUILD_DIR SOURCE_DIR
+#   install_test.sh BUILD_DIR SOURCE_DIR [--sanitized]
+# A sanitized build names its source files in its diagnostics, so the path check is left out.
 set -euo pipefail
 build=$1
 source=$2
+sanitized=${3:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
@@ -36,7 +38,7 @@ for path in glob.glob(os.path.join(sys.argv[1], "share/icons/hicolor/*x*/*/*.png
 PY
 
 # No path of the build or source tree is compiled into the installed binary.
-if strings "$prefix/bin/mirume" | grep -F -e "$build" -e "$source" > "$work/paths.txt"; then
+if [ -z "$sanitized" ] && strings "$prefix/bin/mirume" | grep -F -e "$build" -e "$source" > "$work/paths.txt"; then
     cat "$work/paths.txt" >&2
     fail "the installed binary names the build or source tree"
 fi
