@@ -1,7 +1,6 @@
 // own
 #include "anim/vk4koma3dform.h"
 #include "anim/komascene.h"
-#include "anim/scene/glscene.h"
 
 // lower layers
 #include "core/exceptions.h"
@@ -11,6 +10,8 @@
 #include <QLayout>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace mirume {
@@ -18,36 +19,6 @@ namespace mirume {
 namespace {
 
 constexpr int PeriodMs = 20;
-// Ticks a visible window may wait for its context before the panel gives up on OpenGL.
-constexpr int TicksForContext = 50;
-
-// Makes a context of the kind the window will get and compiles the scene's shaders in it,
-// so a machine without usable OpenGL is found before anything is shown. Once it worked it
-// is not tried again: every result tab makes a new window.
-bool CanRunScene()
-{
-    static bool worked = false;
-    if (worked)
-        return true;
-    QOpenGLContext context;
-    context.setShareContext(QOpenGLContext::globalShareContext());
-    if (!context.create())
-        return false;
-    QOffscreenSurface surface;
-    surface.setFormat(context.format());
-    surface.create();
-    if (!surface.isValid() || !context.makeCurrent(&surface))
-        return false;
-    bool ok = true;
-    try {
-        TGlScene probe;
-    } catch (const Exception &) {
-        ok = false;
-    }
-    context.doneCurrent();
-    worked = ok;
-    return ok;
-}
 
 void ShowInPanel(QWidget *panel, QWidget *content, bool giveLayout)
 {
@@ -73,14 +44,49 @@ void ShowUnavailable(QWidget *panel, bool giveLayout)
     ShowInPanel(panel, label, giveLayout);
 }
 
+// Makes the context current on the surface for a scope.
+class TCurrent
+{
+public:
+    TCurrent(QOpenGLContext &context, QOffscreenSurface &surface) : FContext(context)
+    {
+        if (!FContext.makeCurrent(&surface))
+            throw Exception(TVK4Koma3dForm::UnavailableMessage().toStdString());
+    }
+    ~TCurrent() { FContext.doneCurrent(); }
+    TCurrent(const TCurrent &) = delete;
+    TCurrent &operator=(const TCurrent &) = delete;
+
+private:
+    QOpenGLContext &FContext;
+};
+
 } // namespace
 
 TVK4Koma3dForm::TVK4Koma3dForm(const TKomaParams &params, QWidget *parent)
-    : QOpenGLWidget(parent), FAnimation(params), FPeriods(PeriodMs)
+    : QWidget(parent), FAnimation(params), FContext(std::make_unique<QOpenGLContext>()),
+      FSurface(std::make_unique<QOffscreenSurface>()), FPeriods(PeriodMs)
 {
     setObjectName(QStringLiteral("VK4Koma3dForm"));
     setWindowFlag(Qt::FramelessWindowHint);
+    // Every pixel is painted by the scene's picture.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(1, 1);
+
+    const std::string unavailable = UnavailableMessage().toStdString();
+    if (!FContext->create())
+        throw Exception(unavailable);
+    FSurface->setFormat(FContext->format());
+    FSurface->create();
+    if (!FSurface->isValid())
+        throw Exception(unavailable);
+    try {
+        TCurrent current(*FContext, *FSurface);
+        FScene = std::make_unique<TKomaScene>(FAnimation.Params(), ClientPixels());
+    } catch (const Exception &) {
+        throw Exception(unavailable);
+    }
+
     FTimer.setInterval(PeriodMs);
     FTimer.setTimerType(Qt::PreciseTimer);
     connect(&FTimer, &QTimer::timeout, this, &TVK4Koma3dForm::TimerTick);
@@ -92,10 +98,10 @@ TVK4Koma3dForm::TVK4Koma3dForm(const TKomaParams &params, QWidget *parent)
 TVK4Koma3dForm::~TVK4Koma3dForm()
 {
     // The scene's buffers and textures belong to this window's context.
-    if (FScene && context()) {
-        makeCurrent();
+    if (FContext->makeCurrent(FSurface.get())) {
         FScene.reset();
-        doneCurrent();
+        FFramebuffer.reset();
+        FContext->doneCurrent();
     }
 }
 
@@ -106,15 +112,14 @@ QString TVK4Koma3dForm::UnavailableMessage()
 
 TVK4Koma3dForm *TVK4Koma3dForm::Create(QWidget *panel, const TKomaParams &params)
 {
-    if (!CanRunScene())
-        throw Exception(UnavailableMessage().toStdString());
-    auto *form = new TVK4Koma3dForm(params, panel);
-    connect(form, &TVK4Koma3dForm::Failed, panel, [form, panel] {
-        form->hide();
-        form->deleteLater();
+    auto form = std::make_unique<TVK4Koma3dForm>(params, panel);
+    TVK4Koma3dForm *made = form.get();
+    connect(made, &TVK4Koma3dForm::Failed, panel, [made, panel] {
+        made->hide();
+        made->deleteLater();
         ShowUnavailable(panel, false);
     }, Qt::QueuedConnection);
-    return form;
+    return form.release();
 }
 
 TVK4Koma3dForm *TVK4Koma3dForm::Mount(QWidget *panel, const TKomaParams &params)
@@ -132,35 +137,40 @@ TVK4Koma3dForm *TVK4Koma3dForm::Mount(QWidget *panel, const TKomaParams &params)
 QSize TVK4Koma3dForm::ClientPixels() const
 {
     const qreal ratio = devicePixelRatioF();
-    return QSize(qRound(width() * ratio), qRound(height() * ratio));
+    return QSize(std::max(1, qRound(width() * ratio)), std::max(1, qRound(height() * ratio)));
 }
 
-void TVK4Koma3dForm::initializeGL()
+QImage TVK4Koma3dForm::DrawFrame()
 {
-    if (FFailed)
-        return;
-    try {
-        FScene = std::make_unique<TKomaScene>(FAnimation.Params(), ClientPixels());
-    } catch (const std::exception &e) {
-        FScene.reset();
-        Fail(QString::fromUtf8(e.what()));
+    TCurrent current(*FContext, *FSurface);
+    const QSize pixels = ClientPixels();
+    if (!FFramebuffer || FFramebuffer->size() != pixels) {
+        FFramebuffer.reset();
+        FFramebuffer = std::make_unique<QOpenGLFramebufferObject>(pixels, QOpenGLFramebufferObject::Depth);
+        if (!FFramebuffer->isValid())
+            throw Exception(UnavailableMessage().toStdString());
+        FScene->Resize(pixels);
     }
+    FFramebuffer->bind();
+    FScene->Render(FAnimation);
+    FFramebuffer->release();
+    QImage frame = FFramebuffer->toImage();
+    frame.setDevicePixelRatio(devicePixelRatioF());
+    return frame;
 }
 
-void TVK4Koma3dForm::resizeGL(int, int)
+void TVK4Koma3dForm::paintEvent(QPaintEvent *)
 {
-    if (FScene)
-        FScene->Resize(ClientPixels());
-}
-
-void TVK4Koma3dForm::paintGL()
-{
-    if (!FScene)
+    QPainter painter(this);
+    if (FFailed) {
+        painter.fillRect(rect(), palette().window());
         return;
+    }
     try {
-        FScene->Render(FAnimation);
+        painter.drawImage(QPointF(0, 0), DrawFrame());
         ++FFramesRendered;
     } catch (const std::exception &e) {
+        painter.fillRect(rect(), palette().window());
         Fail(QString::fromUtf8(e.what()));
     }
 }
@@ -173,14 +183,8 @@ bool TVK4Koma3dForm::CanBeSeen() const
 void TVK4Koma3dForm::TimerTick()
 {
     FAnimation.Advance(FPeriods.Take(FClock.elapsed()));
-    if (FFailed || !CanBeSeen())
-        return;
-    // A window that is shown but never gets a context has no OpenGL after all.
-    if (!isValid() && ++FTicksUnseenByContext > TicksForContext) {
-        Fail(UnavailableMessage());
-        return;
-    }
-    update();
+    if (!FFailed && CanBeSeen())
+        update();
 }
 
 void TVK4Koma3dForm::Fail(const QString &message)

@@ -4,6 +4,12 @@
 // Frames are drawn only when the timer asks for one and the window can be seen (not hidden,
 // its top-level window not minimised); the animation's speed follows the elapsed periods, not
 // the frames drawn, so a slow renderer shows the same motion with fewer frames.
+//
+// The scene is drawn into a framebuffer of the window's own off-screen context and shown as
+// a picture, so the window around it stays an ordinary one: an OpenGL child would make every
+// frame compose the whole result screen through OpenGL, which costs a software renderer as
+// much as the scene itself. It also means that every OpenGL failure shows while the window
+// is made, before anything is on the screen.
 #pragma once
 
 // own
@@ -12,32 +18,38 @@
 
 // Qt
 #include <QElapsedTimer>
-#include <QOpenGLWidget>
 #include <QString>
 #include <QTimer>
+#include <QWidget>
 
 // std
 #include <memory>
+
+class QOffscreenSurface;
+class QOpenGLContext;
+class QOpenGLFramebufferObject;
 
 namespace mirume {
 
 class TKomaScene;
 
-class TVK4Koma3dForm : public QOpenGLWidget
+class TVK4Koma3dForm : public QWidget
 {
     Q_OBJECT
 
 public:
+    // Sets the scene up in a context of its own; throws Exception(UnavailableMessage()) when
+    // OpenGL cannot run it here.
     explicit TVK4Koma3dForm(const TKomaParams &params, QWidget *parent = nullptr);
     ~TVK4Koma3dForm() override;
 
     // "3Dコマの描画ができない環境です。"
     static QString UnavailableMessage();
 
-    // Makes the animation as a child of the panel, not yet shown or laid out. Throws
-    // Exception(UnavailableMessage()) when OpenGL cannot run the scene here. A failure found
-    // later, when the window is first drawn, deletes the window and leaves a label with the
-    // message in the panel (in its layout, if it has one); keep the result in a QPointer.
+    // Makes the animation as a child of the panel, not yet shown or laid out; throws as the
+    // constructor does, leaving nothing behind. A failure while drawing later deletes the
+    // window and leaves a label with the message in the panel (in its layout, if it has one);
+    // keep the result in a QPointer.
     static TVK4Koma3dForm *Create(QWidget *panel, const TKomaParams &params);
     // Create, then fills the panel with the window (a panel without a layout is given one
     // without margins); when it cannot be made the panel shows the message instead and
@@ -46,30 +58,30 @@ public:
 
 public: // queries
     const TKomaAnimation &Animation() const { return FAnimation; }
-    bool Initialised() const { return FScene != nullptr; }
     long long FramesRendered() const { return FFramesRendered; }
 
 signals:
-    // The scene could not be set up or drawn; the window draws nothing from then on.
+    // A frame could not be drawn; the window draws nothing from then on.
     void Failed(const QString &message);
 
 protected:
-    void initializeGL() override;
-    void resizeGL(int width, int height) override;
-    void paintGL() override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void TimerTick();
     bool CanBeSeen() const;
     void Fail(const QString &message);
     QSize ClientPixels() const;
+    QImage DrawFrame();
 
     TKomaAnimation FAnimation;
+    std::unique_ptr<QOpenGLContext> FContext;
+    std::unique_ptr<QOffscreenSurface> FSurface;
+    std::unique_ptr<QOpenGLFramebufferObject> FFramebuffer;
     std::unique_ptr<TKomaScene> FScene;
     QTimer FTimer;
     QElapsedTimer FClock;
     TPeriodCounter FPeriods;
-    int FTicksUnseenByContext = 0;
     bool FFailed = false;
     long long FFramesRendered = 0;
 };

@@ -3,14 +3,22 @@
 // window shown for as long as 600 timer periods take, and hidden for a while.
 //
 //   xvfb-run -a bench_koma3d [--unbalanced | --ratios R1,R2,R3,R4,R5 --tilt T] [--size WxH]
-//                            [--picture FILE.png]
+//                            [--picture FILE.png] [--result-screen FILE.mls]
 //
 // Prints milliseconds per frame and the share of one core the process used. --picture saves
-// the last frame drawn, to look at.
+// the last frame drawn, to look at. --result-screen measures the program's own result screen
+// on a save file instead of the window alone.
 
 // own
 #include "anim/komascene.h"
 #include "anim/vk4koma3dform.h"
+
+// lower layers
+#include "app/mainform.h"
+#include "app/startup.h"
+#include "diagnosis/forms/resultdayform.h"
+#include "ui/commandguard.h"
+#include "ui/controls/messagedisplay.h"
 
 // Qt
 #include <QApplication>
@@ -19,6 +27,8 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 // std
@@ -36,6 +46,41 @@ double CpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+// The real result screen of the program on a save file, its first tab, with what start-up
+// installs: shown, then minimised.
+template <typename TMeasure>
+int MeasureResultScreen(const QString &workFile, const TMeasure &measure)
+{
+    QTemporaryDir dir;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath(QStringLiteral("config")));
+    mirume::TMessageDisplay::SetHandler([](QWidget *, mirume::TMessageDisplay::TKind, const QString &text) {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
+    const std::unique_ptr<mirume::TStartedWindows> started =
+        mirume::CreateWindows(dir.filePath(QStringLiteral("data")).toStdString());
+    if (!started)
+        return 1;
+    started->MainForm->OpenWorkFile(workFile);
+    mirume::TResultDayForm *form = nullptr;
+    if (!mirume::RunGuarded(nullptr, [&] { form = started->MainForm->CreateResultScreen(); }))
+        return 1;
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form))
+        return 1;
+    QTest::qWait(500);
+    const auto *top = qobject_cast<mirume::TVK4Koma3dForm *>(form->Top3D());
+    if (!top) {
+        std::fprintf(stderr, "%s\n", qPrintable(mirume::TVK4Koma3dForm::UnavailableMessage()));
+        return 1;
+    }
+    std::printf("result screen %dx%d, its 3D panel %dx%d\n", form->width(), form->height(), top->width(),
+                top->height());
+    measure(*top, "result screen open", 600 * 20);
+    form->showMinimized();
+    measure(*top, "result screen minimised", 3000);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -44,6 +89,7 @@ int main(int argc, char **argv)
     QSize size(380, 260);
     bool unbalanced = false;
     QString picture;
+    QString resultScreen;
     std::optional<mirume::TKomaParams> given;
     const QStringList args = QApplication::arguments();
     for (int i = 1; i < args.size(); ++i) {
@@ -60,6 +106,8 @@ int main(int argc, char **argv)
             given = given.value_or(mirume::TKomaParams{{1, 1, 1, 1, 1}, 0});
             for (int g = 0; g < 5 && g < ratios.size(); ++g)
                 given->Ratios[g] = ratios[g].toDouble();
+        } else if (args[i] == QStringLiteral("--result-screen") && i + 1 < args.size()) {
+            resultScreen = args[++i];
         } else if (args[i] == QStringLiteral("--tilt") && i + 1 < args.size()) {
             given = given.value_or(mirume::TKomaParams{{1, 1, 1, 1, 1}, 0});
             given->Tilt = args[++i].toInt();
@@ -116,6 +164,17 @@ int main(int argc, char **argv)
     }
     context.doneCurrent();
 
+    const auto measure = [](const mirume::TVK4Koma3dForm &form, const char *what, int ms) {
+        const long long frames = form.FramesRendered();
+        const double cpuStart = CpuSeconds();
+        QTest::qWait(ms);
+        const double cpu = CpuSeconds() - cpuStart;
+        std::printf("%s, %d ms: %lld frames drawn, %.1f %% of one core\n", what, ms, form.FramesRendered() - frames,
+                    cpu * 1000 / ms * 100);
+    };
+    if (!resultScreen.isEmpty())
+        return MeasureResultScreen(resultScreen, measure);
+
     QWidget window;
     window.resize(size);
     mirume::TVK4Koma3dForm *form = mirume::TVK4Koma3dForm::Mount(&window, params);
@@ -127,16 +186,8 @@ int main(int argc, char **argv)
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
     QTest::qWait(500);
-    const auto measure = [&](const char *what, int ms) {
-        const long long frames = form->FramesRendered();
-        const double cpuStart = CpuSeconds();
-        QTest::qWait(ms);
-        const double cpu = CpuSeconds() - cpuStart;
-        std::printf("%s, %d ms: %lld frames drawn, %.1f %% of one core\n", what, ms, form->FramesRendered() - frames,
-                    cpu * 1000 / ms * 100);
-    };
-    measure("window shown", 600 * 20);
+    measure(*form, "window shown", 600 * 20);
     form->hide();
-    measure("window hidden", 3000);
+    measure(*form, "window hidden", 3000);
     return 0;
 }

@@ -80,7 +80,7 @@ public:
         scene->Render(animation);
         FContext.functions()->glFinish();
         FFramebuffer->release();
-        return FFramebuffer->toImage().convertToFormat(QImage::Format_RGB32);
+        return FFramebuffer->toImage();
     }
 
 private:
@@ -150,6 +150,14 @@ void TstKoma3d::bandColoursOfAMetTarget()
     for (const int periods : {0, 102}) {
         std::unique_ptr<TKomaScene> scene;
         const QImage image = FTarget.Draw(params, periods, scene);
+        // The picture is shown as premultiplied colours: the translucent band must leave the
+        // target opaque, or it would come out in false colours.
+        int notOpaque = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                notOpaque += qAlpha(image.pixel(x, y)) != 255;
+        }
+        QCOMPARE(notOpaque, 0);
         for (const TBand &band : Bands) {
             const bool front = band.Part != (periods == 0 ? TKomaPart::Group5 : TKomaPart::Group4);
             if (!front)
@@ -270,11 +278,9 @@ void TstKoma3d::windowDrawsOnlyWhileItCanBeSeen()
     QCOMPARE(form->size(), PanelSize);
     QVERIFY(panel->findChild<QLabel *>() == nullptr);
 
-    // What the window shows is the scene: the lower middle is the top, not the background.
-    const QImage shown = form->grabFramebuffer();
+    // What the window shows is the scene, the same within the window around it.
+    const QImage shown = form->grab().toImage();
     QCOMPARE(shown.size(), PanelSize * form->devicePixelRatioF());
-    // The window composed around it shows the same picture: the translucent band must not
-    // leave the target's alpha below opaque, which composing takes for coverage.
     const QImage composed =
         window.grab().toImage().copy(QRect(panel->pos(), PanelSize)).convertToFormat(QImage::Format_RGB32);
     const QImage own = shown.convertToFormat(QImage::Format_RGB32);
