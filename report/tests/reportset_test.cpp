@@ -3,6 +3,7 @@
 #include "report/layout/pxrepexceptions.h"
 #include "report/layout/report.h"
 #include "report/output/pxscustompapyrexset.h"
+#include "report/output/printerutil.h"
 #include "report/output/pxscustomsection.h"
 
 // lower layers
@@ -10,6 +11,7 @@
 #include "core/tests/messageof.h"
 
 // Qt
+#include <QPageLayout>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -268,4 +270,30 @@ TEST(Printing, CopiesAndCollationGiveThePageOrderAndTheLogLines)
     EXPECT_EQ(MessageOf([&] { set.Print(1, 2, true, 1); }), "印刷するページの範囲 1～2 が正しくありません (全 1 ページ)。");
     set.Printer().setOutputFileName(QString());
     EXPECT_EQ(MessageOf([&] { set.Print(1, 1, true, 1); }), "印刷を開始できません。出力先の PDF ファイルが指定されていません。");
+}
+
+TEST(Printing, PaperCodesMapToPageSizesAndAMissingPrinterIsLeftAlone)
+{
+    struct Case { int code; QPageSize::PageSizeId size; };
+    const Case cases[] = {
+        {0, QPageSize::Postcard}, {1, QPageSize::A3}, {2, QPageSize::A4}, {3, QPageSize::B4},
+        {4, QPageSize::A5},       {5, QPageSize::B5}, {9, QPageSize::A4}, {-1, QPageSize::A4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(TPrinterUtil::PaperOfType(c.code).id(), c.size);
+    }
+
+    TScriptedSet set;
+    set.SetReportSet(Template({{"B", Body, 500}}));
+    set.BuildPages();
+    if (TPrinterUtil::GetPrinterNames().empty()) {
+        // Without any printer the document prints to PDF on A4 at 600 dpi, and setting a
+        // printer up changes nothing.
+        EXPECT_TRUE(set.PrinterIsPdfOutput());
+        EXPECT_EQ(set.Printer().resolution(), 600);
+        EXPECT_EQ(set.Printer().pageLayout().pageSize().id(), QPageSize::A4);
+        EXPECT_EQ(MessageOf([&] { set.SetupPrinter("もう無いプリンタ"); }), "");
+        EXPECT_EQ(set.Printer().pageLayout().pageSize().id(), QPageSize::A4);
+    }
 }
