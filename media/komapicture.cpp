@@ -25,7 +25,8 @@ std::string BalanceXPng(const TBalanceXInfo &chart, int size)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) throw Exception("こまの図を画像にできませんでした。");
+    // A light compression: the picture is mostly flat colour, and the workbook is zipped again.
+    if (!image.save(&buffer, "PNG", 80)) throw Exception("こまの図を画像にできませんでした。");
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 

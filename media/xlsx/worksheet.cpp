@@ -395,7 +395,7 @@ void TWorksheet::InsertPicture(const std::string &png, const TPointRect &rect, c
 {
     EnsureDrawing();
     const std::string media = FreePartName(FPackage, "xl/media/image", ".png");
-    FPackage.Write(media, png);
+    FPackage.Write(media, png, false);
     FContentTypes.EnsureDefault("png", "image/png");
     TRelationships drawingRels(FPackage, FDrawingPart);
     const std::string imageId = drawingRels.Add(ImageRelType, media);

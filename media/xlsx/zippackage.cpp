@@ -137,9 +137,10 @@ std::vector<std::string> TZipPackage::Names() const
     return names;
 }
 
-void TZipPackage::Write(const std::string &name, std::string bytes)
+void TZipPackage::Write(const std::string &name, std::string bytes, bool compress)
 {
     const std::string key = Lower(name);
+    FCompress[key] = compress;
     FRemoved.erase(std::remove(FRemoved.begin(), FRemoved.end(), key), FRemoved.end());
     FWrites[key] = std::move(bytes);
     if (!FWriteNames.count(key)) FWriteNames[key] = name;
@@ -201,7 +202,9 @@ std::string TZipPackage::Save() const
                 fail(" (" + key + ")");
             }
         }
-        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 6);
+        const auto compress = FCompress.find(key);
+        const bool deflate = compress == FCompress.end() || compress->second;
+        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, deflate ? 6 : 0);
     }
     if (zip_close(archive) != 0) fail("");
 

@@ -41,7 +41,8 @@ public: // queries; part names without a leading "/", compared without letter ca
     std::vector<std::string> Names() const;
 
 public: // commands: staged until Save
-    void Write(const std::string &name, std::string bytes);
+    // compress: deflate the part; a part that is compressed already (a PNG) is stored as it is.
+    void Write(const std::string &name, std::string bytes, bool compress = true);
     void Remove(const std::string &name);
     // The new package's bytes: staged parts deflated, untouched entries copied raw.
     std::string Save() const;
@@ -56,6 +57,7 @@ private:
     mutable std::size_t FReadTotal = 0;
     std::map<std::string, std::string> FWrites;   // lower-case name → bytes
     std::map<std::string, std::string> FWriteNames;   // lower-case name → name as given
+    std::map<std::string, bool> FCompress;            // lower-case name → deflate it
     std::vector<std::string> FRemoved;            // lower-case names
 };
 
