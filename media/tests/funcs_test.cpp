@@ -193,8 +193,7 @@ TEST_F(MediaCommands, ACommandErrorStopsTheRunWithItsMessage)
     }
     // A meal code without quotes is a bare word the expression reader cannot read.
     TFilled bare = Fill({{"A1", "**献立料理(1, B)"}});
-    EXPECT_NE(bare.Error, "");
-    EXPECT_EQ(bare.Error.find("不明な時間"), std::string::npos) << bare.Error;
+    EXPECT_EQ(bare.Error, "'B' は整数値ではありません。");
 }
 
 TEST_F(MediaCommands, UnreadableFieldsGiveEmptyCells)

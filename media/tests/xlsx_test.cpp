@@ -229,8 +229,8 @@ TEST(XlsxSheet, APictureGetsItsDrawingRelationshipsAndContentTypes)
     EXPECT_NE(third.Read("xl/drawings/drawing1.xml").find("id=\"4\""), std::string::npos);
 }
 
-// A package whose first entry claims a smaller inflated size than it has, in both headers.
-std::string WithUnderstatedSize(std::string zipBytes, std::uint32_t claimed)
+// A package whose first entry claims another inflated size than it has, in both headers.
+std::string WithClaimedSize(std::string zipBytes, std::uint32_t claimed)
 {
     const auto patch = [&](std::size_t at) {
         for (int i = 0; i < 4; ++i) zipBytes[at + i] = static_cast<char>((claimed >> (8 * i)) & 0xFF);
@@ -256,7 +256,9 @@ TEST(XlsxPackage, DamagedAndHostileWorkbooksAreRefusedWithAMessage)
     million += "</sheetData>";
     TParts bomb = good;
     bomb["xl/worksheets/sheet1.xml"] = std::string(test::XmlHead()) + "<worksheet>" + std::string(40u << 20, ' ') + "</worksheet>";
-    const std::string lying = WithUnderstatedSize(BuildZip({{"[Content_Types].xml", std::string(1u << 20, ' ')}}), 100);
+    const std::string small = BuildZip({{"[Content_Types].xml", std::string(1u << 20, ' ')}});
+    const std::string lying = WithClaimedSize(small, 100);
+    const std::string gigabytes = WithClaimedSize(small, 0xFFFFFF00u);
 
     struct Case { const char *why; std::string bytes; std::string message; };
     const Case cases[] = {
@@ -277,6 +279,7 @@ TEST(XlsxPackage, DamagedAndHostileWorkbooksAreRefusedWithAMessage)
         {"a million cells", with("xl/worksheets/sheet1.xml", "<worksheet>" + million + "</worksheet>"), "セルが多すぎます (上限 200000 セル)"},
         {"a part that inflates beyond the limit", BuildZip(bomb), "展開すると大きすぎます (上限 16MB)"},
         {"a part longer than its headers claim", lying, "が壊れています"},
+        {"a part that claims to inflate to four gigabytes", gigabytes, "展開すると大きすぎます (上限 16MB)"},
         {"a shared string that is not there",
          with("xl/worksheets/sheet1.xml", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>5</v></c></row></sheetData></worksheet>"),
          "存在しない共有文字列"},
