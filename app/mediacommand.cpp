@@ -53,14 +53,17 @@ int RunMediaCommand(const TMediaOptions &options, const std::string &dataDirOpti
             PrepareOverallResult({session->Menu.Menus(), session->Interview->GetTargetEnergy(), session->YearsOldServs});
         const TMediaSource source{*session->Interview, session->Mets, session->Menu, overall, session->Settings};
 
-        // The chart's numbers are text, which needs a GUI application; this one never shows a window.
+        // The chart's numbers are text, which needs a GUI application; it is made only when a
+        // hand-out has a chart, and never shows a window.
         std::unique_ptr<QGuiApplication> app;
-        static int argc = 3;
-        static char name[] = "mirume", platform[] = "-platform", offscreen[] = "offscreen";
-        static char *argv[] = {name, platform, offscreen, nullptr};
-        if (!QGuiApplication::instance()) app = std::make_unique<QGuiApplication>(argc, argv);
-
-        const TMediaRunResult result = FillTemplate(options.Template, options.Output, source, BalanceXPng);
+        const TChartPicture picture = [&app](const TBalanceXInfo &chart, int size) {
+            static int argc = 3;
+            static char name[] = "mirume", platform[] = "-platform", offscreen[] = "offscreen";
+            static char *argv[] = {name, platform, offscreen, nullptr};
+            if (!QGuiApplication::instance()) app = std::make_unique<QGuiApplication>(argc, argv);
+            return BalanceXPng(chart, size);
+        };
+        const TMediaRunResult result = FillTemplate(options.Template, options.Output, source, picture);
         if (!result.Error.empty()) {
             err << result.Error << '\n';
             err << "途中まで記入したブックを書き出しました: " << result.Output << '\n';

@@ -23,7 +23,7 @@ TMediaOptions ParseMediaOptions(const std::vector<std::string> &args);
 
 // Loads the record, fills the template into the output and prints the output's path. A command
 // error is written to err after the cells filled before it were saved. 0, or 1 after an error.
-// Makes an offscreen QGuiApplication for the chart picture when there is none.
+// Makes an offscreen QGuiApplication for a chart picture when there is none.
 int RunMediaCommand(const TMediaOptions &options, const std::string &dataDirOption, std::ostream &out,
                     std::ostream &err);
 
