@@ -135,6 +135,7 @@ TEST_F(MediaCommands, SingleValuesOfThePersonAndTheResult)
         {"**名前", "山田 花子"},
         {"**名前様", "山田 花子"},                  // text after a name needs no separator
         {"**名前\n（敬称略）", "山田 花子"},         // a multi-line command cell
+        {"**名前😀", "山田 花子"},                  // a character CP932 cannot hold ends the name
         {"**体重", "64"},
         {"**身長", "160"},
         {"**性別", "女"},
@@ -171,6 +172,8 @@ TEST_F(MediaCommands, ACommandErrorStopsTheRunWithItsMessage)
     const Case cases[] = {
         {"two stars alone", "**", "指定された指令[**]は存在しません。"},
         {"no command starts so", "**あいさつ", "指定された指令[**あいさつ]は存在しません。"},
+        {"a character CP932 cannot hold", "**😀", "指定された指令[**😀]は存在しません。"},
+        {"a name cut inside", "**献立", "指定された指令[**献立]は存在しません。"},
         {"SV group 0", "**SV0", "置換子の引数が範囲外です [0]"},
         {"SV group 6", "**SV6", "置換子の引数が範囲外です [6]"},
         {"SV group not a number", "**SVx", "置換子の引数が範囲外です [x]"},

@@ -165,6 +165,23 @@ class Handouts(unittest.TestCase):
                 with self.subTest(handout=name, word=word):
                     self.assertIn(word, text)
 
+    def test_a_template_saved_by_libreoffice_is_filled_too(self):
+        # Another producer writes the package its own way (styles, shared strings, namespaces).
+        source = os.path.join(MEDIA, "結果のお知らせ.xlsx")
+        lo = os.path.join(self.work.name, "lo")
+        profile = "file://" + os.path.join(self.work.name, "profile-xlsx")
+        subprocess.run(["soffice", f"-env:UserInstallation={profile}", "--headless", "--convert-to", "xlsx",
+                        "--outdir", lo, source], capture_output=True, check=True, timeout=240)
+        out = os.path.join(self.work.name, "lo-filled.xlsx")
+        run = subprocess.run([MIRUME, "media", "--data-dir", self.data, os.path.join(lo, "結果のお知らせ.xlsx"), SAMPLE,
+                              "-o", out], capture_output=True, text=True)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        ws = load_workbook(out).active
+        self.assertEqual(ws["C4"].value, "見本 花子")
+        self.assertEqual(ws["C7"].value, "19.5")
+        with zipfile.ZipFile(out) as z:
+            self.assertTrue(any(n.startswith("xl/media/") for n in z.namelist()))
+
     def test_a_command_error_exits_after_the_cells_before_it(self):
         template = os.path.join(self.work.name, "b2.xlsx")
         wb = Workbook()

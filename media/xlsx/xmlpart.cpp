@@ -99,7 +99,8 @@ pugi::xml_attribute RelationshipIdAttribute(const pugi::xml_node &node)
         const std::string_view name = a.name();
         const std::size_t colon = name.find(':');
         if (colon == std::string_view::npos || name.substr(colon + 1) != "id") continue;
-        if (NamespaceBound(node, std::string(name.substr(0, colon)), RelationshipsNs)) return a;
+        const std::string prefix(name.substr(0, colon));
+        if (NamespaceBound(node, prefix, RelationshipsNs) || NamespaceBound(node, prefix, StrictRelationshipsNs)) return a;
     }
     return {};
 }

@@ -31,5 +31,7 @@ std::string DecodeXString(std::string_view text);
 std::string EncodeXString(std::string_view text);
 
 inline constexpr const char *RelationshipsNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+// The same namespace in workbooks saved in the strict form.
+inline constexpr const char *StrictRelationshipsNs = "http://purl.oclc.org/ooxml/officeDocument/relationships";
 
 } // namespace mirume
