@@ -14,6 +14,9 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+// std
+#include <algorithm>
+
 namespace mirume {
 
 namespace {
