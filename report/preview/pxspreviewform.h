@@ -8,6 +8,10 @@
 
 // Qt
 #include <QDialog>
+
+// std
+#include <functional>
+#include <string>
 #include <QPoint>
 
 class QComboBox;
@@ -101,6 +105,7 @@ private:
     TPXSPreviewModel FModel;
     TRegFormPositionRegister *regPos = nullptr;
     bool FRefreshing = false;
+    std::function<void(const std::string &)> FPreviousPrinterErrors;
     TConnection FModelConnection;
 };
 

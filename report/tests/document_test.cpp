@@ -1,4 +1,5 @@
 // own
+#include "report/layout/jpegcodec.h"
 #include "report/layout/pxelmchart.h"
 #include "report/layout/pxelmimage.h"
 #include "report/layout/pxelmline.h"
@@ -160,6 +161,9 @@ TEST(TemplateStream, EveryElementKindAndAChartEntityComeBackUnchanged)
     auto *second = report->Add<TPxElmText>();
     first->SetNextText(second);
     report->Add<TPxElmImage>()->SetGraphic(QImage(3, 1, QImage::Format_RGB32));
+    QImage photo(8, 4, QImage::Format_RGB32);
+    photo.fill(QColor(200, 40, 40));
+    report->Add<TPxElmImage>()->SetJpeg(EncodeJpeg(photo, 90));
     report->Add<TPxElmShape>()->SetShapeType(TShapeType::stCircle);
     auto *polygon = report->Add<TPxElmShape>();
     polygon->SetShapeType(TShapeType::stPolygon);
@@ -177,7 +181,11 @@ TEST(TemplateStream, EveryElementKindAndAChartEntityComeBackUnchanged)
     const auto loaded = TPxReportSet::LoadFromBytes(bytes);
     TReport *back = BodyReport(*loaded);
     EXPECT_EQ(back->ElementNames(),
-              (std::vector<std::string>{"PxText1", "PxText2", "PxImage1", "PxShape1", "PxLine1", "PxChart1"}));
+              (std::vector<std::string>{"PxText1", "PxText2", "PxImage1", "PxImage2", "PxShape1", "PxLine1", "PxChart1"}));
+    const TPxGraphic &jpeg = back->Find<TPxElmImage>("PxImage2")->Graphic();
+    EXPECT_EQ(jpeg.ClassName, "TJPEGImage");
+    EXPECT_EQ(jpeg.Image.size(), QSize(8, 4));
+    EXPECT_NEAR(jpeg.Image.pixelColor(4, 2).red(), 200, 8);
     EXPECT_EQ(back->Find<TPxElmText>("PxText1")->NextText(), back->Find<TPxElmText>("PxText2"));
     EXPECT_EQ(back->Find<TPxElmText>("PxText1")->Caption(), "PxText1");
     EXPECT_EQ(back->Find<TPxElmShape>("PxShape1")->ShapeType(), TShapeType::stCircle);

@@ -1,4 +1,5 @@
 // own
+#include "report/layout/custompapyrex.h"
 #include "report/layout/pxelmtext.h"
 #include "report/layout/pxrepexceptions.h"
 #include "report/layout/report.h"
@@ -296,4 +297,49 @@ TEST(Printing, PaperCodesMapToPageSizesAndAMissingPrinterIsLeftAlone)
         EXPECT_EQ(MessageOf([&] { set.SetupPrinter("もう無いプリンタ"); }), "");
         EXPECT_EQ(set.Printer().pageLayout().pageSize().id(), QPageSize::A4);
     }
+}
+
+TEST(Printing, PrintAllSendsEveryPageOnceAndAStandaloneReportPrintsPageByPage)
+{
+    QTemporaryDir dir;
+    TScriptedSet set;
+    set.SetReportSet(Template({{"P1", Body, 1000, "ページ1"}, {"P2", Body, 1000, "ページ2"}}));
+    set.BuildPages();
+    const QString path = dir.filePath(QStringLiteral("all.pdf"));
+    set.Printer().setOutputFormat(QPrinter::PdfFormat);
+    set.Printer().setOutputFileName(path);
+    set.PrintAll();
+    EXPECT_EQ(PdfPages(path), (std::vector<std::string>{"ページ1", "ページ2"}));
+
+    // One report, its caption changed before each page, while OnNextPage says so.
+    struct TOwnReport : TCustomPapyrex
+    {
+        using TCustomPapyrex::TCustomPapyrex;
+        void CreateReport() override
+        {
+            auto made = std::make_unique<TReport>();
+            made->SetPixelsPerInch(100);
+            made->SetPageSize(1000, 1000);
+            TPxElmText *text = made->Add<TPxElmText>();
+            text->SetName("eedTitle");
+            text->SetBounds(100, 100, 900, 200);
+            SetOwnedReport(std::move(made));
+        }
+        void DeclareFields(TPxFieldBinder &binder) override { binder.Field("eedTitle", eedTitle); }
+        TPxElmText *eedTitle = nullptr;
+    } standalone(nullptr);
+    EXPECT_EQ(MessageOf<EPxRepNotReadyException>([&] { standalone.BindFields(); }), "レポートの準備が完了していません");
+    standalone.CreateReport();
+    int page = 0;
+    standalone.OnReport = [&](TCustomPapyrex &) {
+        standalone.BindFields();
+        standalone.eedTitle->SetCaption(std::string("シート").append(std::to_string(++page)));
+    };
+    standalone.OnNextPage = [&](TCustomPapyrex &) { return page < 3; };
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString standalonePath = dir.filePath(QStringLiteral("standalone.pdf"));
+    printer.setOutputFileName(standalonePath);
+    standalone.Print(printer);
+    EXPECT_EQ(PdfPages(standalonePath), (std::vector<std::string>{"シート1", "シート2", "シート3"}));
 }
