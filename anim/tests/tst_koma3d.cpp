@@ -72,6 +72,8 @@ public:
     // The scene for the parameters after the given periods, drawn once.
     QImage Draw(const TKomaParams &params, int periods, std::unique_ptr<TKomaScene> &scene)
     {
+        // A window drawing in between leaves no context current.
+        FContext.makeCurrent(&FSurface);
         FFramebuffer->bind();
         scene = std::make_unique<TKomaScene>(params, PanelSize);
         TKomaAnimation animation(params);
@@ -81,6 +83,20 @@ public:
         FContext.functions()->glFinish();
         FFramebuffer->release();
         return FFramebuffer->toImage();
+    }
+
+    // One state of an animation at another size, as a window of that size draws it.
+    QImage Draw(const TKomaAnimation &animation, const QSize &size)
+    {
+        FContext.makeCurrent(&FSurface);
+        QOpenGLFramebufferObject framebuffer(size, QOpenGLFramebufferObject::Depth);
+        framebuffer.bind();
+        {
+            TKomaScene scene(animation.Params(), size);
+            scene.Render(animation);
+        }
+        framebuffer.release();
+        return framebuffer.toImage();
     }
 
 private:
@@ -314,10 +330,14 @@ void TstKoma3d::windowDrawsOnlyWhileItCanBeSeen()
     QTest::qWait(300);
     QCOMPARE(form->FramesRendered(), beforeMinimised);
 
-    // A new size reaches the window through the panel's layout.
+    // A new size reaches the window through the panel's layout, and the scene is drawn for
+    // it as a scene made at that size draws it.
     window.showNormal();
     panel->resize(300, 200);
     QTRY_COMPARE_WITH_TIMEOUT(form->size(), QSize(300, 200), 5000);
+    const QImage resized = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const TKomaAnimation state = form->Animation();
+    QCOMPARE(resized, FTarget.Draw(state, QSize(300, 200)).convertToFormat(QImage::Format_RGB32));
 }
 
 } // namespace mirume
