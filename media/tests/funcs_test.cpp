@@ -23,6 +23,7 @@
 #include <QGuiApplication>
 
 // std
+#include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -81,6 +82,7 @@ protected:
     {
         std::unique_ptr<TWorkbook> Book;
         std::string Error;
+        std::string Path;
         TWorksheet &Sheet() { return Book->ActiveSheet(); }
         std::string Text(const char *ref) { return Sheet().CellText(*ParseCellRef(ref)); }
     };
@@ -99,13 +101,13 @@ protected:
                 xml += "<c r=\"" + CellRefText({r, c}) + "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">" + text + "</t></is></c>";
             xml += "</row>";
         }
-        xml += "</sheetData><mergeCells><mergeCell ref=\"F2:H9\"/></mergeCells>";
+        xml += "</sheetData><mergeCells><mergeCell ref=\"F2:H9\"/><mergeCell ref=\"K1:K20\"/></mergeCells>";
         const std::string in = MakeTempFileName("mediatest", ".xlsx"), out = MakeTempFileName("mediatest", ".xlsx");
         FFiles.push_back(in);
         FFiles.push_back(out);
         WriteFileAtomic(in, test::BuildZip(test::WorkbookParts({{1, xml}})));
         const TMediaRunResult result = FillTemplate(in, out, Source(), BalanceXPng);
-        return {TWorkbook::Open(out), result.Error};
+        return {TWorkbook::Open(out), result.Error, out};
     }
     void SetActivities(int count)
     {
@@ -302,11 +304,32 @@ TEST_F(MediaCommands, TheSpinningTopPictureOverItsMergedBlock)
     EXPECT_EQ(breakfast.GetTarget(1), 6);
     EXPECT_EQ(funcs.KomaChart("夕").GetVolume(3), 2);   // 3 / 2 = 1.5 → 2, halves to even
 
-    // F2:H9 is 3 × 48 pt wide and 8 × 15 pt high: a 120-pt square, 12 pt in from the left.
-    TFilled filled = Fill({{"F2", "**こま朝"}, {"A1", "**名前"}});
-    EXPECT_EQ(filled.Error, "");
-    EXPECT_EQ(filled.Text("F2"), "");
-    EXPECT_EQ(filled.Text("A1"), "山田 花子");
+    // The square takes the block's shorter side and is centred along the longer one.
+    struct Case { const char *cell; int col; double colOffPt; int row; double rowOffPt, sidePt; };
+    const Case cases[] = {
+        {"F2", 5, 12, 1, 0, 120},    // F2:H9: 3 × 48 pt wide, 8 × 15 pt high
+        {"K1", 10, 0, 8, 6, 48},     // K1:K20: 48 pt wide, 300 pt high; 126 pt down is row 9 + 6 pt
+        {"B3", 1, 16.5, 2, 0, 15},   // no merged block: the cell itself, 48 × 15
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.cell);
+        TFilled filled = Fill({{c.cell, "**こま朝"}, {"A1", "**名前"}});
+        EXPECT_EQ(filled.Error, "");
+        EXPECT_EQ(filled.Text(c.cell), "");
+        EXPECT_EQ(filled.Text("A1"), "山田 花子");
+        TZipPackage package(ReadFileBytes(filled.Path), "filled.xlsx");
+        const std::string drawing = package.Read("xl/drawings/drawing1.xml");
+        const auto has = [&](const std::string &element, long long value) {
+            return drawing.find("<xdr:" + element + ">" + std::to_string(value) + "</xdr:" + element + ">") != std::string::npos;
+        };
+        EXPECT_TRUE(has("col", c.col)) << drawing;
+        EXPECT_TRUE(has("colOff", std::llround(c.colOffPt * 12700))) << drawing;
+        EXPECT_TRUE(has("row", c.row)) << drawing;
+        EXPECT_TRUE(has("rowOff", std::llround(c.rowOffPt * 12700))) << drawing;
+        const std::string side = std::to_string(std::llround(c.sidePt * 12700));
+        EXPECT_NE(drawing.find("<xdr:ext cx=\"" + side + "\" cy=\"" + side + "\"/>"), std::string::npos) << drawing;
+        EXPECT_EQ(package.Read("xl/media/image1.png").substr(1, 3), "PNG");
+    }
 }
 
 TEST_F(MediaCommands, EveryCellOfTheRealUsedRangeRuns)
