@@ -130,6 +130,22 @@ void BM_PreviewPageAt100(benchmark::State &state)
 }
 BENCHMARK(BM_PreviewPageAt100)->Unit(benchmark::kMillisecond);
 
+// A long advice text: layout must grow with its length, not with its square.
+void BM_LayoutLongText(benchmark::State &state)
+{
+    TReport report;
+    report.SetPixelsPerInch(600);
+    TPxElmText *text = report.Add<TPxElmText>();
+    text->SetAutoSize(false);
+    text->SetBounds(0, 0, 4000, 7000);
+    text->SetWordwrap(state.range(1) != 0);
+    std::string caption;
+    for (std::int64_t i = 0; i < state.range(0); ++i) caption += "栄";
+    text->SetCaption(caption);
+    for (auto _ : state) benchmark::DoNotOptimize(text->Layout(600).Chars.size());
+}
+BENCHMARK(BM_LayoutLongText)->Args({1000, 1})->Args({10000, 1})->Args({10000, 0})->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)

@@ -11,6 +11,7 @@
 
 // Qt
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPolygon>
@@ -48,6 +49,33 @@ struct TChars
     }
     int Count() const { return static_cast<int>(Starts.size()) - 1; }
     QString Mid(int first, int count) const { return Text.mid(Starts[first], Starts[first + count] - Starts[first]); }
+};
+
+// Advances of single characters, measured once each. A piece of text measures as the sum of
+// its characters (kerning is off), so a long line costs its length, not its square.
+class TAdvances
+{
+public:
+    explicit TAdvances(const QFontMetricsF &metrics) : FMetrics(metrics) {}
+    double Of(const QString &character)
+    {
+        const auto it = FCache.constFind(character);
+        if (it != FCache.constEnd()) return *it;
+        const double advance = FMetrics.horizontalAdvance(character);
+        FCache.insert(character, advance);
+        return advance;
+    }
+    // prefix[k]: the advance of the first k characters.
+    std::vector<double> Prefix(const TChars &chars)
+    {
+        std::vector<double> prefix(static_cast<std::size_t>(chars.Count()) + 1, 0.0);
+        for (int k = 0; k < chars.Count(); ++k) prefix[k + 1] = prefix[k] + Of(chars.Mid(k, 1));
+        return prefix;
+    }
+
+private:
+    const QFontMetricsF &FMetrics;
+    QHash<QString, double> FCache;
 };
 
 // Splits at CR LF, CR or LF; a final line break does not start another paragraph.
@@ -189,10 +217,10 @@ TPxTextLayout TPxElmText::Layout(double deviceDpi) const
     const int T = CeilPx(box.Top * d), B = CeilPx(box.Bottom * d);
     const double W = R - L, H = B - T;
 
-    // Font pixels of count characters of text, the gap term included, then device pixels.
-    const auto widthOf = [&](const QString &text, int count) {
-        return (metrics.horizontalAdvance(text) + std::round(count * FCharacterGap)) * f;
-    };
+    TAdvances advances(metrics);
+    // Font pixels of count characters whose own advances add up to advance, the gap term
+    // included, then device pixels.
+    const auto widthOf = [&](double advance, int count) { return (advance + std::round(count * FCharacterGap)) * f; };
     const double lineHeight = (FFont.ScreenHeight() + FLineGap) * f;
 
     const std::vector<QString> paragraphs = Paragraphs(QString::fromStdString(FFlowText + FCaption));
@@ -212,10 +240,11 @@ TPxTextLayout TPxElmText::Layout(double deviceDpi) const
                 continue;
             }
             const TChars chars(paragraph);
+            const std::vector<double> prefix = advances.Prefix(chars);
             int pos = 0;
             while (pos < chars.Count()) {
                 int take = 1;   // one whole character even when it alone is wider than the box
-                while (pos + take < chars.Count() && widthOf(chars.Mid(pos, take + 1), take + 1) <= W) ++take;
+                while (pos + take < chars.Count() && widthOf(prefix[pos + take + 1] - prefix[pos], take + 1) <= W) ++take;
                 lines.push_back(chars.Mid(pos, take));
                 pos += take;
                 if (lines.size() >= maxLines) {
@@ -233,7 +262,8 @@ TPxTextLayout TPxElmText::Layout(double deviceDpi) const
     double y = T;
     for (const QString &line : lines) {
         const TChars chars(line);
-        const int w = RoundPx(widthOf(line, chars.Count()));
+        const std::vector<double> prefix = advances.Prefix(chars);
+        const int w = RoundPx(widthOf(prefix.back(), chars.Count()));
         result.Width = std::max(result.Width, w);
         int x0 = L;
         if (!FEqualSpacing) {
@@ -243,11 +273,11 @@ TPxTextLayout TPxElmText::Layout(double deviceDpi) const
         const std::size_t first = result.Chars.size();
         for (int j = 0; j < chars.Count(); ++j) {
             TPxElmTextCharPos c;
-            const double before = metrics.horizontalAdvance(chars.Mid(0, j)) + std::round(j * FCharacterGap);
+            const double before = prefix[j] + std::round(j * FCharacterGap);
             c.X = RoundPx(before * f + x0);
             c.Y = RoundPx(y);
             const QString one = chars.Mid(j, 1);
-            c.Width = RoundPx(metrics.horizontalAdvance(one));
+            c.Width = RoundPx(advances.Of(one));
             c.Text = one.toStdString();
             result.Chars.push_back(std::move(c));
         }
