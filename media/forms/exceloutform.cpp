@@ -175,13 +175,16 @@ void TExcelOutForm::ShowPreview(const std::string &path)
     if (file) {
         QImageReader reader(FromUtf8(*file));
         const QImage image = reader.read();
-        if (image.isNull())
-            throw Exception("プレビュー画像 (" + QFileInfo(FromUtf8(*file)).fileName().toStdString() + ") を読み込めません: " +
-                            reader.errorString().toStdString());
-        const TPreviewSize size = ScaledPreviewSize(image.width(), image.height(), PreviewWidth, PreviewHeight);
         QPainter painter(&canvas);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRect(0, 0, size.Width, size.Height), image);
+        if (image.isNull()) {
+            // A damaged picture must not keep the window from opening: say so in its place.
+            painter.drawText(canvas.rect().adjusted(4, 4, -4, -4), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                             QStringLiteral("プレビュー画像 (%1) を読み込めません。").arg(QFileInfo(FromUtf8(*file)).fileName()));
+        } else {
+            const TPreviewSize size = ScaledPreviewSize(image.width(), image.height(), PreviewWidth, PreviewHeight);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRect(0, 0, size.Width, size.Height), image);
+        }
     }
     FImgPreview->setPixmap(canvas);
 }

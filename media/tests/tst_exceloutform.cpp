@@ -88,6 +88,11 @@ private slots:
         WriteImage(Path(QStringLiteral("D.bmp")), 100, 100, Qt::red, "BMP");
         WriteImage(Path(QStringLiteral("D.jpg")), 100, 100, Qt::blue, "JPG");
         WriteTemplate(Path(QStringLiteral("E.xlsx")), "**SV9");
+        WriteText(Path(QStringLiteral("E.png")), "壊れた画像");
+        QFile latin(Path(QStringLiteral("E.txt")));
+        QVERIFY(latin.open(QIODevice::WriteOnly));
+        latin.write("\x81\x20");   // a lead byte without its trail byte: not Shift-JIS
+        latin.close();
         QFile old(Path(QStringLiteral("F.xls")));
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("\xD0\xCF\x11\xE0");
@@ -121,6 +126,8 @@ private slots:
         QTest::newRow("the bitmap before the JPEG, a small one enlarged")
             << "D" << "説明文はありません。" << true << QColor(Qt::red) << QPoint(216, 216);
         QTest::newRow("an old workbook is listed and may be chosen") << "F" << "説明文はありません。" << true << QColor() << QPoint();
+        QTest::newRow("a damaged picture and a description that is not Shift-JIS")
+            << "E" << "説明文のファイル (E.txt) がShift-JISではないため表示できません。" << true << QColor() << QPoint();
     }
     void nodesShowTheirPreviewAndDescription()
     {
@@ -135,7 +142,7 @@ private slots:
         QCOMPARE(form.btnOutput()->isEnabled(), output);
         const QColor background = form.palette().color(QPalette::Window);
         if (!inside.isValid()) {
-            QCOMPARE(PixelOf(form.imgPreview(), 10, 10), background);
+            QCOMPARE(PixelOf(form.imgPreview(), 400, 210), background);   // no picture drawn
             return;
         }
         // JPEG colours drift a little; the hue is what tells the pictures apart.
