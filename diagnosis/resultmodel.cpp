@@ -48,6 +48,19 @@ std::string TResultModel::ResultSheetPath() const
     return JoinPath(FInputs.ResourceFolder, ResultSheetFileName(FInputs.Settings.FResultSheetLayout));
 }
 
+TBreakdownModel TResultModel::Breakdown() const
+{
+    if (!FEvaluated)
+        throw Exception("この結果は診断できていないため、内訳を表示できません。");
+    return TBreakdownModel(BuildBreakdown(FInputs.Menu.Menus(), FResult, FInputs.NutritionTargets),
+                           TabCaptions()[static_cast<std::size_t>(FTab)], FTab == AllDaysScope);
+}
+
+void TResultModel::SelectDishOnClose(const TContributor &dish)
+{
+    FDishToSelect = dish;
+}
+
 TDiagnosisInput TResultModel::Input() const
 {
     return {FInputs.Menu.Menus(), FInputs.TargetEnergy, FInputs.YearsOldServs};

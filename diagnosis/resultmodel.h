@@ -6,6 +6,7 @@
 #pragma once
 
 // own
+#include "diagnosis/breakdownmodel.h"
 #include "diagnosis/diagnosis.h"
 
 // lower layers
@@ -18,6 +19,7 @@
 // std
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,8 @@ struct TResultModelInputs
     TSettings &Settings;                       // ResultSheetLayout and Disable3D
     std::string SettingsPath;                  // where F2 writes the layout
     std::string ResourceFolder;                // where the result sheet templates lie
+    // The interview's nutrient targets, none where a target is not a number: the breakdown's marks.
+    std::array<std::optional<double>, NutritionCount> NutritionTargets{};
 };
 
 class TResultModel
@@ -68,6 +72,11 @@ public: // queries
     static std::string ResultSheetFileName(int layout);
     // The template of the chosen layout in the resource folder.
     std::string ResultSheetPath() const;
+    // What made up the current tab's result (typed targets included); Exception while the tab
+    // is not evaluated.
+    TBreakdownModel Breakdown() const;
+    // The dish the main window selects in its menu grid once the screen has closed.
+    const std::optional<TContributor> &DishToSelect() const { return FDishToSelect; }
 
 public: // commands; each notifies once
     // Selects tab 0 and evaluates it, as opening the screen does.
@@ -87,6 +96,8 @@ public: // commands; each notifies once
     // Stores the layout and writes the settings file. The layout is checked first (see
     // ResultSheetFileName), and the setting changes only once the file is written.
     void SetResultSheetLayout(int layout);
+    // A dish chosen in the breakdown; the last choice counts.
+    void SelectDishOnClose(const TContributor &dish);
     [[nodiscard]] TConnection OnChanged(std::function<void()> listener);
 
 public: // helpers the window and the tests share
@@ -100,6 +111,7 @@ private:
     TDiagnosisResult FResult;
     int FTab = 0;
     bool FEvaluated = false;
+    std::optional<TContributor> FDishToSelect;
     TChangeNotifier FNotifier;
 };
 

@@ -40,6 +40,35 @@ int TMenuModel::AddDay()
     return DayCount() - 1;
 }
 
+int TMenuModel::DuplicateDay(int day)
+{
+    FMenus.push_back(Day(day).Clone());
+    FNotifier.Notify();
+    return DayCount() - 1;
+}
+
+int TMenuModel::CopyMeal(int fromDay, int mealKind, int toDay)
+{
+    const TServCookList &source = Day(fromDay).GetMeal(mealKind);
+    if (toDay != DayCount())
+        Day(toDay);
+    if (toDay == fromDay)
+        throw Exception("同じ日には複製できません。別の日を選んでください。");
+    // Copies are made first: the source is never walked while anything grows.
+    TServCookList copies;
+    for (const auto &dish : source)
+        copies.push_back(dish->CloneServed());
+    if (copies.empty())
+        return 0;
+    if (toDay == DayCount())
+        FMenus.push_back(std::make_unique<TMenuBean>());
+    TServCookList &target = MutableDay(toDay).GetMeal(mealKind);
+    for (auto &dish : copies)
+        target.push_back(std::move(dish));
+    FNotifier.Notify();
+    return static_cast<int>(copies.size());
+}
+
 void TMenuModel::RemoveDay(int day)
 {
     Day(day);

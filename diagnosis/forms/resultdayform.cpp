@@ -1,6 +1,7 @@
 // own
 #include "diagnosis/forms/resultdayform.h"
 #include "diagnosis/forms/balancex.h"
+#include "diagnosis/forms/breakdownform.h"
 #include "diagnosis/forms/manualsvform.h"
 #include "diagnosis/forms/resultsettingform.h"
 #include "diagnosis/forms/searchcommentform.h"
@@ -139,7 +140,8 @@ void TResultDayForm::BuildControls()
     const std::pair<TEMRFuncButtonsType, const char *> captions[] = {
         {TEMRFuncButtonsType::btF2, "帳票設定"},    {TEMRFuncButtonsType::btF4, "結果転送"},
         {TEMRFuncButtonsType::btF5, "コメント登録"}, {TEMRFuncButtonsType::btF6, "コメント参照"},
-        {TEMRFuncButtonsType::btF10, "ﾌﾟﾚﾋﾞｭｰ"},     {TEMRFuncButtonsType::btF11, "Sv変更"},
+        {TEMRFuncButtonsType::btF8, "内訳"},        {TEMRFuncButtonsType::btF10, "ﾌﾟﾚﾋﾞｭｰ"},
+        {TEMRFuncButtonsType::btF11, "Sv変更"},
     };
     for (const auto &[button, caption] : captions)
         FFuncs->SetCaption(static_cast<int>(button), QString::fromUtf8(caption));
@@ -214,6 +216,7 @@ void TResultDayForm::Refresh()
 
     FFuncs->SetButtonEnabled(static_cast<int>(TEMRFuncButtonsType::btF5), static_cast<bool>(CommentEditor()));
     FFuncs->SetButtonEnabled(static_cast<int>(TEMRFuncButtonsType::btF10), static_cast<bool>(Preview()));
+    FFuncs->SetButtonEnabled(static_cast<int>(TEMRFuncButtonsType::btF8), FModel.Evaluated());
     FFuncs->SetButtonEnabled(static_cast<int>(TEMRFuncButtonsType::btF11), FModel.Evaluated());
     FRefreshing = false;
 }
@@ -361,6 +364,13 @@ void TResultDayForm::ChangeTargets()
     Rebuild3D();
 }
 
+void TResultDayForm::OpenBreakdown()
+{
+    TBreakdownForm dialog(FModel.Breakdown(), this);
+    if (dialog.exec() == QDialog::Accepted && dialog.Model().Chosen())
+        FModel.SelectDishOnClose(*dialog.Model().Chosen());
+}
+
 void TResultDayForm::efbFuncsCustomClick(int key)
 {
     switch (key) {
@@ -372,6 +382,7 @@ void TResultDayForm::efbFuncsCustomClick(int key)
             Run([this] { CommentEditor()(*this); });
         break;
     case KeyOf(TEMRFuncButtonsType::btF6): Run([this] { SearchComment(); }); break;
+    case KeyOf(TEMRFuncButtonsType::btF8): Run([this] { OpenBreakdown(); }); break;
     case KeyOf(TEMRFuncButtonsType::btF10):
         if (Preview())
             Run([this] { Preview()(*this); });

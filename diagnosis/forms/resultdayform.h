@@ -101,6 +101,7 @@ private:
     void TransferDetails();
     void SearchComment();
     void ChangeTargets();
+    void OpenBreakdown();
     void Run(const std::function<void()> &command);
 
     TResultModel FModel;
