@@ -1,6 +1,7 @@
 // own
 #include "app/mainform.h"
 #include "app/cooktree.h"
+#include "app/copymealform.h"
 #include "app/dragcookdata.h"
 #include "app/help/helphandler.h"
 #include "app/version.h"
@@ -28,6 +29,9 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -83,6 +87,14 @@ QWidget *TabPanel(QTabBar *tabs, QWidget *content, QWidget *parent)
     return panel;
 }
 
+std::optional<int> DefaultCopyTarget(QWidget *parent, const std::string &source, const std::vector<TCopyTarget> &targets)
+{
+    TCopyMealForm dialog(source, targets, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.TargetDay();
+}
+
 bool DefaultConfirm(QWidget *parent, TMainForm::TQuestion kind, const QString &text)
 {
     const QString title = QApplication::applicationDisplayName();
@@ -116,7 +128,8 @@ QString DefaultFileDialog(QWidget *parent, TMainForm::TFileDialog kind)
 } // namespace
 
 TMainForm::TMainForm(TMainModel &model, QWidget *parent)
-    : QMainWindow(parent), FModel(model), FConfirm(DefaultConfirm), FFileDialog(DefaultFileDialog)
+    : QMainWindow(parent), FModel(model), FSearch(model), FConfirm(DefaultConfirm), FFileDialog(DefaultFileDialog),
+      FCopyTarget(DefaultCopyTarget)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("ミルメ"));
@@ -173,7 +186,10 @@ TMasterWindows &TMainForm::MasterWindows()
                          masters.Comments, GlobalSettings()},
             FModel.DataFolder());
         FMasters->OnClassesChanged = [this] { RebuildClassTabs(); };
-        FMasters->OnDishesChanged = [this] { RebuildDishTree(); };
+        FMasters->OnDishesChanged = [this] {
+            FSearch.Refresh();   // the matches pointed into the master just replaced
+            RebuildDishTree();
+        };
         // The protein and carbohydrate methods apply to the targets shown now; an interview
         // not yet complete enough to calculate keeps its grid, as it does while it is typed.
         FMasters->OnSettingsChanged = [this] {
@@ -210,7 +226,8 @@ TResultDayForm *TMainForm::CreateResultScreen()
     delete FResultDayForm;
     const std::string settingsPath = SettingsPath(FModel.DataFolder());
     FResultDayForm = new TResultDayForm({FModel.Menu(), FModel.YearsOldServs(), FModel.Interview()->GetTargetEnergy(),
-                                         GlobalSettings(), settingsPath, FModel.ResourceFolder()},
+                                         GlobalSettings(), settingsPath, FModel.ResourceFolder(),
+                                         FModel.NutritionTargetValues()},
                                         FModel.CommentClasses(), FModel.Comments(), this);
     FResultDayForm->Prepare();
     return FResultDayForm;
@@ -261,7 +278,34 @@ void TMainForm::BuildControls()
     FTbcMeals->setUsesScrollButtons(true);
     FTrvCooks = new TCookTree(central);
     FTrvCooks->setObjectName(QStringLiteral("trvCooks"));
-    layout->addWidget(TabPanel(FTbcMeals, FTrvCooks, central), 377);
+    // The search box sits above the class tabs, as it searches every one of them.
+    auto *left = new QWidget(central);
+    auto *leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->setSpacing(4);
+    auto *searchRow = new QHBoxLayout;
+    FEedSearch = new QLineEdit(left);
+    FEedSearch->setObjectName(QStringLiteral("eedSearch"));
+    FEedSearch->setPlaceholderText(QStringLiteral("料理検索 (Ctrl+F)"));
+    FEedSearch->setClearButtonEnabled(true);
+    FEedSearch->setToolTip(QStringLiteral("料理名の一部を入力すると、すべての分類から探します。Enterで選んだ料理を追加します。"));
+    FEedSearch->installEventFilter(this);
+    FLblSearch = new QLabel(left);
+    FLblSearch->setObjectName(QStringLiteral("lblSearch"));
+    searchRow->addWidget(FEedSearch, 1);
+    searchRow->addWidget(FLblSearch);
+    leftLayout->addLayout(searchRow);
+    leftLayout->addWidget(TabPanel(FTbcMeals, FTrvCooks, left), 1);
+    layout->addWidget(left, 377);
+    auto *find = new QAction(this);
+    find->setObjectName(QStringLiteral("MM_Find"));
+    find->setShortcut(QKeySequence::Find);
+    find->setShortcutContext(Qt::WindowShortcut);
+    addAction(find);
+    connect(find, &QAction::triggered, this, [this] {
+        FEedSearch->setFocus(Qt::ShortcutFocusReason);
+        FEedSearch->selectAll();
+    });
 
     FBtnAdd = new QPushButton(QStringLiteral(">"), central);
     FBtnAdd->setObjectName(QStringLiteral("btnAdd"));
@@ -284,6 +328,9 @@ void TMainForm::BuildControls()
     connect(FTrvCooks, &QTreeWidget::itemDoubleClicked, this, [this] { Guard([this] { btnAddClick(); }); });
     connect(FBtnAdd, &QPushButton::clicked, this, [this] { Guard([this] { btnAddClick(); }); });
     connect(FTbcDays, &QTabBar::currentChanged, this, [this](int index) { Guard([this, index] { tbcDaysChange(index); }); });
+    connect(FEedSearch, &QLineEdit::textChanged, this,
+            [this](const QString &text) { Guard([this, text] { eedSearchChange(text); }); });
+    connect(FEedSearch, &QLineEdit::returnPressed, this, [this] { Guard([this] { eedSearchEnter(); }); });
 }
 
 QAction *TMainForm::AddAction(QMenu *menu, const QString &name, const QString &caption)
@@ -377,6 +424,9 @@ void TMainForm::BuildPopups()
     command(AddAction(FPumGrid, QStringLiteral("pumGridClearDinner"), QStringLiteral("夕食クリア (&I)")),
             [this] { ClearMeal(3); });
     FPumGrid->addSeparator();
+    command(AddAction(FPumGrid, QStringLiteral("pumGridCopyMeal"), QStringLiteral("この食事を複製")),
+            [this] { pumGridCopyMealClick(); });
+    FPumGrid->addSeparator();
     command(AddAction(FPumGrid, QStringLiteral("pumGridDeleteDay"), QStringLiteral("一日削除 (&A)")),
             [this] { DeleteDayClick(); });
     connect(FPumGrid, &QMenu::aboutToShow, this, [this] { pumGridPopup(); });
@@ -388,6 +438,9 @@ void TMainForm::BuildPopups()
     FPumDays->addSeparator();
     command(AddAction(FPumDays, QStringLiteral("pumDaysClearDay"), QStringLiteral("一日クリア (&C)")),
             [this] { ClearDayClick(); });
+    FPumDays->addSeparator();
+    command(AddAction(FPumDays, QStringLiteral("pumDaysDuplicate"), QStringLiteral("一日複製")),
+            [this] { pumDaysDuplicateClick(); });
     connect(FPumDays, &QMenu::aboutToShow, this, [this] { pumDaysPopup(); });
     connect(FTbcDays, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { FPumDays->popup(FTbcDays->mapToGlobal(pos)); });
@@ -452,13 +505,29 @@ void TMainForm::RebuildClassTabs()
 
 void TMainForm::RebuildDishTree()
 {
+    const QSignalBlocker blocker(FTrvCooks);
     FTrvCooks->clear();
+    FBtnAdd->setEnabled(false);
+    FLblSearch->setText(FromUtf8(FSearch.StatusText()));
+    if (FSearch.Active()) {
+        // The matches of every class, each division named with its class tab.
+        for (const TDishSearchGroup &group : FSearch.Groups()) {
+            QTreeWidgetItem *node = FTrvCooks->AddDivision(FromUtf8(group.Caption()));
+            for (const TCookBean *dish : group.FDishes) {
+                QTreeWidgetItem *item = FTrvCooks->AddDish(node, FromUtf8(TMainModel::DishCaption(*dish)), dish);
+                if (dish == FSearch.Selected())
+                    FTrvCooks->setCurrentItem(item);
+            }
+        }
+        FTrvCooks->expandAll();
+        FBtnAdd->setEnabled(FSearch.Selected() != nullptr);
+        return;
+    }
     for (const TDishTreeDivision &division : FModel.DishTree(FTbcMeals->currentIndex())) {
         QTreeWidgetItem *node = FTrvCooks->AddDivision(FromUtf8(division.FName));
         for (const TCookBean *dish : division.FDishes)
             FTrvCooks->AddDish(node, FromUtf8(TMainModel::DishCaption(*dish)), dish);
     }
-    FBtnAdd->setEnabled(false);
 }
 
 void TMainForm::RefreshMenuGrid()
@@ -552,12 +621,50 @@ void TMainForm::Guard(const std::function<void()> &command)
 
 void TMainForm::tbcMealsChange()
 {
+    // Choosing a class ends a search: the tree shows that class again.
+    if (!FEedSearch->text().isEmpty()) {
+        const QSignalBlocker blocker(FEedSearch);
+        FEedSearch->clear();
+        FSearch.SetText({});
+    }
     RebuildDishTree();
 }
 
 void TMainForm::trvCooksChange()
 {
-    FBtnAdd->setEnabled(TCookTree::DishOf(FTrvCooks->currentItem()) != nullptr);
+    const TCookBean *dish = TCookTree::DishOf(FTrvCooks->currentItem());
+    FBtnAdd->setEnabled(dish != nullptr);
+    if (dish && FSearch.Active())
+        FSearch.Select(dish);
+}
+
+void TMainForm::eedSearchChange(const QString &text)
+{
+    FSearch.SetText(text.toStdString());
+    RebuildDishTree();
+}
+
+void TMainForm::eedSearchEnter()
+{
+    // What ">" adds: the match chosen in the tree, the first one until another is chosen.
+    const TCookBean *dish = FSearch.Selected();
+    if (!dish)
+        return;
+    CloseCellEditor();
+    FModel.AddDish(*dish, FCtgMenu->Row());
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    // The arrow keys leave the search box for the matches, so a match is chosen from the keyboard.
+    if (watched == FEedSearch && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Down || key == Qt::Key_Up) && FSearch.Active() && FTrvCooks->topLevelItemCount() > 0) {
+            FTrvCooks->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TMainForm::btnAddClick()
@@ -627,6 +734,7 @@ void TMainForm::pumGridPopup()
     for (const char *name : {"pumGridClearDay", "pumGridClearBreakfast", "pumGridClearLunch", "pumGridClearDinner"})
         Action(QString::fromLatin1(name))->setEnabled(state.FClearDay);
     Action(QStringLiteral("pumGridDeleteDay"))->setEnabled(state.FDeleteDay);
+    Action(QStringLiteral("pumGridCopyMeal"))->setEnabled(state.FCopyMeal);
 }
 
 void TMainForm::pumDaysPopup()
@@ -634,6 +742,25 @@ void TMainForm::pumDaysPopup()
     const TDaysPopupState state = FModel.DaysPopupState();
     Action(QStringLiteral("pumDaysDeleteDay"))->setEnabled(state.FDeleteDay);
     Action(QStringLiteral("pumDaysClearDay"))->setEnabled(state.FClearDay);
+    Action(QStringLiteral("pumDaysDuplicate"))->setEnabled(state.FDuplicateDay);
+}
+
+void TMainForm::pumDaysDuplicateClick()
+{
+    CloseCellEditor();
+    FModel.DuplicateCurrentDay();
+}
+
+void TMainForm::pumGridCopyMealClick()
+{
+    const int row = FCtgMenu->Row();
+    if (!FModel.GridPopupState(row).FCopyMeal)
+        return;
+    CloseCellEditor();
+    const std::optional<int> target =
+        FCopyTarget ? FCopyTarget(this, FModel.MealCopySource(row), FModel.MealCopyTargets()) : std::nullopt;
+    if (target)
+        FModel.CopyMealAtRow(row, *target);
 }
 
 void TMainForm::pumGridDeleteClick()
@@ -757,6 +884,18 @@ void TMainForm::MM_DiagnosisClick()
 {
     CloseCellEditor();
     CreateResultScreen()->exec();
+    SelectDishFromResult();
+}
+
+void TMainForm::SelectDishFromResult()
+{
+    if (!FResultDayForm || !FResultDayForm->Model().DishToSelect())
+        return;
+    const TContributor &dish = *FResultDayForm->Model().DishToSelect();
+    if (const std::optional<int> row = FModel.SelectMenuSlot(dish.Day - 1, dish.MealKind, dish.Slot)) {
+        FCtgMenu->SetCurrentCell(1, *row);
+        FCtgMenu->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TMainForm::MM_Media_OutputClick()

@@ -4,6 +4,7 @@
 #pragma once
 
 // own
+#include "app/dishsearchmodel.h"
 #include "app/mainmodel.h"
 
 // lower layers
@@ -17,9 +18,13 @@
 // std
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 class QAction;
+class QLabel;
+class QLineEdit;
 class QMenu;
 class QMimeData;
 class QPushButton;
@@ -48,10 +53,14 @@ public:
     enum class TQuestion { OkCancel, YesNo };
     // Asks the user; true for OK or Yes. Tests install one that answers at once.
     using TConfirmHook = std::function<bool(QWidget *parent, TQuestion kind, const QString &text)>;
-    // The four file dialogs of the file menu.
-    enum class TFileDialog { OpenWork, SaveWork, OpenBackup, SaveBackup };
+    // The file dialogs of the file menu; Export offers .csv and .xlsx.
+    enum class TFileDialog { OpenWork, SaveWork, OpenBackup, SaveBackup, Export };
     // The chosen path, or empty for a cancelled dialog. Tests install one that needs no user.
     using TFileDialogHook = std::function<QString(QWidget *parent, TFileDialog kind)>;
+    // The day "この食事を複製" copies into (from 0), none when cancelled; source names the meal.
+    // Tests install one that chooses at once.
+    using TCopyTargetHook = std::function<std::optional<int>(QWidget *parent, const std::string &source,
+                                                             const std::vector<TCopyTarget> &targets)>;
 
     // Builds the window over the model, which outlives it, and shows what the model holds.
     explicit TMainForm(TMainModel &model, QWidget *parent = nullptr);
@@ -88,6 +97,8 @@ public: // what the other windows and the tests reach
 
     void SetConfirmHook(TConfirmHook hook) { FConfirm = std::move(hook); }
     void SetFileDialogHook(TFileDialogHook hook) { FFileDialog = std::move(hook); }
+    void SetCopyTargetHook(TCopyTargetHook hook) { FCopyTarget = std::move(hook); }
+    const TDishSearchModel &DishSearch() const { return FSearch; }
 
     // Opens a save file as "読み込み" does after its dialog.
     void OpenWorkFile(const QString &path);
@@ -96,6 +107,9 @@ public: // what the other windows and the tests reach
 
 public: // controls, named as the window names them
     QTabBar *tbcMeals() const { return FTbcMeals; }
+    // "料理検索" above the dish tree (Ctrl+F), and the count of its matches beside it.
+    QLineEdit *eedSearch() const { return FEedSearch; }
+    QLabel *lblSearch() const { return FLblSearch; }
     TCookTree *trvCooks() const { return FTrvCooks; }
     QPushButton *btnAdd() const { return FBtnAdd; }
     QTabBar *tbcDays() const { return FTbcDays; }
@@ -117,6 +131,7 @@ public: // rebuilding the controls from the model
     QMimeData *GridDragData(const QPoint &pressPos);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -147,8 +162,15 @@ private:
     void ClearDayClick();
     void ClearMeal(int mealKind);
     void DeleteDayClick();
+    void pumDaysDuplicateClick();
+    void pumGridCopyMealClick();
+    void eedSearchChange(const QString &text);
+    void eedSearchEnter();
+    // After the result screen: the dish its breakdown chose becomes the grid's current row.
+    void SelectDishFromResult();
     void MM_File_OpenClick();
     void MM_File_SaveClick();
+    void MM_File_ExportClick();
     void MM_File_BackupClick();
     void MM_File_RestoreClick();
     void RestoreBackupFile(const QString &path);
@@ -160,6 +182,7 @@ private:
     void MM_Help_AboutClick();
 
     TMainModel &FModel;
+    TDishSearchModel FSearch;
     QPointer<TAboutForm> FAboutForm;
     QPointer<TInterviewForm> FInterviewForm;
     QPointer<TInterviewMETsForm> FMETsForm;
@@ -170,11 +193,14 @@ private:
     std::unique_ptr<TMediaSource> FMediaSource;
     TConfirmHook FConfirm;
     TFileDialogHook FFileDialog;
+    TCopyTargetHook FCopyTarget;
     // Last left press in the menu grid, client coordinates: where a grid drag starts from.
     QPoint FDragStart;
     bool FSyncingTabs = false;
 
     QTabBar *FTbcMeals = nullptr;
+    QLineEdit *FEedSearch = nullptr;
+    QLabel *FLblSearch = nullptr;
     TCookTree *FTrvCooks = nullptr;
     QPushButton *FBtnAdd = nullptr;
     QTabBar *FTbcDays = nullptr;

@@ -52,6 +52,15 @@ TMainModel::TMainModel()
     FMenuChanged = FMenu.OnChanged([this] { MenuChanged(); });
 }
 
+std::array<std::optional<double>, NutritionCount> TMainModel::NutritionTargetValues() const
+{
+    std::array<std::optional<double>, NutritionCount> targets{};
+    if (FInterview)
+        for (int n = 1; n <= NutritionCount; ++n)
+            targets[static_cast<std::size_t>(n - 1)] = TryParseReal(FInterview->TargetText(n));
+    return targets;
+}
+
 // ---------------------------------------------------------------------------------------------
 // loading
 
@@ -456,6 +465,59 @@ bool TMainModel::RemoveCurrentDay()
 }
 
 // ---------------------------------------------------------------------------------------------
+// copying
+
+bool TMainModel::DuplicateCurrentDay()
+{
+    if (!GetCurrentMenu())
+        return false;
+    TChangeNotifier::TScope scope(FNotifier);
+    FSelectedTab = FMenu.DuplicateDay(FSelectedTab);
+    return true;
+}
+
+std::string TMainModel::MealCopySource(int row) const
+{
+    const int meal = MealOfRow(row);
+    if (!GetCurrentMenu() || meal < 0)
+        return {};
+    return DayTabCaption(FSelectedTab) + "の" + MealLabel(meal);
+}
+
+std::vector<TCopyTarget> TMainModel::MealCopyTargets() const
+{
+    std::vector<TCopyTarget> targets;
+    for (int day = 0; day < FMenu.DayCount(); ++day)
+        if (day != FSelectedTab)
+            targets.push_back({day, DayTabCaption(day)});
+    targets.push_back({FMenu.DayCount(), "新しい日 (" + std::to_string(FMenu.DayCount() + 1) + "日目)"});
+    return targets;
+}
+
+int TMainModel::CopyMealAtRow(int row, int targetDay)
+{
+    const int meal = MealOfRow(row);
+    if (!GetCurrentMenu() || meal < 0)
+        return 0;
+    TChangeNotifier::TScope scope(FNotifier);
+    const int copied = FMenu.CopyMeal(FSelectedTab, meal, targetDay);
+    if (copied > 0) {
+        FSelectedTab = targetDay;
+        FNotifier.Notify();
+    }
+    return copied;
+}
+
+std::optional<int> TMainModel::SelectMenuSlot(int day, int mealKind, int slot)
+{
+    if (day < 0 || day >= FMenu.DayCount() || mealKind < 1 || mealKind > 3 || slot < 0 ||
+        slot >= static_cast<int>(FMenu.Day(day).GetMeal(mealKind).size()))
+        return std::nullopt;
+    SelectDayTab(day);
+    return MealRowRange(mealKind)->FFirst + slot;
+}
+
+// ---------------------------------------------------------------------------------------------
 // questions and enable rules
 
 std::string TMainModel::ClearDayQuestion() const
@@ -475,14 +537,16 @@ std::string TMainModel::RemoveDayQuestion() const
 
 TGridPopupState TMainModel::GridPopupState(int row) const
 {
-    const bool dayExists = GetCurrentMenu() != nullptr;
-    return {MenuItemAtRow(row) != nullptr, dayExists, dayExists && FDayTabCount > 2};
+    const TMenuBean *day = GetCurrentMenu();
+    const int meal = MealOfRow(row);
+    return {MenuItemAtRow(row) != nullptr, day != nullptr, day && FDayTabCount > 2,
+            day && meal > 0 && !day->GetMeal(meal).empty()};
 }
 
 TDaysPopupState TMainModel::DaysPopupState() const
 {
     const bool dayExists = GetCurrentMenu() != nullptr;
-    return {dayExists && FDayTabCount > 2, dayExists};
+    return {dayExists && FDayTabCount > 2, dayExists, dayExists};
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "model/yearsoldservbean.h"
 
 // std
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -81,11 +82,21 @@ struct TGridPopupState
     bool FDeleteDish = false;
     bool FClearDay = false;     // also the three meal clears
     bool FDeleteDay = false;
+    bool FCopyMeal = false;     // the row's meal has dishes
 };
 struct TDaysPopupState
 {
     bool FDeleteDay = false;
     bool FClearDay = false;
+    bool FDuplicateDay = false;
+};
+
+// A day a meal may be copied into: its number from 0 (the day count for a new day) and how
+// the copy dialog names it.
+struct TCopyTarget
+{
+    int FDay = 0;
+    std::string FCaption;
 };
 
 class TMainModel
@@ -110,6 +121,9 @@ public: // the data of the run; other windows read the masters and the record he
     const TMETsModel &METs() const { return FMETs; }
     // The person record; null until CreateInterview.
     TInterviewModel *Interview() const { return FInterview.get(); }
+    // The interview's fourteen nutrient targets as numbers; none where the typed text is not a
+    // number, and all none before CreateInterview.
+    std::array<std::optional<double>, NutritionCount> NutritionTargetValues() const;
     // The folders LoadMasters read from; empty before.
     const std::string &DataFolder() const { return FDataFolder; }
     const std::string &ResourceFolder() const { return FResourceFolder; }
@@ -209,6 +223,25 @@ public: // commands on the menu; each notifies once when it changed something
     // Removes the selected day when more than one exists; the day after it moves under its
     // tab, and deleting the last day selects the first tab. False when not allowed.
     bool RemoveCurrentDay();
+
+public: // copying; the source is never changed
+    // "一日複製": a copy of the selected day (dishes, names and ratios) after the last day, whose
+    // tab is then selected. False on "(新規)".
+    bool DuplicateCurrentDay();
+    // "1日目の朝食": what the copy dialog copies; empty for a row of no meal or on "(新規)".
+    std::string MealCopySource(int row) const;
+    // Every other day in order, then "新しい日 (n日目)".
+    std::vector<TCopyTarget> MealCopyTargets() const;
+    // "この食事を複製": the dishes of the row's meal appended to the same meal of targetDay (from 0;
+    // the day count makes a new day), whose tab is then selected. The number of dishes copied:
+    // 0, with nothing changed, for a row of no meal, an empty meal or "(新規)". EListError for a
+    // target that is not there, Exception for the selected day itself.
+    int CopyMealAtRow(int row, int targetDay);
+
+public: // a dish chosen elsewhere (the result screen's breakdown)
+    // Selects the day's tab and returns the row of the dish (day from 0); none, with nothing
+    // changed, when the menu no longer holds that dish.
+    std::optional<int> SelectMenuSlot(int day, int mealKind, int slot);
 
 public: // questions the window asks before a command, UTF-8 with CR LF line breaks
     std::string ClearDayQuestion() const;

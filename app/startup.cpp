@@ -13,6 +13,7 @@
 #include "core/fileutils.h"
 #include "core/numberformat.h"
 #include "diagnosis/charts/chartclasses.h"
+#include "diagnosis/forms/breakdownform.h"
 #include "diagnosis/forms/manualsvform.h"
 #include "diagnosis/forms/resultdayform.h"
 #include "diagnosis/forms/resultsettingform.h"
@@ -35,6 +36,7 @@
 
 // Qt
 #include <QApplication>
+#include <QLineEdit>
 #include <QLibraryInfo>
 #include <QPixmap>
 #include <QPointer>
@@ -197,6 +199,21 @@ const TScreenshotWindow ScreenshotWindows[] = {
              dialog->SetLayout(screen.Model().ResultSheetLayout());
              return dialog;
          });
+     }},
+    // "breakdown:TAB": F8's window over the result screen on tab TAB.
+    {"breakdown",
+     [](TStartedWindows &s, TArgument tab) -> QWidget * {
+         auto *screen = static_cast<TResultDayForm *>(ShowResultScreen(s, tab));
+         TBreakdownForm *dialog = nullptr;
+         if (screen)
+             RunGuarded(screen, [&] { dialog = new TBreakdownForm(screen->Model().Breakdown(), screen); });
+         return ShowWindow(dialog);
+     }},
+    // "dishsearch:TEXT": the main window with TEXT typed into its dish search.
+    {"dishsearch",
+     [](TStartedWindows &s, TArgument text) -> QWidget * {
+         s.MainForm->eedSearch()->setText(QString::fromStdString(text));
+         return s.MainForm.get();
      }},
 };
 

@@ -40,10 +40,10 @@ std::string ShareText(double share)
 std::string TargetText(const TBreakdownItem &item)
 {
     if (!item.Target)
-        return "目標なし";
+        return "なし";
     if (item.Group)
-        return "目標 " + ShortestDecimal(std::max(*item.Target - 1, 0.0)) + "～" + ValueText(item, *item.Target);
-    const std::string target = "目標 " + ValueText(item, *item.Target);
+        return ShortestDecimal(std::max(*item.Target - 1, 0.0)) + "～" + ValueText(item, *item.Target);
+    const std::string target = ValueText(item, *item.Target);
     if (ExceedingAcceptable(item.Index))
         return target + " 以上";
     if (ShortfallAcceptable(item.Index))
@@ -77,7 +77,7 @@ bool TBreakdownModel::NoDishes() const
 
 std::vector<std::string> TBreakdownModel::ColumnCaptions()
 {
-    return {"項目・料理", "日・食事", "量", "割合", "判定"};
+    return {"項目・料理", "日・食事", "量", "目標", "割合", "判定"};
 }
 
 const TBreakdownItem &TBreakdownModel::ItemAt(int item) const
@@ -99,7 +99,7 @@ std::string TBreakdownModel::DeviationText(TDeviation deviation)
 std::vector<std::string> TBreakdownModel::ItemTexts(int item) const
 {
     const TBreakdownItem &i = ItemAt(item);
-    return {i.Name, "", ValueText(i, i.Intake), TargetText(i), DeviationText(i.Deviation)};
+    return {i.Name, "", ValueText(i, i.Intake), TargetText(i), "", DeviationText(i.Deviation)};
 }
 
 int TBreakdownModel::ShownContributorCount(int item) const
@@ -113,8 +113,8 @@ std::vector<std::string> TBreakdownModel::ContributorTexts(int item, int contrib
     if (contributor < 0 || contributor >= static_cast<int>(i.Contributors.size()))
         throw ERangeError("内訳の料理 " + std::to_string(contributor) + " はありません。");
     const TContributor &c = i.Contributors[static_cast<std::size_t>(contributor)];
-    return {c.Name, std::to_string(c.Day) + "日目 " + MealLabel(c.MealKind), ValueText(i, c.Amount), ShareText(c.Share),
-            ""};
+    return {c.Name, std::to_string(c.Day) + "日目 " + MealLabel(c.MealKind), ValueText(i, c.Amount), "",
+            ShareText(c.Share), ""};
 }
 
 std::string TBreakdownModel::RestText(int item) const

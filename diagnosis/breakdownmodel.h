@@ -34,14 +34,14 @@ public: // queries
     bool NoDishes() const;
     static constexpr const char *NoDishesText = "この日には料理がありません。";
 
-    // The five columns: 項目・料理, 日・食事, 量, 割合, 判定.
+    // The six columns: 項目・料理, 日・食事, 量, 目標, 割合, 判定.
     static std::vector<std::string> ColumnCaptions();
     // An item's line: name, "", intake with unit, the target with the side the intake should
-    // lie on ("目標 5～6 SV", "目標 100 mg 以上", "目標 7.5 g 以下"), the mark.
+    // lie on ("5～6 SV", "100 mg 以上", "7.5 g 以下"; "なし" without one), "", the mark.
     std::vector<std::string> ItemTexts(int item) const;
     // How many contributor lines the item shows (at most MaxContributorsShown).
     int ShownContributorCount(int item) const;
-    // A dish's line: name, "2日目 朝食", amount with unit, "34.5%", "".
+    // A dish's line: name, "2日目 朝食", amount with unit, "", "34.5%", "".
     std::vector<std::string> ContributorTexts(int item, int contributor) const;
     // "ほか 3 品 (12.0%)" for the dishes beyond the shown ones; empty when there are none.
     std::string RestText(int item) const;

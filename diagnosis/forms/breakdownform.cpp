@@ -99,7 +99,7 @@ void TBreakdownForm::Fill()
         QFont bold = line->font(0);
         bold.setBold(true);
         line->setFont(0, bold);
-        for (int column = 2; column < FTree->columnCount(); ++column)
+        for (int column = 2; column <= 4; ++column)
             line->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
         if (data.Deviation != TDeviation::None)
             for (int column = 0; column < FTree->columnCount(); ++column)
@@ -108,8 +108,8 @@ void TBreakdownForm::Fill()
             auto *dish = new QTreeWidgetItem(line, Texts(FModel.ContributorTexts(item, c)));
             dish->setData(0, ItemRole, item);
             dish->setData(0, ContributorRole, c);
-            dish->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-            dish->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+            for (int column = 2; column <= 4; ++column)
+                dish->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
         }
         const std::string rest = FModel.RestText(item);
         if (!rest.empty()) {

@@ -79,13 +79,13 @@ TEST(BreakdownModel, ItemAndDishLinesSayWhatTheFiguresMean)
     struct Case { const char *why; bool group; int index; std::vector<std::string> texts; };
     const Case cases[] = {
         {"salt is meant to stay at or below its target; 9 g is over", false, Salt,
-         {"食塩相当量", "", "9.0 g", "目標 7.5 g 以下", "過剰"}},
+         {"食塩相当量", "", "9.0 g", "7.5 g 以下", "", "過剰"}},
         {"vitamin C may exceed its target; 90 mg is short", false, VitaminC,
-         {"ビタミンC", "", "90 mg", "目標 100 mg 以上", "不足"}},
+         {"ビタミンC", "", "90 mg", "100 mg 以上", "", "不足"}},
         {"a nutrient without a typed target gets no mark", false, Protein,
-         {"たんぱく質", "", "18.0 g", "目標なし", ""}},
+         {"たんぱく質", "", "18.0 g", "なし", "", ""}},
         {"a group is right at its target or one below; 1 of 5 is short", true, 2,
-         {"副菜", "", "1 SV", "目標 4～5 SV", "不足"}},
+         {"副菜", "", "1 SV", "4～5 SV", "", "不足"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
@@ -94,7 +94,7 @@ TEST(BreakdownModel, ItemAndDishLinesSayWhatTheFiguresMean)
 
     const int salt = IndexOf(model, false, Salt);
     ASSERT_EQ(model.ShownContributorCount(salt), 3);
-    EXPECT_EQ(model.ContributorTexts(salt, 0), (std::vector<std::string>{"ラーメン", "1日目 昼食", "6.0 g", "66.7%", ""}));
+    EXPECT_EQ(model.ContributorTexts(salt, 0), (std::vector<std::string>{"ラーメン", "1日目 昼食", "6.0 g", "", "66.7%", ""}));
     EXPECT_EQ(model.ContributorTexts(salt, 1)[0], "みそ汁") << "equal shares keep menu order";
     EXPECT_EQ(model.ContributorTexts(salt, 2)[1], "1日目 夕食");
     EXPECT_TRUE(model.RestText(salt).empty());

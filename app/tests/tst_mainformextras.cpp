@@ -1,0 +1,254 @@
+// The main window's additions as a user drives them: typing into the dish search and adding the
+// match with Enter, the copy items of both popups, and a dish double-clicked in the result
+// screen's breakdown selected in the menu grid once the screen has closed.
+
+// own
+#include "app/cooktree.h"
+#include "app/mainform.h"
+
+// lower layers
+#include "diagnosis/forms/breakdownform.h"
+#include "diagnosis/forms/resultdayform.h"
+#include "model/servcookbean.h"
+#include "ui/controls/emrdbllinebutton.h"
+#include "ui/controls/emrescfuncbuttons.h"
+#include "ui/controls/messagedisplay.h"
+#include "ui/grid/ctrlgrid.h"
+
+// Qt
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+// std
+#include <functional>
+#include <memory>
+
+using namespace mirume;
+
+namespace {
+
+const std::string FixtureFolder = std::string(TEST_DATA_DIR) + "/masters";
+
+// Runs act on the next modal dialog of class D once it is up, from inside its event loop.
+template <class D>
+void WhenModal(std::function<void(D &)> act)
+{
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+        if (auto *dialog = qobject_cast<D *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(*dialog);
+        }
+    });
+    timer->start(10);
+}
+
+// Text an input method commits arrives as one key event carrying it.
+void Commit(QWidget *widget, const QString &text)
+{
+    QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text, {});
+}
+
+QStringList TreeTexts(const QTreeWidget *tree)
+{
+    QStringList texts;
+    for (int top = 0; top < tree->topLevelItemCount(); ++top) {
+        texts << tree->topLevelItem(top)->text(0);
+        for (int child = 0; child < tree->topLevelItem(top)->childCount(); ++child)
+            texts << QStringLiteral("  ") + tree->topLevelItem(top)->child(child)->text(0);
+    }
+    return texts;
+}
+
+TCookBean Dish(const std::string &name, int staple)
+{
+    TCookBean dish;
+    dish.FCookName = name;
+    dish.SetSv(1, staple);
+    return dish;
+}
+
+} // namespace
+
+class TstMainFormExtras : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TMainModel> FModel;   // outlives the window, as at start-up
+    std::unique_ptr<TMainForm> FForm;
+    QStringList FShown;
+
+    TMainForm &Open()
+    {
+        FForm.reset();
+        FModel = std::make_unique<TMainModel>();
+        FForm = std::make_unique<TMainForm>(*FModel);
+        FForm->LoadMasters(FixtureFolder, FixtureFolder);
+        FForm->CreateInterviewWindows();
+        FForm->show();
+        if (!QTest::qWaitForWindowExposed(FForm.get()))
+            qWarning("the main window was not exposed");
+        return *FForm;
+    }
+
+    std::vector<std::string> Meal(int day, int meal)
+    {
+        std::vector<std::string> names;
+        for (const auto &d : FModel->Menu().Day(day).GetMeal(meal))
+            names.push_back(d->FCookName);
+        return names;
+    }
+
+private slots:
+    void init()
+    {
+        FShown.clear();
+        TMessageDisplay::SetHandler(
+            [this](QWidget *, TMessageDisplay::TKind, const QString &text) { FShown << text; });
+    }
+
+    void cleanup()
+    {
+        FForm.reset();
+        TMessageDisplay::SetHandler({});
+    }
+
+    void TypingFindsDishesOfEveryClassAndEnterAddsTheChosenOne()
+    {
+        TMainForm &form = Open();
+        QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(form.eedSearch()->hasFocus());
+
+        // "さらだ" typed through the input method finds the katakana サラダ dishes.
+        Commit(form.eedSearch(), QStringLiteral("さらだ"));
+        QCOMPARE(TreeTexts(form.trvCooks()),
+                 (QStringList{QStringLiteral("副菜 ／ サラダ"), QStringLiteral("  野菜サラダ   【副菜 1】"),
+                              QStringLiteral("  ポテトサラダ   【副菜 1 - 主菜 0.5】")}));
+        QCOMPARE(form.lblSearch()->text(), QStringLiteral("2件"));
+        QVERIFY(form.btnAdd()->isEnabled());
+
+        // The arrow key goes to the matches; the second one is chosen there, Enter in the box adds it.
+        QTest::keyClick(form.eedSearch(), Qt::Key_Down);
+        QVERIFY(form.trvCooks()->hasFocus());
+        form.trvCooks()->setCurrentItem(form.trvCooks()->topLevelItem(0)->child(1));
+        form.ctgMenu()->SetCurrentCell(1, 2);   // dinner's empty row on an empty day
+        form.eedSearch()->setFocus();
+        QTest::keyClick(form.eedSearch(), Qt::Key_Return);
+        QCOMPARE(Meal(0, 3), (std::vector<std::string>{"ポテトサラダ"}));
+
+        // Half-width katakana and a class that is not shown find the 主食 dish.
+        form.eedSearch()->clear();
+        Commit(form.eedSearch(), QStringLiteral("ｺﾞﾊﾝ"));
+        QCOMPARE(TreeTexts(form.trvCooks()),
+                 (QStringList{QStringLiteral("主食 ／ ごはん"), QStringLiteral("  ごはん   【主食 1.5】")}));
+        form.eedSearch()->clear();
+        Commit(form.eedSearch(), QStringLiteral("すし"));
+        QCOMPARE(form.trvCooks()->topLevelItemCount(), 0);
+        QCOMPARE(form.lblSearch()->text(), QStringLiteral("該当する料理はありません"));
+        QVERIFY(!form.btnAdd()->isEnabled());
+        QTest::keyClick(form.eedSearch(), Qt::Key_Return);
+        QCOMPARE(form.Model().Menu().Day(0).GetMeal(3).size(), std::size_t(1));   // no match adds nothing
+
+        // Choosing a class tab ends the search and shows that class.
+        form.tbcMeals()->setCurrentIndex(1);
+        QVERIFY(form.eedSearch()->text().isEmpty());
+        QCOMPARE(form.trvCooks()->topLevelItem(0)->text(0), QStringLiteral("サラダ"));
+        QVERIFY(form.lblSearch()->text().isEmpty());
+        QVERIFY(FShown.isEmpty());
+    }
+
+    void ThePopupsCopyADayAndAMeal()
+    {
+        TMainForm &form = Open();
+        TMenuModel &menu = form.Model().Menu();
+        menu.AddDish(0, 1, Dish("トースト", 1));
+        menu.AddDish(0, 3, Dish("焼き鮭", 0));
+        QStringList offered;
+        form.SetCopyTargetHook([&](QWidget *, const std::string &source, const std::vector<TCopyTarget> &targets) {
+            offered << QString::fromStdString(source);
+            for (const TCopyTarget &t : targets)
+                offered << QString::fromStdString(t.FCaption);
+            return std::optional<int>(targets.front().FDay);
+        });
+
+        emit form.pumDays()->aboutToShow();
+        QVERIFY(form.Action(QStringLiteral("pumDaysDuplicate"))->isEnabled());
+        form.Action(QStringLiteral("pumDaysDuplicate"))->trigger();
+        QCOMPARE(form.tbcDays()->count(), 3);
+        QCOMPARE(form.tbcDays()->currentIndex(), 1);
+        QCOMPARE(Meal(1, 3), (std::vector<std::string>{"焼き鮭"}));
+
+        form.tbcDays()->setCurrentIndex(0);
+        form.ctgMenu()->SetCurrentCell(1, 0);   // the toast
+        emit form.pumGrid()->aboutToShow();
+        QVERIFY(form.Action(QStringLiteral("pumGridCopyMeal"))->isEnabled());
+        form.Action(QStringLiteral("pumGridCopyMeal"))->trigger();
+        QCOMPARE(offered, (QStringList{QStringLiteral("1日目の朝食"), QStringLiteral("2日目"),
+                                       QStringLiteral("新しい日 (3日目)")}));
+        QCOMPARE(Meal(1, 1), (std::vector<std::string>{"トースト", "トースト"}));
+        QCOMPARE(Meal(0, 1), (std::vector<std::string>{"トースト"}));
+        QCOMPARE(form.tbcDays()->currentIndex(), 1);
+        QCOMPARE(form.ctgMenu()->Text(1, 1), QStringLiteral("トースト"));
+
+        form.ctgMenu()->SetCurrentCell(1, 3);   // lunch: empty
+        emit form.pumGrid()->aboutToShow();
+        QVERIFY(!form.Action(QStringLiteral("pumGridCopyMeal"))->isEnabled());
+        QVERIFY(FShown.isEmpty());
+    }
+
+    void ADishDoubleClickedInTheBreakdownIsSelectedWhenTheResultScreenCloses()
+    {
+        TMainForm &form = Open();
+        const TCookList &cooks = form.Model().Cooks();
+        TMenuModel &menu = form.Model().Menu();
+        menu.AddDay();
+        menu.AddDish(1, 1, *cooks[0]);   // ごはん, no salt
+        menu.AddDish(1, 3, *cooks[1]);   // 野菜サラダ 0.4 g
+        menu.AddDish(1, 3, *cooks[3]);   // 味噌汁 1.5 g, the first salt contributor
+        QString chosen;
+        WhenModal<TResultDayForm>([&](TResultDayForm &result) {
+            result.tbcDays()->setCurrentIndex(2);   // 2日目
+            WhenModal<TBreakdownForm>([&](TBreakdownForm &breakdown) {
+                QTreeWidgetItem *line = breakdown.ContributorLine(static_cast<int>(SvCount + NutritionCount - 1), 0);
+                if (!line) {   // leave the dialog, so the failure below is reported rather than waited on
+                    breakdown.reject();
+                    return;
+                }
+                chosen = line->text(0) + QLatin1Char('|') + line->text(1) + QLatin1Char('|') + line->text(4);
+                line->parent()->setExpanded(true);
+                breakdown.trvBreakdown()->scrollToItem(line);
+                // The view lays its lines out once it is shown and the events have run.
+                if (!QTest::qWaitForWindowExposed(&breakdown))
+                    qWarning("the breakdown was not exposed");
+                QApplication::processEvents();
+                const QRect rect = breakdown.trvBreakdown()->visualItemRect(line);
+                // A double-click as the platform delivers it: a click, then the second press as a double-click.
+                QTest::mouseClick(breakdown.trvBreakdown()->viewport(), Qt::LeftButton, {}, rect.center());
+                QTest::mouseDClick(breakdown.trvBreakdown()->viewport(), Qt::LeftButton, {}, rect.center());
+                if (breakdown.isVisible())
+                    breakdown.reject();   // the double-click missed; the comparisons below report it
+            });
+            result.efbFuncs()->Button(static_cast<int>(TEMRFuncButtonsType::btF8))->click();
+            QCOMPARE(form.tbcDays()->currentIndex(), 0);   // nothing moves while the screen is open
+            result.close();
+        });
+        form.Action(QStringLiteral("MM_Diagnosis"))->trigger();
+        QCOMPARE(chosen, QStringLiteral("味噌汁|2日目 夕食|78.9%"));
+        QCOMPARE(form.tbcDays()->currentIndex(), 1);
+        QCOMPARE(form.ctgMenu()->Row(), 4);   // breakfast's 2 rows, lunch's empty row, then dinner's second dish
+        QCOMPARE(form.ctgMenu()->Text(1, 4), QStringLiteral("味噌汁"));
+        QVERIFY2(FShown.isEmpty(), qPrintable(FShown.join(QLatin1Char('\n'))));
+    }
+};
+
+QTEST_MAIN(TstMainFormExtras)
+#include "tst_mainformextras.moc"
