@@ -278,6 +278,8 @@ void TParser::Element(TLayoutKind kind, const std::vector<TToken> &tokens)
         }
     }
 
+    // A transparent rectangle is drawn as its outline, so "neither" cannot be stored.
+    if (isShape && !e.Filled && !e.Outlined) Fail("fill=none と line=none は同時に指定できません。");
     const bool hasHash = e.Name.find('#') != std::string::npos;
     if (hasHash != repeat.has_value())
         Fail(hasHash ? "名前に # のある text には repeat=最初..最後 が必要です。" : "repeat は名前に # のある text だけに使えます。");

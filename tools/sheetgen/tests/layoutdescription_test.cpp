@@ -113,6 +113,8 @@ TEST(LayoutDescription, MalformedDescriptionsNameTheLineAndTheFault)
         {"a # without repeat", head + "text a# 1 2 3 4\n", "t:3: 名前に # のある text には repeat=最初..最後 が必要です。"},
         {"a backwards repeat", head + "text a# 1 2 3 4 repeat=5..1\n", "t:3: repeat は 最初..最後 の形で書いてください (例 1..40): 5..1"},
         {"an option of another kind", head + "rect 1 2 3 4 bold\n", "t:3: rect に不明な項目があります: bold"},
+        {"a shape with neither fill nor outline", head + "rect 1 2 3 4 fill=none line=none\n",
+         "t:3: fill=none と line=none は同時に指定できません。"},
         {"a font size between points", head + "text a 1 2 3 4 size=8.5\n", "t:3: size は 1〜200 の整数 (ポイント) です: 8.5"},
         {"an unknown paper", "sheet paper=Letter\n", "t:1: 用紙 Letter は使えません (A3, A4, A5, B4, B5, postcard)。"},
         {"a section without size", "sheet name=x\nsection name=Section\n", "t:2: section には正の width と height が必要です。"},
