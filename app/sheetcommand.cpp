@@ -1,12 +1,24 @@
 // own
 #include "app/sheetcommand.h"
+#include "app/recordsession.h"
 
 // lower layers
 #include "core/asciicase.h"
 #include "core/exceptions.h"
+#include "core/fileutils.h"
 #include "core/numberformat.h"
+#include "diagnosis/diagnosis.h"
+#include "report/layout/jpegcodec.h"
+#include "report/output/pagepainter.h"
+#include "report/sheet/resultsheetday.h"
+
+// Qt
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
 
 // std
+#include <exception>
 #include <filesystem>
 
 namespace mirume {
@@ -20,6 +32,40 @@ int WholeNumber(const std::string &option, const std::string &text)
     if (!value || text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
         throw Exception(option + " には 0 以上の整数を指定してください (" + text + ")。");
     return *value;
+}
+
+// Page pictures are taken at the preview's 100 %, on a screen of 96 pixels per inch.
+constexpr int PictureDpi = 96;
+constexpr int JpegQuality = 90;
+
+QImage RenderPage(TPXSPrintPage &page)
+{
+    QImage image(PageSizeOnDevice(page, PictureDpi, 1.0), QImage::Format_RGB32);
+    const int dotsPerMeter = static_cast<int>(PictureDpi / 0.0254 + 0.5);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PaintPage(page, painter, QPoint(0, 0), 1.0);
+    return image;
+}
+
+std::string PngBytes(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) throw Exception("ページの画像を PNG にできません。");
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// OUT.png for page 1, OUT-2.png for page 2, …
+std::string PagePath(const std::string &output, int page)
+{
+    if (page == 1) return output;
+    std::filesystem::path path(output);
+    const std::string extension = path.extension().string();
+    return path.replace_extension().string() + "-" + std::to_string(page) + extension;
 }
 
 } // namespace
@@ -60,6 +106,48 @@ TSheetOptions ParseSheetOptions(const std::vector<std::string> &args)
     if (lower != ".pdf" && lower != ".png" && lower != ".jpg" && lower != ".jpeg")
         throw Exception("書き出し先の拡張子「" + extension + "」には対応していません。.pdf、.png または .jpg を指定してください。");
     return options;
+}
+
+int RunSheetCommand(const TSheetOptions &options, const std::string &dataDirOption, std::ostream &out,
+                    std::ostream &err)
+{
+    try {
+        const auto session = TRecordSession::Open(options.File, dataDirOption, err);
+        const int days = session->Menu.DayCount();
+        if (options.Day > days)
+            throw Exception("日の番号 " + std::to_string(options.Day) + " は範囲外です。" + options.File + " の献立は " +
+                            std::to_string(days) + " 日分です。");
+        const int layout = options.Layout.value_or(session->Settings.FResultSheetLayout);
+        const std::unique_ptr<TResultSheetDay> sheet = TResultSheetDay::Load(session->ResourceFolder, layout);
+
+        // The tab as the result screen shows it: its diagnosis with the balance judged, and
+        // the advice the save file holds for it.
+        TDiagnosisResult result;
+        result.Evaluate({session->Menu.Menus(), session->Interview->GetTargetEnergy(), session->YearsOldServs},
+                        options.Day);
+        sheet->SetSource({*session->Interview, session->Menu.Menus(), session->Settings, result.Chart(), options.Day,
+                          session->Menu.Advices().GetValue(options.Day)});
+        sheet->BuildPages();
+
+        const std::string extension = AsciiLowerCopy(std::filesystem::path(options.Output).extension().string());
+        if (extension == ".pdf") {
+            sheet->SavePdf(options.Output);
+            out << options.Output << '\n';
+            return 0;
+        }
+        for (int i = 0; i < sheet->PageCount(); ++i) {
+            const QImage image = RenderPage(sheet->Pages(i));
+            const std::string path = PagePath(options.Output, i + 1);
+            WriteFileAtomic(path, extension == ".png" ? PngBytes(image) : EncodeJpeg(image, JpegQuality));
+            out << path << '\n';
+        }
+        return 0;
+    } catch (const Exception &e) {
+        err << e.Message() << '\n';
+    } catch (const std::exception &e) {
+        err << "予期しないエラーが発生しました: " << e.what() << '\n';
+    }
+    return 1;
 }
 
 } // namespace mirume

@@ -25,4 +25,12 @@ struct TSheetOptions
 // no template is left to the sheet, which refuses it as the result screen does.
 TSheetOptions ParseSheetOptions(const std::vector<std::string> &args);
 
+// Loads the record, evaluates the tab as the result screen does (its stored advice included),
+// builds the sheet of the layout and writes it: every page into one PDF whose text stays text,
+// or the first page as a picture at 96 pixels per inch (a second page, which the shipped
+// sheets never have, goes to OUT-2.png and so on). Needs a Qt application; the caller makes
+// one. Writes the output's path to out; 0, or 1 after an error written to err.
+int RunSheetCommand(const TSheetOptions &options, const std::string &dataDirOption, std::ostream &out,
+                    std::ostream &err);
+
 } // namespace mirume

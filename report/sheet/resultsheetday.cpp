@@ -1,0 +1,26 @@
+// own
+#include "report/sheet/resultsheetday.h"
+#include "report/sheet/sectionday.h"
+
+// lower layers
+#include "core/fileutils.h"
+#include "report/output/pxssection.h"
+
+namespace mirume {
+
+std::unique_ptr<TResultSheetDay> TResultSheetDay::Load(const std::string &resourceFolder, int layout)
+{
+    const std::string path = JoinPath(resourceFolder, ResultSheetFileName(layout));
+    auto sheet = std::make_unique<TResultSheetDay>();
+    sheet->LoadFromFile(path);
+    return sheet;
+}
+
+std::unique_ptr<TPXSCustomSection> TResultSheetDay::CreateSection(TPXSPrintPage *page,
+                                                                  const TPXSSection &sectionTemplate)
+{
+    if (sectionTemplate.SectionName() != SectionName) return nullptr;
+    return std::make_unique<TSectionDay>(page, sectionTemplate);
+}
+
+} // namespace mirume
