@@ -8,6 +8,7 @@
 #include "core/fileutils.h"
 #include "core/numberformat.h"
 #include "diagnosis/diagnosis.h"
+#include "diagnosis/resultmodel.h"
 #include "report/layout/jpegcodec.h"
 #include "report/output/pagepainter.h"
 #include "report/sheet/resultsheetday.h"
@@ -121,12 +122,12 @@ int RunSheetCommand(const TSheetOptions &options, const std::string &dataDirOpti
         const std::unique_ptr<TResultSheetDay> sheet = TResultSheetDay::Load(session->ResourceFolder, layout);
 
         // The tab as the result screen shows it: its diagnosis with the balance judged, and
-        // the advice the save file holds for it.
+        // the advice the save file holds for it, within the screen's seven lines.
         TDiagnosisResult result;
         result.Evaluate({session->Menu.Menus(), session->Interview->GetTargetEnergy(), session->YearsOldServs},
                         options.Day);
         sheet->SetSource({*session->Interview, session->Menu.Menus(), session->Settings, result.Chart(), options.Day,
-                          session->Menu.Advices().GetValue(options.Day)});
+                          TResultModel::LimitAdviceLines(session->Menu.Advices().GetValue(options.Day))});
         sheet->BuildPages();
 
         const std::string extension = AsciiLowerCopy(std::filesystem::path(options.Output).extension().string());

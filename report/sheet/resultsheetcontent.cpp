@@ -45,24 +45,6 @@ std::string BmiText(double height, double weight)
 
 } // namespace
 
-std::string ResultSheetFileName(int layout)
-{
-    switch (layout) {
-    case ResultSheetLayoutMenu: return "ResultSheet.pxs";
-    case ResultSheetLayoutGraph: return "ResultSheetH.pxs";
-    default: throw Exception("不明な帳票種別です。");
-    }
-}
-
-std::string ResultSheetLayoutCaption(int layout)
-{
-    switch (layout) {
-    case ResultSheetLayoutMenu: return "献立レイアウト (A4縦)";
-    case ResultSheetLayoutGraph: return "グラフレイアウト (A4横)";
-    default: throw Exception("不明な帳票種別です。");
-    }
-}
-
 std::string CutCp932Bytes(std::string_view utf8, std::size_t maxBytes)
 {
     std::size_t bytes = 0;

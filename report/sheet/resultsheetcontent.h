@@ -26,14 +26,6 @@ namespace mirume {
 class TInterviewModel;
 struct TSettings;
 
-// The setting ResultSheetLayout picks one of two templates of the resource folder.
-inline constexpr int ResultSheetLayoutMenu = 0;    // 献立レイアウト, A4 portrait
-inline constexpr int ResultSheetLayoutGraph = 1;   // グラフレイアウト, A4 landscape
-// "ResultSheet.pxs" or "ResultSheetH.pxs"; any other layout throws Exception "不明な帳票種別です。".
-std::string ResultSheetFileName(int layout);
-// "献立レイアウト (A4縦)", "グラフレイアウト (A4横)"; the same error for any other layout.
-std::string ResultSheetLayoutCaption(int layout);
-
 // The first maxBytes bytes of the text's CP932 form, never ending inside a character. A
 // character CP932 cannot hold counts two bytes, so the cut never fails.
 std::string CutCp932Bytes(std::string_view utf8, std::size_t maxBytes);

@@ -4,13 +4,14 @@
 
 // lower layers
 #include "core/fileutils.h"
+#include "diagnosis/resultmodel.h"
 #include "report/output/pxssection.h"
 
 namespace mirume {
 
 std::unique_ptr<TResultSheetDay> TResultSheetDay::Load(const std::string &resourceFolder, int layout)
 {
-    const std::string path = JoinPath(resourceFolder, ResultSheetFileName(layout));
+    const std::string path = JoinPath(resourceFolder, TResultModel::ResultSheetFileName(layout));
     auto sheet = std::make_unique<TResultSheetDay>();
     sheet->LoadFromFile(path);
     return sheet;

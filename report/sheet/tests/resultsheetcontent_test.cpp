@@ -305,16 +305,6 @@ TEST_F(ResultSheetContentTest, RefusedInputsSayWhyInJapanese)
             EXPECT_EQ(e.Message(), c.message);
         }
     }
-    for (const int layout : {-1, 2}) {
-        EXPECT_THROW(ResultSheetFileName(layout), Exception);
-        try {
-            ResultSheetFileName(layout);
-        } catch (const Exception &e) {
-            EXPECT_EQ(e.Message(), "不明な帳票種別です。");
-        }
-    }
-    EXPECT_EQ(ResultSheetFileName(0), "ResultSheet.pxs");
-    EXPECT_EQ(ResultSheetFileName(1), "ResultSheetH.pxs");
 }
 
 } // namespace
