@@ -3,6 +3,7 @@
 #include "app/diagnosecommand.h"
 #include "app/exportcommand.h"
 #include "app/mediacommand.h"
+#include "app/sheetcommand.h"
 #include "app/version.h"
 
 // lower layers
@@ -22,6 +23,11 @@ namespace {
 int RunDiagnose(const TCommandLine &commandLine, std::ostream &out, std::ostream &err)
 {
     return RunDiagnoseCommand(ParseDiagnoseOptions(commandLine.CommandArgs), commandLine.DataDir, out, err);
+}
+
+int RunSheet(const TCommandLine &commandLine, std::ostream &out, std::ostream &err)
+{
+    return RunSheetCommand(ParseSheetOptions(commandLine.CommandArgs), commandLine.DataDir, out, err);
 }
 
 // Qt's own options that QApplication reads, with or without a value; anything else that
@@ -125,6 +131,10 @@ const std::vector<TSubCommand> &SubCommands()
          "export: 保存ファイルの献立と診断を表にして、CSV または Excel 形式で書き出します。\n", RunExport},
         {"media", "media [--data-dir フォルダ] ひな形.xlsx 保存ファイル.mls -o 出力.xlsx",
          "media: 保存ファイルの内容で媒体のひな形を記入し、出力.xlsx に書き出します。\n", RunMedia},
+        {"sheet", "sheet [--data-dir フォルダ] 保存ファイル.mls [--day 日] [--layout 0|1] -o 出力.pdf|出力.png|出力.jpg",
+         "sheet: 保存ファイルの結果シートを PDF または画像に書き出します。--day は結果画面のタブ (0 は合計)、\n"
+         "       --layout は 0 (献立レイアウト) か 1 (グラフレイアウト) で、省略時は設定のレイアウトです。\n",
+         RunSheet},
     };
     return commands;
 }

@@ -15,6 +15,7 @@
 
 // Qt
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -112,6 +113,16 @@ TSheetOptions ParseSheetOptions(const std::vector<std::string> &args)
 int RunSheetCommand(const TSheetOptions &options, const std::string &dataDirOption, std::ostream &out,
                     std::ostream &err)
 {
+    // Fonts and painting need a Qt application, but no display: without one the pages are
+    // drawn off screen.
+    std::unique_ptr<QGuiApplication> app;
+    int argc = 1;
+    char name[] = "mirume";
+    char *argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    }
     try {
         const auto session = TRecordSession::Open(options.File, dataDirOption, err);
         const int days = session->Menu.DayCount();
@@ -132,7 +143,7 @@ int RunSheetCommand(const TSheetOptions &options, const std::string &dataDirOpti
 
         const std::string extension = AsciiLowerCopy(std::filesystem::path(options.Output).extension().string());
         if (extension == ".pdf") {
-            sheet->SavePdf(options.Output);
+            sheet->SaveSheetPdf(options.Output);
             out << options.Output << '\n';
             return 0;
         }

@@ -11,6 +11,7 @@
 
 // Qt
 #include <QFontMetrics>
+#include <QPaintDevice>
 #include <QPainter>
 
 // std
@@ -24,14 +25,16 @@ namespace {
 
 int RoundEven(double x) { return static_cast<int>(std::nearbyint(x)); }
 
-// The font's size in points times zoom, as pixels at 96 per inch: the font height the
-// layout's half-heights are taken from.
-QFont ZoomedFont(const QFont &font, double zoom)
+// The font's size in points times zoom, as pixels of the painter's device: the font height
+// the layout's half-heights are taken from. A report page on a printer or in a PDF has many
+// more pixels per inch than a screen, and its text must keep its size in points there.
+QFont ZoomedFont(const QFont &font, double zoom, const QPainter &painter)
 {
+    const int dpi = painter.device() ? painter.device()->logicalDpiY() : 96;
     const double points = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / 96;
     QFont zoomed = font;
     const int zoomedPoints = RoundEven(points * zoom);
-    zoomed.setPixelSize(std::max(1, static_cast<int>(std::floor(zoomedPoints * 96 / 72.0 + 0.5))));
+    zoomed.setPixelSize(std::max(1, static_cast<int>(std::floor(zoomedPoints * dpi / 72.0 + 0.5))));
     return zoomed;
 }
 
@@ -123,12 +126,12 @@ void TEMRBarRatioChart::Draw(QPainter &painter, const QRect &rect, double zoom) 
         }
     };
 
-    const QFont titleFont = ZoomedFont(FTitleFont, zoom);
+    const QFont titleFont = ZoomedFont(FTitleFont, zoom, painter);
     painter.setFont(titleFont);
     painter.setPen(FTitleColor);
     writeRow({FNameTitle, FValueTitle, FTargetTitle, FUnitTitle, FRatioTitle}, p, titleFont.pixelSize() / 2 + 5);
 
-    const QFont valueFont = ZoomedFont(FValueFont, zoom);
+    const QFont valueFont = ZoomedFont(FValueFont, zoom, painter);
     painter.setFont(valueFont);
     const int valueHalf = (valueFont.pixelSize() / 3) * 2;
     for (std::size_t i = 0; i < FElements.size(); ++i) {

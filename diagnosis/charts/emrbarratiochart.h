@@ -62,7 +62,7 @@ public: // commands
     // clone is a full copy, so a copied page shows the same table.
     void Assign(const TEMRChartEntity &source) override;
     // Header row, one row per element, a red line at 100 % of every bar. Fonts are sized in
-    // points times zoom, at 96 pixels per inch.
+    // points times zoom, at the painter device's pixels per inch.
     void Draw(QPainter &painter, const QRect &rect, double zoom) const override;
 
 public: // the stream: one property bag with the titles, "Elements.Count" and per row k the

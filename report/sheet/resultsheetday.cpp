@@ -4,17 +4,29 @@
 
 // lower layers
 #include "core/fileutils.h"
+#include "diagnosis/charts/chartclasses.h"
 #include "diagnosis/resultmodel.h"
+#include "report/output/pxreportset.h"
 #include "report/output/pxssection.h"
+#include "report/pdftext/pdftounicode.h"
 
 namespace mirume {
 
 std::unique_ptr<TResultSheetDay> TResultSheetDay::Load(const std::string &resourceFolder, int layout)
 {
+    // The template's stream names report and chart classes; both registrations are idempotent.
+    RegisterReportSetClasses();
+    RegisterChartClasses();
     const std::string path = JoinPath(resourceFolder, TResultModel::ResultSheetFileName(layout));
     auto sheet = std::make_unique<TResultSheetDay>();
     sheet->LoadFromFile(path);
     return sheet;
+}
+
+void TResultSheetDay::SaveSheetPdf(const std::string &path)
+{
+    SavePdf(path);
+    WriteFileAtomic(path, RepairPdfToUnicode(ReadFileBytes(path), QString::fromUtf8(FontFamily)));
 }
 
 std::unique_ptr<TPXSCustomSection> TResultSheetDay::CreateSection(TPXSPrintPage *page,

@@ -22,6 +22,8 @@ class TResultSheetDay : public TPXSCustomPapyrexSet
 public:
     // The name every section template of a result sheet carries.
     static constexpr const char *SectionName = "Section";
+    // The face of every text the shipped templates and the sheet's charts print.
+    static constexpr const char *FontFamily = "Noto Sans CJK JP";
 
     // Loads "ResultSheet.pxs" (layout 0) or "ResultSheetH.pxs" (layout 1) from the folder.
     // Another layout throws Exception "不明な帳票種別です。" before any file is opened; a
@@ -34,6 +36,9 @@ public: // queries
 
 public: // commands
     void SetSource(const TResultSheetInput &source) { FSource.emplace(source); }
+    // Every page into one PDF whose text maps give the characters printed (SavePdf's maps
+    // name some of the font's shared glyphs by look-alike code points).
+    void SaveSheetPdf(const std::string &path);
 
 protected:
     // A TSectionDay for a template named "Section"; none otherwise, which fails the build.

@@ -23,8 +23,6 @@ namespace mirume {
 
 namespace {
 
-const char *const SheetFontFamily = "Noto Sans CJK JP";
-
 // The report's property lines say NOMENU (in any letter case) to list luxury foods only.
 bool HasNoMenuLine(const std::vector<std::string> &lines)
 {
@@ -35,7 +33,7 @@ bool HasNoMenuLine(const std::vector<std::string> &lines)
 
 QFont SheetFont(int points, bool bold)
 {
-    QFont font(QString::fromUtf8(SheetFontFamily));
+    QFont font(QString::fromUtf8(TResultSheetDay::FontFamily));
     font.setPointSize(points);
     font.setBold(bold);
     return font;

@@ -178,9 +178,9 @@ void TestResultSheet::bodyMeasures_data()
     QTest::addColumn<QString>("ratio");
     for (const int layout : {0, 1}) {
         const QByteArray l = layout ? "landscape: " : "portrait: ";
-        QTest::newRow(l + "170 cm, 65 kg, standard 63.6") << layout << "170" << "22.5" << "2.2";
-        QTest::newRow(l + "no height") << layout << "" << "-" << "-";
-        QTest::newRow(l + "height 0 still has a ratio") << layout << "0" << "-" << "2.2";
+        QTest::newRow((l + "170 cm, 65 kg, standard 63.6").constData()) << layout << "170" << "22.5" << "2.2";
+        QTest::newRow((l + "no height").constData()) << layout << "" << "-" << "-";
+        QTest::newRow((l + "height 0 still has a ratio").constData()) << layout << "0" << "-" << "2.2";
     }
 }
 
@@ -215,8 +215,8 @@ void TestResultSheet::threeDayMenuByTab_data()
     const QStringList second = {QStringLiteral(" ------ 2日目 ------"), QStringLiteral("昼　うどん")};
     for (const int layout : {0, 1}) {
         const QByteArray l = layout ? "landscape: " : "portrait: ";
-        QTest::newRow(l + "合計 lists every day, averaged") << layout << 0 << all << QStringLiteral("500");
-        QTest::newRow(l + "tab 2 lists day 2 with its totals") << layout << 2 << second << QStringLiteral("400");
+        QTest::newRow((l + "合計 lists every day, averaged").constData()) << layout << 0 << all << QStringLiteral("500");
+        QTest::newRow((l + "tab 2 lists day 2 with its totals").constData()) << layout << 2 << second << QStringLiteral("400");
     }
 }
 
@@ -259,7 +259,8 @@ void TestResultSheet::mealLinesAndLuxuryFilter()
         if (noMenu) report.SetProperties({"nomenu"});
     });
     QCOMPARE(CookLines(*sheet), lines);
-    QCOMPARE(Caption(*sheet, "txtNutValue1"), QStringLiteral("450")) << "every dish counts, listed or not";
+    // every dish counts, listed or not
+    QCOMPARE(Caption(*sheet, "txtNutValue1"), QStringLiteral("450"));
 }
 
 void TestResultSheet::surplusAndShortMenus_data()
@@ -316,10 +317,13 @@ void TestResultSheet::nutrientTableAndBarChart()
     inputs.Menus[0]->FBreakfast[0]->SetNutrition(9, Currency::FromRaw(1250));
     auto sheet = BuildSheet(layout, inputs, 1);
     QCOMPARE(Caption(*sheet, "txtNut1"), QStringLiteral("エネルギー"));
-    QCOMPARE(Caption(*sheet, "txtNutValue1"), QStringLiteral("1850")) << "1850.5 rounds to even";
+    // 1850.5 rounds to even
+    QCOMPARE(Caption(*sheet, "txtNutValue1"), QStringLiteral("1850"));
     QCOMPARE(Caption(*sheet, "txtNutUnit1"), QStringLiteral("kcal"));
-    QCOMPARE(Caption(*sheet, "txtNutValue2"), QStringLiteral("0.12")) << "0.125 rounds to even";
-    QCOMPARE(Caption(*sheet, "txtNut3"), QString()) << "NutritionCd2 = 0 empties the row";
+    // 0.125 rounds to even
+    QCOMPARE(Caption(*sheet, "txtNutValue2"), QStringLiteral("0.12"));
+    // NutritionCd2 = 0 empties the row
+    QCOMPARE(Caption(*sheet, "txtNut3"), QString());
     QCOMPARE(Caption(*sheet, "txtNutValue3"), QString());
     QCOMPARE(Caption(*sheet, "txtNutUnit3"), QString());
 
@@ -327,7 +331,8 @@ void TestResultSheet::nutrientTableAndBarChart()
     QVERIFY(graph);
     auto *bars = dynamic_cast<TEMRBarRatioChart *>(graph->Chart());
     QVERIFY(bars);
-    QCOMPARE(bars->Elements().size(), std::size_t{9}) << "one row fewer";
+    // one row fewer
+    QCOMPARE(bars->Elements().size(), std::size_t{9});
     QCOMPARE(bars->NameTitle(), std::string("栄養成分"));
     QCOMPARE(bars->ValueTitle(), std::string("摂取"));
     QCOMPARE(bars->TargetTitle(), std::string("理想"));
@@ -348,7 +353,8 @@ void TestResultSheet::nutrientTableAndBarChart()
 
     inputs.Menus[0]->FBreakfast[0]->SetNutrition(1, Currency::FromRaw(18515000));
     sheet = BuildSheet(layout, inputs, 1);
-    QCOMPARE(Caption(*sheet, "txtNutValue1"), QStringLiteral("1852")) << "1851.5 rounds to even";
+    // 1851.5 rounds to even
+    QCOMPARE(Caption(*sheet, "txtNutValue1"), QStringLiteral("1852"));
 }
 
 void TestResultSheet::chartsAndPicture_data()
@@ -357,7 +363,7 @@ void TestResultSheet::chartsAndPicture_data()
     QTest::addColumn<bool>("balance");
     for (const int layout : {0, 1})
         for (const bool balance : {true, false})
-            QTest::newRow(QByteArray(layout ? "landscape, " : "portrait, ") + (balance ? "balanced" : "unbalanced"))
+            QTest::newRow((QByteArray(layout ? "landscape, " : "portrait, ") + (balance ? "balanced" : "unbalanced")).constData())
                 << layout << balance;
 }
 
