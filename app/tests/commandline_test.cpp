@@ -59,7 +59,7 @@ TEST(CommandLine, WhatCannotRunIsAUsageError)
 {
     struct Case { const char *why; std::vector<std::string> args; std::string error; };
     const Case cases[] = {
-        {"an unknown sub-command", {"sheet", "a.mls"}, "不明なサブコマンドです: sheet"},
+        {"an unknown sub-command", {"print", "a.mls"}, "不明なサブコマンドです: print"},
         {"an unknown option", {"--frobnicate"}, "不明なオプションです: --frobnicate"},
         {"a stray word after a window option", {"--open", "a.mls", "b.mls"}, "不明な引数です: b.mls"},
         {"an option without its file", {"--screenshot"}, "--screenshot にはファイル名を指定してください。"},

@@ -185,7 +185,7 @@ TEST_F(DiagnoseCommandTest, WhatCannotRunPrintsTheUsageAndExits2)
     struct Case { const char *why; std::vector<std::string> args; const char *message; };
     const Case cases[] = {
         {"an unknown sub-command", {"nosuch"}, "不明なサブコマンドです: nosuch"},
-        {"a sub-command still to come", {"sheet", "a.mls"}, "不明なサブコマンドです: sheet"},
+        {"a sub-command that does not exist", {"print", "a.mls"}, "不明なサブコマンドです: print"},
         {"an unknown option", {"--bogus"}, "不明なオプションです: --bogus"},
         {"a window that is not there", {"--screenshot", "x.png", "--window", "nope"}, "nope"},
     };

@@ -112,7 +112,7 @@ TEST_F(SheetCommandTest, EachSamplesPdfCarriesNameFiguresAndDishesAsText)
             const TRun sheet = Mirume({"sheet", file, "--layout", layout, "-o", pdf});
             ASSERT_EQ(sheet.ExitCode, 0) << sheet.Err;
             EXPECT_EQ(sheet.Out, pdf + "\n");
-            const TRun text = Run("pdftotext", {pdf, "-"});
+            const TRun text = Run("pdftotext", {"-layout", pdf, "-"});
             ASSERT_EQ(text.ExitCode, 0) << text.Err;
             const std::string found = WithoutBlanks(text.Out);
 
