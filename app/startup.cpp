@@ -5,6 +5,7 @@
 #include "app/mainform.h"
 #include "app/mainmodel.h"
 #include "app/resourcedir.h"
+#include "app/sheetpreview.h"
 #include "app/version.h"
 
 // lower layers
@@ -17,6 +18,8 @@
 #include "diagnosis/forms/manualsvform.h"
 #include "diagnosis/forms/resultdayform.h"
 #include "diagnosis/forms/resultsettingform.h"
+#include "report/preview/pxspreviewform.h"
+#include "report/sheet/resultsheetday.h"
 #include "diagnosis/forms/searchcommentform.h"
 #include "interview/interviewform.h"
 #include "interview/interviewmetsform.h"
@@ -152,6 +155,25 @@ QWidget *ShowResultDialog(TStartedWindows &started, const std::function<Dialog *
     return screen ? ShowWindow(make(*static_cast<TResultDayForm *>(screen))) : nullptr;
 }
 
+// "preview:TAB" shows the preview of the result sheet that F10 builds on tab TAB.
+QWidget *ShowSheetPreview(TStartedWindows &started, const std::string &argument)
+{
+    auto *screen = static_cast<TResultDayForm *>(ShowResultScreen(started, argument));
+    if (!screen)
+        return nullptr;
+    QWidget *shown = nullptr;
+    RunGuarded(screen, [&] {
+        std::unique_ptr<TResultSheetDay> sheet = BuildScreenSheet(*screen, started.MainForm->Model());
+        auto *preview = new TPXSPreviewForm(screen);
+        preview->setAttribute(Qt::WA_DeleteOnClose);
+        preview->SetReportSet(*sheet);
+        // The window shows the document until it is gone.
+        QObject::connect(preview, &QObject::destroyed, [document = sheet.release()] { delete document; });
+        shown = ShowWindow(preview);
+    });
+    return shown;
+}
+
 using TArgument = const std::string &;
 const TScreenshotWindow ScreenshotWindows[] = {
     {"main", [](TStartedWindows &s, TArgument) -> QWidget * { return s.MainForm.get(); }},
@@ -178,6 +200,7 @@ const TScreenshotWindow ScreenshotWindows[] = {
          });
          return ShowWindow(form);
      }},
+    {"preview", ShowSheetPreview},
     {"searchcomment",
      [](TStartedWindows &s, TArgument) {
          return ShowResultDialog<TSearchCommentForm>(s, [&s](TResultDayForm &screen) {
@@ -296,6 +319,13 @@ std::unique_ptr<TStartedWindows> CreateWindows(const std::string &dataDirOption)
     TResultDayForm::SetTopAnimationFactory([](QWidget *panel, const TTopAnimationParams &params) -> QWidget * {
         return TVK4Koma3dForm::Create(panel, {params.Ratios, static_cast<int>(std::lround(params.TiltDegrees))});
     });
+    // F10 previews the sheet of the tab shown; opening the screen and F2 give the printer
+    // the chosen sheet's paper.
+    TResultDayForm::SetPreview([main = QPointer<TMainForm>(&mainForm)](TResultDayForm &form) {
+        if (main)
+            PreviewScreenSheet(form, main->Model());
+    });
+    TResultDayForm::SetPrinterPreparer(PrepareSheetPrinter);
     mainForm.SetAboutForm(new TAboutForm(QStringLiteral(MIRUME_VERSION), &mainForm));
     mainForm.CreateResultForm();
     return started;

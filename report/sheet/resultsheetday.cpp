@@ -14,10 +14,14 @@ namespace mirume {
 
 std::unique_ptr<TResultSheetDay> TResultSheetDay::Load(const std::string &resourceFolder, int layout)
 {
+    return LoadPath(JoinPath(resourceFolder, TResultModel::ResultSheetFileName(layout)));
+}
+
+std::unique_ptr<TResultSheetDay> TResultSheetDay::LoadPath(const std::string &path)
+{
     // The template's stream names report and chart classes; both registrations are idempotent.
     RegisterReportSetClasses();
     RegisterChartClasses();
-    const std::string path = JoinPath(resourceFolder, TResultModel::ResultSheetFileName(layout));
     auto sheet = std::make_unique<TResultSheetDay>();
     sheet->LoadFromFile(path);
     return sheet;

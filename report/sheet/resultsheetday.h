@@ -29,6 +29,8 @@ public:
     // Another layout throws Exception "不明な帳票種別です。" before any file is opened; a
     // missing or damaged template throws the file's error. Nothing is left half-made.
     static std::unique_ptr<TResultSheetDay> Load(const std::string &resourceFolder, int layout);
+    // Loads the template at path (the result screen knows the path of the chosen sheet).
+    static std::unique_ptr<TResultSheetDay> LoadPath(const std::string &path);
 
 public: // queries
     // What Fill reads; set before BuildPages. The input's NoMenu is each section's own.
