@@ -12,7 +12,7 @@
 // std
 #include <cctype>
 #include <map>
-#include <mutex>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -32,64 +32,62 @@ bool InCp932(char32_t c)
     }
 }
 
-// Which CP932 character to prefer when several share a glyph: ideographs, then kana and
-// full-width forms, then ASCII, then the rest.
-int Rank(char32_t c)
-{
-    if ((c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF)) return 0;
-    if ((c >= 0x3000 && c <= 0x30FF) || (c >= 0xFF00 && c <= 0xFFEF)) return 1;
-    if (c >= 0x20 && c < 0x7F) return 2;
-    return 3;
-}
-
-// For every BMP code point outside CP932 that shares its glyph with a CP932 character: that
-// character. Built once per font family, from the font's own character map.
+// Code points outside CP932 answered with the CP932 character that shares their glyph in one
+// font family. Only the few code points a PDF's maps hold are looked up, each once.
 class TAliasTable
 {
 public:
-    explicit TAliasTable(const QString &family)
-    {
-        QFont font(family);
-        const QRawFont raw = QRawFont::fromFont(font);
-        if (!raw.isValid()) return;
-        QString all;
-        std::vector<char32_t> codes;
-        for (char32_t c = 1; c <= 0xFFFF; ++c) {
-            if (c >= 0xD800 && c <= 0xDFFF) continue;
-            all.append(QChar(static_cast<char16_t>(c)));
-            codes.push_back(c);
-        }
-        const QList<quint32> glyphs = raw.glyphIndexesForString(all);
-        if (static_cast<std::size_t>(glyphs.size()) != codes.size()) return;
-        std::unordered_map<quint32, std::vector<char32_t>> byGlyph;
-        for (std::size_t i = 0; i < codes.size(); ++i)
-            if (glyphs[static_cast<qsizetype>(i)] != 0) byGlyph[glyphs[static_cast<qsizetype>(i)]].push_back(codes[i]);
-        for (const auto &[glyph, shared] : byGlyph) {
-            if (shared.size() < 2) continue;
-            char32_t best = 0;
-            for (const char32_t c : shared)
-                if (InCp932(c) && (best == 0 || Rank(c) < Rank(best))) best = c;
-            if (best == 0) continue;
-            for (const char32_t c : shared)
-                if (!InCp932(c)) FAliases[c] = best;
-        }
-    }
+    explicit TAliasTable(const QString &family) : FFont(QRawFont::fromFont(QFont(family))) {}
 
-    char32_t Preferred(char32_t c) const
+    char32_t Preferred(char32_t c)
     {
-        const auto found = FAliases.find(c);
-        return found == FAliases.end() ? c : found->second;
+        if (!FFont.isValid() || c > 0xFFFF || InCp932(c)) return c;
+        const auto known = FAliases.find(c);
+        if (known != FAliases.end()) return known->second;
+        return FAliases[c] = Find(c);
     }
 
 private:
+    quint32 Glyph(char32_t c) const
+    {
+        const QList<quint32> glyphs = FFont.glyphIndexesForString(QString(QChar(static_cast<char16_t>(c))));
+        return glyphs.isEmpty() ? 0 : glyphs.front();
+    }
+
+    char32_t Find(char32_t c) const
+    {
+        const quint32 glyph = Glyph(c);
+        if (glyph == 0) return c;
+        // A Kangxi radical's ideograph is its compatibility form.
+        const QString folded = QString(QChar(static_cast<char16_t>(c))).normalized(QString::NormalizationForm_KC);
+        if (folded.size() == 1 && InCp932(folded.at(0).unicode()) && Glyph(folded.at(0).unicode()) == glyph)
+            return folded.at(0).unicode();
+        // Otherwise ideographs (for the radicals supplement), then kana and full-width forms, then
+        // ASCII.
+        struct TBlock { char32_t First, Last; };
+        std::vector<TBlock> blocks;
+        if (c >= 0x2E80 && c <= 0x2FDF) blocks = {{0x4E00, 0x9FFF}, {0x3400, 0x4DBF}};
+        blocks.insert(blocks.end(), {{0x3000, 0x30FF}, {0xFF00, 0xFFEF}, {0x20, 0x7E}});
+        for (const TBlock &block : blocks) {
+            QString all;
+            for (char32_t x = block.First; x <= block.Last; ++x) all.append(QChar(static_cast<char16_t>(x)));
+            const QList<quint32> glyphs = FFont.glyphIndexesForString(all);
+            for (qsizetype i = 0; i < glyphs.size(); ++i) {
+                const char32_t candidate = block.First + static_cast<char32_t>(i);
+                if (glyphs[i] == glyph && InCp932(candidate)) return candidate;
+            }
+        }
+        return c;
+    }
+
+    QRawFont FFont;
     std::unordered_map<char32_t, char32_t> FAliases;
 };
 
-const TAliasTable &AliasTable(const QString &family)
+// Everything runs on the window thread, so the tables need no lock.
+TAliasTable &AliasTable(const QString &family)
 {
-    static std::mutex mutex;
     static std::map<QString, std::unique_ptr<TAliasTable>> tables;
-    const std::lock_guard<std::mutex> lock(mutex);
     std::unique_ptr<TAliasTable> &table = tables[family];
     if (!table) table = std::make_unique<TAliasTable>(family);
     return *table;
@@ -126,7 +124,7 @@ void PutFourHex(std::string &text, std::size_t pos, char32_t value)
 }
 
 // Rewrites the destinations of one map's bfchar and bfrange entries, between begin and end.
-void RepairMap(std::string &pdf, std::size_t begin, std::size_t end, const TAliasTable &aliases)
+void RepairMap(std::string &pdf, std::size_t begin, std::size_t end, TAliasTable &aliases)
 {
     const auto repairAt = [&](std::size_t pos) {
         const long code = FourHex(pdf, pos);
@@ -170,7 +168,7 @@ char32_t PreferredCodePoint(char32_t codePoint, const QString &fontFamily)
 std::string RepairPdfToUnicode(std::string_view pdf, const QString &fontFamily)
 {
     std::string out(pdf);
-    const TAliasTable *aliases = nullptr;
+    TAliasTable *aliases = nullptr;
     std::size_t pos = 0;
     while ((pos = out.find("/Ordering (UCS)", pos)) != std::string::npos) {
         const std::size_t end = out.find("endcmap", pos);

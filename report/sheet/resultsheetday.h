@@ -38,8 +38,8 @@ public: // queries
 
 public: // commands
     void SetSource(const TResultSheetInput &source) { FSource.emplace(source); }
-    // Every page into one PDF whose text maps give the characters printed (SavePdf's maps
-    // name some of the font's shared glyphs by look-alike code points).
+    // Every page into one PDF, drawn as SavePdf draws it, whose text maps give the characters
+    // printed (Qt's maps name some of the font's shared glyphs by look-alike code points).
     void SaveSheetPdf(const std::string &path);
 
 protected:

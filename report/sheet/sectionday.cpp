@@ -78,7 +78,8 @@ TPxElmText *TSectionDay::SetElementText(const std::string &name, const std::stri
     auto *element = Report() ? dynamic_cast<TPxElmText *>(Report()->FindElement(name)) : nullptr;
     if (!element) return nullptr;
     element->SetCaption(maxBytes ? CutCp932Bytes(text, *maxBytes) : text);
-    element->FitFontToBounds();
+    // An empty caption always fits; laying it out would only cost time.
+    if (!element->Caption().empty() || !element->FlowText().empty()) element->FitFontToBounds();
     return element;
 }
 
