@@ -102,6 +102,7 @@ int TSectionDay::Fill(TPXSCustomPapyrexSet &document)
 
     if (chartKoma) {
         auto entity = std::make_unique<TBalanceXChartEntity>();
+        entity->SetFont(SheetFont(content.Chart().FontSize(), false));   // the sheet's face for its numbers
         entity->BalanceX().Assign(content.Chart());
         FPoolBalanceX = entity.get();
         chartKoma->SetChart(std::move(entity));
