@@ -166,6 +166,18 @@ TEST_F(SheetCommandTest, PagePicturesMatchTheReviewedGoldenPictures)
     }
 }
 
+TEST_F(SheetCommandTest, JpegPicturesHoldThePageAtItsSize)
+{
+    const std::string jpg = Path("page.JPG");
+    const TRun sheet = Mirume({"sheet", JoinPath(SAMPLES_DIR, "sample_man65.mls"), "--day", "1", "-o", jpg});
+    ASSERT_EQ(sheet.ExitCode, 0) << sheet.Err;
+    const std::string bytes = ReadFileBytes(jpg);
+    ASSERT_GT(bytes.size(), 2u);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xFF);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0xD8);
+    EXPECT_EQ(QImage(QString::fromStdString(jpg), "JPG").size(), QSize(794, 1123));
+}
+
 TEST_F(SheetCommandTest, ErrorsComeWithTheirMessages)
 {
     const std::string sample = JoinPath(SAMPLES_DIR, "sample_pregnant.mls");
