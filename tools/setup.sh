@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
     build-essential cmake ninja-build pkg-config git binutils python3
     clang libclang-rt-14-dev
-    qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6svg6-dev qt6-svg-dev
+    qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-svg-dev libqt6svg6
     libgl1-mesa-dev libgl1-mesa-dri libglx-mesa0
     zlib1g-dev libjpeg62-turbo-dev libzip-dev libpugixml-dev
     libgtest-dev libgmock-dev libbenchmark-dev
@@ -17,7 +17,10 @@ PACKAGES=(
 
 missing=()
 for p in "${PACKAGES[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    # Exact status, so a half-removed package ("deinstall ok installed") counts as missing
+    # and an installed machine never reaches apt.
+    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+    if [ "$status" != "install ok installed" ]; then
         missing+=("$p")
     fi
 done
