@@ -43,8 +43,8 @@ public: // queries
 
 public: // commands
     void SetGraphic(const QImage &image);
-    // A JPEG file kept as it is; EDeserializeException-free: bytes libjpeg cannot read throw
-    // Exception and leave the picture unchanged.
+    // A JPEG file, kept as it is; bytes libjpeg cannot read throw Exception and leave the
+    // picture unchanged.
     void SetJpeg(const std::string &bytes);
     // No picture: the empty placeholder.
     void ClearGraphic();

@@ -66,9 +66,6 @@ struct TDefaultPage
 };
 const TDefaultPage &DefaultPage();
 
-} // namespace mirume
-
-namespace mirume {
 // round() for device pixels, clamped so that a hostile coordinate never overflows an int.
 int RoundPx(double value);
 // ceil() likewise.
@@ -76,4 +73,5 @@ int CeilPx(double value);
 // A pen width in device pixels, at most a few thousand: a damaged file's width must not make
 // the rasteriser work for minutes.
 int PenWidthPx(double value);
+
 } // namespace mirume

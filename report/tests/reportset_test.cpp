@@ -343,3 +343,21 @@ TEST(Printing, PrintAllSendsEveryPageOnceAndAStandaloneReportPrintsPageByPage)
     standalone.Print(printer);
     EXPECT_EQ(PdfPages(standalonePath), (std::vector<std::string>{"シート1", "シート2", "シート3"}));
 }
+
+TEST(Printing, MonochromePrintingGivesTheTextColoursBack)
+{
+    QTemporaryDir dir;
+    TScriptedSet set;
+    set.SetReportSet(Template({{"P1", Body, 1000, "ページ1"}}));
+    set.BuildPages();
+    TPxElmText *text = dynamic_cast<TPxElmText *>(set.Pages(0).Section(0)->Report()->Element(0));
+    ASSERT_NE(text, nullptr);
+    text->SetFontColor(0x000000FF);
+    set.SetMonochrome(true);
+    set.Printer().setOutputFormat(QPrinter::PdfFormat);
+    set.Printer().setColorMode(QPrinter::GrayScale);
+    set.Printer().setOutputFileName(dir.filePath(QStringLiteral("grey.pdf")));
+    set.PrintAll();
+    EXPECT_EQ(text->Font().Color, 0x000000FF);
+    EXPECT_EQ(PdfPages(dir.filePath(QStringLiteral("grey.pdf"))), (std::vector<std::string>{"ページ1"}));
+}
