@@ -265,16 +265,17 @@ TPxTextLayout TPxElmText::Layout(double deviceDpi) const
         const std::vector<double> prefix = advances.Prefix(chars);
         const int w = RoundPx(widthOf(prefix.back(), chars.Count()));
         result.Width = std::max(result.Width, w);
-        int x0 = L;
+        // In 64 bits: a damaged file's box may reach the clamp at either end.
+        std::int64_t x0 = L;
         if (!FEqualSpacing) {
-            if (FAlign == TPxAlign::taRightJustify) x0 = R - w;
-            else if (FAlign == TPxAlign::taCenter) x0 = (L + R - w) / 2;
+            if (FAlign == TPxAlign::taRightJustify) x0 = std::int64_t(R) - w;
+            else if (FAlign == TPxAlign::taCenter) x0 = (std::int64_t(L) + R - w) / 2;
         }
         const std::size_t first = result.Chars.size();
         for (int j = 0; j < chars.Count(); ++j) {
             TPxElmTextCharPos c;
             const double before = prefix[j] + std::round(j * FCharacterGap);
-            c.X = RoundPx(before * f + x0);
+            c.X = RoundPx(before * f + static_cast<double>(x0));
             c.Y = RoundPx(y);
             const QString one = chars.Mid(j, 1);
             c.Width = RoundPx(advances.Of(one));
@@ -285,12 +286,13 @@ TPxTextLayout TPxElmText::Layout(double deviceDpi) const
             const std::size_t n = result.Chars.size() - first;
             if (n == 1) {
                 TPxElmTextCharPos &c = result.Chars[first];
-                c.X = (L + R - RoundPx(c.Width * f)) / 2;
+                c.X = RoundPx(static_cast<double>((std::int64_t(L) + R - RoundPx(c.Width * f)) / 2));
             } else if (n >= 2) {
                 const TPxElmTextCharPos &last = result.Chars.back();
                 const std::int64_t extra = R - (std::int64_t(last.X) + RoundPx(last.Width * f));
                 for (std::size_t j = 0; j < n; ++j)
-                    result.Chars[first + j].X += static_cast<std::int32_t>(extra * std::int64_t(j) / std::int64_t(n - 1));
+                    result.Chars[first + j].X = RoundPx(static_cast<double>(
+                        result.Chars[first + j].X + extra * std::int64_t(j) / std::int64_t(n - 1)));
             }
         }
         y += lineHeight;
@@ -393,7 +395,7 @@ void TPxElmText::Draw(QPainter &painter, int left, double zoom, int top)
     painter.setBackgroundMode(Qt::TransparentMode);
 
     const double o = RoundPx(GetBounds().Left * d), t = RoundPx(GetBounds().Top * d);
-    const double angle = -FOrientation / 10.0;
+    const double angle = -static_cast<double>(FOrientation) / 10.0;
     const auto place = [&](double x, double y) {
         double u, v;
         Rotate(x - o, y - t, u, v);

@@ -25,9 +25,16 @@ struct TPxRect
     std::int32_t Top = 0;
     std::int32_t Right = 0;
     std::int32_t Bottom = 0;
-    std::int32_t Width() const { return Right - Left; }
-    std::int32_t Height() const { return Bottom - Top; }
+    // In 64 bits and clamped: the edges of a damaged file may lie further apart than an int holds.
+    std::int32_t Width() const { return Clamp(std::int64_t(Right) - Left); }
+    std::int32_t Height() const { return Clamp(std::int64_t(Bottom) - Top); }
     bool operator==(const TPxRect &) const = default;
+
+private:
+    static std::int32_t Clamp(std::int64_t v)
+    {
+        return static_cast<std::int32_t>(v < INT32_MIN ? INT32_MIN : (v > INT32_MAX ? INT32_MAX : v));
+    }
 };
 
 class TReportElement : public TSerializable

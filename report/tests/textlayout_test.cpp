@@ -269,3 +269,32 @@ TEST(TextLayout, ATwoColourDeviceGetsTheGreyOfTheDarkestChannel)
     EXPECT_EQ(TextColorForDevice(0x00FF8040, true), 0x00404040);
     EXPECT_EQ(TextColorForDevice(0x00FF8040, false), 0x00FF8040);
 }
+
+TEST(TextLayout, ExtremeStoredValuesDrawWithoutOverflow)
+{
+    // What a damaged file can carry; the sanitizer build turns any overflow into a failure.
+    struct Case { const char *why; TPxRect box; std::int32_t orientation; TPxAlign align; bool equal; };
+    const Case cases[] = {
+        {"the smallest orientation", {10, 10, 200, 40}, INT32_MIN, TPxAlign::taLeftJustify, false},
+        {"a box from one end of the range to the other", {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, 0,
+         TPxAlign::taCenter, false},
+        {"a box far to the left, right-aligned", {INT32_MIN, 0, INT32_MIN + 10, 20}, 900, TPxAlign::taRightJustify, false},
+        {"equal spacing over the whole range", {INT32_MIN, 0, INT32_MAX, 20}, 0, TPxAlign::taLeftJustify, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        TTextFixture f(c.box, "あいう\r\nえお");
+        f.Text->SetOrientation(c.orientation);
+        f.Text->SetAlign(c.align);
+        f.Text->SetEqualSpacing(c.equal);
+        f.Text->SetClipping(true);
+        TPxFont font = f.Text->Font();
+        font.Underline = true;
+        f.Text->SetFont(font);
+        Draw(f.Report, 50);
+        EXPECT_EQ(f.Text->Layout(96).Chars.size(), 5u);
+        f.Text->SetAutoSize(true);
+        f.Text->UpdateAutoSize();
+        Draw(f.Report, 50);
+    }
+}
