@@ -1,14 +1,11 @@
 // own
 #include "app/exportcommand.h"
+#include "app/export/recordfile.h"
 #include "app/export/recordtable.h"
 #include "app/recordsession.h"
 
 // lower layers
-#include "core/asciicase.h"
 #include "core/exceptions.h"
-
-// std
-#include <filesystem>
 
 namespace mirume {
 
@@ -34,15 +31,6 @@ TExportOptions ParseExportOptions(const std::vector<std::string> &args)
     if (options.Output.empty())
         throw Exception("書き出し先を -o ファイル.csv または -o ファイル.xlsx で指定してください。");
     return options;
-}
-
-void WriteRecordTable(const TRecordTable &table, const std::string &path)
-{
-    const std::string extension = AsciiLowerCopy(std::filesystem::path(path).extension().string());
-    if (extension == ".csv")
-        return WriteRecordCsv(table, path);
-    throw Exception("書き出し先の拡張子「" + std::filesystem::path(path).extension().string() +
-                    "」には対応していません。.csv または .xlsx を指定してください。");
 }
 
 int RunExportCommand(const TExportOptions &options, const std::string &dataDirOption, std::ostream &out,

@@ -19,11 +19,6 @@ struct TExportOptions
 // throws Exception with a Japanese message.
 TExportOptions ParseExportOptions(const std::vector<std::string> &args);
 
-// Writes the table of a loaded record to path, in the form its extension names; any other
-// extension throws Exception naming it.
-class TRecordTable;
-void WriteRecordTable(const TRecordTable &table, const std::string &path);
-
 // Loads the record, writes the table; 0, or 1 after an error written to err.
 int RunExportCommand(const TExportOptions &options, const std::string &dataDirOption, std::ostream &out,
                      std::ostream &err);

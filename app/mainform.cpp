@@ -105,8 +105,30 @@ bool DefaultConfirm(QWidget *parent, TMainForm::TQuestion kind, const QString &t
            QMessageBox::Ok;
 }
 
+// The export dialog: the filter chosen names the form, and a name typed without an
+// extension gets that filter's.
+QString DefaultExportDialog(QWidget *parent)
+{
+    const QString csv = QStringLiteral("CSV (カンマ区切り, UTF-8) (*.csv)");
+    const QString xlsx = QStringLiteral("Excel ブック (*.xlsx)");
+    QFileDialog dialog(parent, QStringLiteral("書き出し"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({csv, xlsx});
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, xlsx](const QString &filter) {
+        dialog.setDefaultSuffix(filter == xlsx ? QStringLiteral("xlsx") : QStringLiteral("csv"));
+    });
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().front();
+}
+
 QString DefaultFileDialog(QWidget *parent, TMainForm::TFileDialog kind)
 {
+    if (kind == TMainForm::TFileDialog::Export)
+        return DefaultExportDialog(parent);
     const bool work = kind == TMainForm::TFileDialog::OpenWork || kind == TMainForm::TFileDialog::SaveWork;
     const bool save = kind == TMainForm::TFileDialog::SaveWork || kind == TMainForm::TFileDialog::SaveBackup;
     QFileDialog dialog(parent);
@@ -359,6 +381,8 @@ void TMainForm::BuildMenus()
     file->setObjectName(QStringLiteral("MM_File"));
     command(AddAction(file, QStringLiteral("MM_File_Open"), QStringLiteral("読み込み (&O)")), &TMainForm::MM_File_OpenClick);
     command(AddAction(file, QStringLiteral("MM_File_Save"), QStringLiteral("保存 (&S)")), &TMainForm::MM_File_SaveClick);
+    command(AddAction(file, QStringLiteral("MM_File_Export"), QStringLiteral("書き出し (&E)")),
+            &TMainForm::MM_File_ExportClick);
     file->addSeparator();
     command(AddAction(file, QStringLiteral("MM_File_Backup"), QStringLiteral("マスタバックアップ (&B)")),
             &TMainForm::MM_File_BackupClick);
@@ -825,6 +849,16 @@ void TMainForm::MM_File_SaveClick()
         return;
     CloseCellEditor();
     FModel.SaveWork(path.toStdString());
+}
+
+void TMainForm::MM_File_ExportClick()
+{
+    const QString path = AskFileName(TFileDialog::Export);
+    if (path.isEmpty())
+        return;
+    CloseCellEditor();
+    FModel.ExportRecord(path.toStdString());
+    TMessageDisplay::Show(this, TMessageDisplay::TKind::Information, QStringLiteral("「%1」に書き出しました。").arg(path));
 }
 
 void TMainForm::MM_File_BackupClick()

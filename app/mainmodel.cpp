@@ -1,5 +1,7 @@
 // own
 #include "app/mainmodel.h"
+#include "app/export/recordfile.h"
+#include "app/export/recordtable.h"
 
 // lower layers
 #include "core/exceptions.h"
@@ -462,6 +464,16 @@ bool TMainModel::RemoveCurrentDay()
         return false;
     FMenu.RemoveDay(FSelectedTab);
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// export
+
+void TMainModel::ExportRecord(const std::string &path) const
+{
+    if (!FInterview)
+        throw Exception("問診の準備ができていないため、書き出せません。");
+    WriteRecordTable(TRecordTable::Build(FMenu, *FInterview, FYearsOldServs), path);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -158,6 +158,13 @@ public: // the record's file commands and the masters' backup
     std::string BackupMasters(const std::string &archivePath) const;
     std::string RestoreMasters(const std::string &archivePath);
 
+public: // the record as a table for other programs
+    // 書き出し: a row per served dish, each day's totals, the average day, the targets and the
+    // difference, as CSV or a new workbook by the path's extension (".csv", ".xlsx"); another
+    // extension throws Exception before anything is written, and a failed write leaves an
+    // existing file as it was. Exception before CreateInterview.
+    void ExportRecord(const std::string &path) const;
+
 public: // class tabs and dish tree
     // One tab per class entry, in ascending class code.
     std::vector<TClassTab> ClassTabs() const;

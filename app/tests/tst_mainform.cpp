@@ -496,6 +496,7 @@ private slots:
         struct Item { const char *name; const char *caption; bool enabled; };
         const Item items[] = {
             {"MM_File_Open", "読み込み (&O)", true},       {"MM_File_Save", "保存 (&S)", true},
+            {"MM_File_Export", "書き出し (&E)", true},
             {"MM_File_Backup", "マスタバックアップ (&B)", true}, {"MM_File_Restore", "マスタリストア (&R)", true},
             {"MM_File_Clear", "クリア (&C)", true},         {"MM_Interview", "問診 (&I)", true},
             {"MM_Diagnosis", "診断 (&D)", true},            {"MM_Setting_Basic", "基本設定 (&B)", true},

@@ -1,13 +1,16 @@
 // The main window's additions as a user drives them: typing into the dish search and adding the
-// match with Enter, the copy items of both popups, and a dish double-clicked in the result
-// screen's breakdown selected in the menu grid once the screen has closed.
+// match with Enter, the copy items of both popups, a dish double-clicked in the result screen's
+// breakdown selected in the menu grid once the screen has closed, and 書き出し.
 
 // own
 #include "app/cooktree.h"
 #include "app/mainform.h"
 
 // lower layers
+#include "core/fileutils.h"
 #include "diagnosis/forms/breakdownform.h"
+#include "media/xlsx/workbook.h"
+#include "media/xlsx/worksheet.h"
 #include "diagnosis/forms/resultdayform.h"
 #include "model/servcookbean.h"
 #include "ui/controls/emrdbllinebutton.h"
@@ -22,6 +25,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -247,6 +251,38 @@ private slots:
         QCOMPARE(form.ctgMenu()->Row(), 4);   // breakfast's 2 rows, lunch's empty row, then dinner's second dish
         QCOMPARE(form.ctgMenu()->Text(1, 4), QStringLiteral("味噌汁"));
         QVERIFY2(FShown.isEmpty(), qPrintable(FShown.join(QLatin1Char('\n'))));
+    }
+
+    void ExportWritesTheRecordInTheFormItsNameSays()
+    {
+        TMainForm &form = Open();
+        form.Model().Menu().AddDish(0, 2, *form.Model().Cooks()[0]);   // ごはん at lunch
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QString chosen;
+        form.SetFileDialogHook([&](QWidget *, TMainForm::TFileDialog kind) {
+            return kind == TMainForm::TFileDialog::Export ? chosen : QString();
+        });
+        const auto exportTo = [&](const QString &name) {
+            chosen = dir.filePath(name);
+            FShown.clear();
+            form.Action(QStringLiteral("MM_File_Export"))->trigger();
+            return chosen.toStdString();
+        };
+
+        const std::string csv = ReadFileBytes(exportTo(QStringLiteral("記録.csv")));
+        QVERIFY(csv.rfind("\xEF\xBB\xBF区分,日,食事,", 0) == 0);
+        QVERIFY(csv.find("\r\n料理,1,昼食,101,ごはん,1,1.5,") != std::string::npos);
+        QCOMPARE(FShown, QStringList{QStringLiteral("「%1」に書き出しました。").arg(chosen)});
+
+        const auto book = TWorkbook::Open(exportTo(QStringLiteral("記録.XLSX")));
+        QCOMPARE(book->ActiveSheet().CellText({2, 5}), std::string("ごはん"));
+        QCOMPARE(book->ActiveSheet().CellText({2, 7}), std::string("1.5"));
+
+        exportTo(QStringLiteral("記録.txt"));
+        QCOMPARE(FShown.size(), qsizetype(1));
+        QVERIFY(FShown.front().contains(QStringLiteral(".csv または .xlsx")));
+        QVERIFY(!QFile::exists(chosen));
     }
 };
 

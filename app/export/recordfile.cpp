@@ -1,0 +1,60 @@
+// own
+#include "app/export/recordfile.h"
+#include "app/export/recordtable.h"
+
+// lower layers
+#include "core/asciicase.h"
+#include "core/exceptions.h"
+#include "media/xlsx/newworkbook.h"
+
+// std
+#include <filesystem>
+
+namespace mirume {
+
+namespace {
+
+// The decimals a number's text shows: "12.30" → 2, "-3" → 0.
+int DecimalsOf(const std::string &text)
+{
+    const std::size_t point = text.find('.');
+    return point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+}
+
+} // namespace
+
+void WriteRecordTable(const TRecordTable &table, const std::string &path)
+{
+    const std::string extension = AsciiLowerCopy(std::filesystem::path(path).extension().string());
+    if (extension == ".csv")
+        return WriteRecordCsv(table, path);
+    if (extension == ".xlsx")
+        return WriteRecordXlsx(table, path);
+    throw Exception("書き出し先の拡張子「" + std::filesystem::path(path).extension().string() +
+                    "」には対応していません。.csv または .xlsx を指定してください。");
+}
+
+TNewSheet RecordSheet(const TRecordTable &table)
+{
+    TNewSheet sheet;
+    sheet.Name = "食事記録";
+    sheet.Header = table.Header();
+    // 区分, 日, 食事, 料理コード, 料理名, 割合, then the figures.
+    sheet.ColumnWidths = {6, 4, 6, 10, 30, 6};
+    sheet.ColumnWidths.resize(TRecordTable::ColumnCount, 11);
+    for (const auto &row : table.Rows()) {
+        std::vector<TNewCell> cells;
+        cells.reserve(row.size());
+        for (const TRecordCell &cell : row)
+            cells.push_back({cell.Text, cell.Number, cell.Number ? DecimalsOf(cell.Text) : -1});
+        sheet.Rows.push_back(std::move(cells));
+    }
+    return sheet;
+}
+
+void WriteRecordXlsx(const TRecordTable &table, const std::string &path)
+{
+    SaveNewWorkbook(RecordSheet(table), path);
+}
+
+} // namespace mirume
