@@ -51,7 +51,7 @@ TEST(MainWindowScreenshot, EveryNamedWindowIsPhotographed)
                           {"comments", 700, 450}, {"svs", 600, 300},           {"settings", 500, 400},
                           {"result:1", 784, 544}, {"searchcomment", 600, 400}, {"manualsv", 150, 150},
                           {"resultsetting", 300, 100}, {"media:結果のお知らせ", 700, 500},
-                          {"breakdown:1", 600, 400}};
+                          {"breakdown:1", 600, 400}, {"preview:0", 700, 500}};
     std::set<std::pair<int, int>> sizes;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.window);
@@ -77,7 +77,7 @@ TEST(MainWindowScreenshot, AResultTabThatIsNotThereFails)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    for (const char *window : {"result:2", "result:x", "media:ない"}) {
+    for (const char *window : {"result:2", "result:x", "media:ない", "preview:2"}) {
         SCOPED_TRACE(window);
         const QString shot = dir.filePath(QString::fromUtf8(window).replace(u':', u'_') + QStringLiteral(".png"));
         QProcess program;
