@@ -312,6 +312,7 @@ void TMainForm::BuildControls()
     FEedSearch->setClearButtonEnabled(true);
     FEedSearch->setToolTip(QStringLiteral("料理名の一部を入力すると、すべての分類から探します。Enterで選んだ料理を追加します。"));
     FEedSearch->installEventFilter(this);
+    FEedSearch->setProperty(HelpKeywordProperty, QStringLiteral("HLP_IDH_DISHSEARCH"));
     FLblSearch = new QLabel(left);
     FLblSearch->setObjectName(QStringLiteral("lblSearch"));
     searchRow->addWidget(FEedSearch, 1);

@@ -9,7 +9,7 @@ namespace mirume {
 
 namespace {
 
-constexpr std::array<THelpKeyword, 19> Keywords{{
+constexpr std::array<THelpKeyword, 23> Keywords{{
     {"HLP_IDH_TOP", 2},
     {"HLP_IDH_INVOKE", 4},
     {"HLP_IDH_MAINFORM", 6},
@@ -29,18 +29,26 @@ constexpr std::array<THelpKeyword, 19> Keywords{{
     {"HLP_IDH_CONTROLS", 40},
     {"HLP_IDH_WORDS", 42},
     {"HLP_IDH_DATASAVELOAD", 44},
+    {"HLP_IDH_DISHSEARCH", 46},
+    {"HLP_IDH_COPYMENU", 48},
+    {"HLP_IDH_EXPORT", 50},
+    {"HLP_IDH_BREAKDOWNFORM", 52},
 }};
 
 // The contents list follows the order in which a user meets the windows; reference pages
 // (controls, words, saving) come last.
-constexpr std::array<THelpTopic, 19> Topics{{
+constexpr std::array<THelpTopic, 23> Topics{{
     {2, "index.html", "はじめに"},
     {4, "invoke.html", "起動と終了"},
     {6, "mainform.html", "メイン画面（献立作成）"},
     {8, "mainform1.html", "操作例：2日分の献立を作る"},
+    {46, "dishsearch.html", "料理検索"},
+    {48, "copymenu.html", "献立の複製"},
+    {50, "export.html", "書き出し"},
     {12, "interviewform.html", "問診画面"},
     {14, "interviewmetsform.html", "METs聞き取り画面"},
     {18, "resultform.html", "結果画面"},
+    {52, "breakdownform.html", "内訳"},
     {20, "preview.html", "印刷プレビュー"},
     {36, "mediaoutputform.html", "媒体出力"},
     {38, "howtocreatemedia.html", "媒体の作り方"},
