@@ -16,7 +16,9 @@ std::unique_ptr<TRecordSession> TRecordSession::Open(const std::string &file, co
     std::unique_ptr<TRecordSession> session(new TRecordSession);
     session->ResourceFolder = ResourceDir();
     session->DataFolder = ResolveDataFolder(dataDirOption);
-    PrepareDataFolder(session->DataFolder, JoinPath(session->ResourceFolder, "defaults"));
+    const TDataFolderSetup setup = PrepareDataFolder(session->DataFolder, JoinPath(session->ResourceFolder, "defaults"));
+    if (const std::string repaired = DataFolderRepairMessage(setup); !repaired.empty())
+        warnings << "警告: " << repaired << '\n';
     ReadSettings(SettingsPath(session->DataFolder), session->Settings);
     LoadYearsOldServ(JoinPath(session->DataFolder, YearsOldServFileName), session->YearsOldServs);
     LoadNutritionTargets(JoinPath(session->ResourceFolder, NutritionTargetsFileName), session->Targets);

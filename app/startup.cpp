@@ -291,7 +291,11 @@ std::unique_ptr<TStartedWindows> CreateWindows(const std::string &dataDirOption)
     const bool ready = RunGuarded(nullptr, [&] {
         started->ResourceFolder = ResourceDir();
         started->DataFolder = ResolveDataFolder(dataDirOption);
-        PrepareDataFolder(started->DataFolder, JoinPath(started->ResourceFolder, "defaults"));
+        const TDataFolderSetup setup =
+            PrepareDataFolder(started->DataFolder, JoinPath(started->ResourceFolder, "defaults"));
+        if (const std::string repaired = DataFolderRepairMessage(setup); !repaired.empty())
+            TMessageDisplay::Show(nullptr, TMessageDisplay::TKind::Warning,
+                                  QString::fromStdString(repaired).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     });
     if (!ready)
         return nullptr;

@@ -3,12 +3,11 @@
 
 // std
 #include <cerrno>
-#include <cstring>
+#include <string>
 
 namespace mirume {
 
-namespace {
-std::string Reason(int errnoValue)
+std::string SystemErrorText(int errnoValue)
 {
     switch (errnoValue) {
     case ENOENT: return "ファイルまたはフォルダが存在しません";
@@ -19,11 +18,27 @@ std::string Reason(int errnoValue)
     case ENOTDIR: return "パスの途中がフォルダではありません";
     case EROFS: return "読み取り専用のファイルシステムです";
     case EEXIST: return "既に存在します";
+    case EIO: return "入出力エラーが発生しました (ディスクや媒体を確認してください)";
+    case EDQUOT: return "ディスクの使用量の上限を超えました";
+    case EFBIG: return "ファイルが大きすぎます";
+    case ENAMETOOLONG: return "ファイル名が長すぎます";
+    case ELOOP: return "シンボリックリンクが循環しています";
+    case EMFILE:
+    case ENFILE: return "開いているファイルが多すぎます";
+    case ENOMEM: return "メモリが不足しています";
+    case EBUSY:
+    case ETXTBSY: return "ファイルが使用中です";
+    case EXDEV: return "別のファイルシステムへは移動できません";
+    case ENXIO:
+    case ENODEV: return "装置がありません";
+    case EAGAIN: return "一時的に利用できません";
+    case EINVAL: return "引数が正しくありません";
+    case ENOTEMPTY: return "フォルダが空ではありません";
     case 0: return "原因不明のエラー";
-    default: return std::strerror(errnoValue);
+    // The system's own text is English; the number still lets a technician look it up.
+    default: return "システムエラー (errno " + std::to_string(errnoValue) + ")";
     }
 }
-} // namespace
 
 Exception::Exception(std::string message, std::string className)
     : FMessage(std::move(message)), FClassName(std::move(className))
@@ -69,22 +84,22 @@ EInOutError::EInOutError(std::string message, std::string path, std::string clas
 
 EInOutError EInOutError::CannotOpen(const std::string &path, int errnoValue)
 {
-    return EInOutError("ファイル " + path + " を開けません。" + Reason(errnoValue), path, "EFOpenError");
+    return EInOutError("ファイル " + path + " を開けません。" + SystemErrorText(errnoValue), path, "EFOpenError");
 }
 
 EInOutError EInOutError::CannotCreate(const std::string &path, int errnoValue)
 {
-    return EInOutError("ファイル " + path + " を作成できません。" + Reason(errnoValue), path, "EFCreateError");
+    return EInOutError("ファイル " + path + " を作成できません。" + SystemErrorText(errnoValue), path, "EFCreateError");
 }
 
 EInOutError EInOutError::CannotWrite(const std::string &path, int errnoValue)
 {
-    return EInOutError("ファイル " + path + " に書き込めません。" + Reason(errnoValue), path, "EWriteError");
+    return EInOutError("ファイル " + path + " に書き込めません。" + SystemErrorText(errnoValue), path, "EWriteError");
 }
 
 EInOutError EInOutError::CannotRead(const std::string &path, int errnoValue)
 {
-    return EInOutError("ファイル " + path + " を読み込めません。" + Reason(errnoValue), path, "EReadError");
+    return EInOutError("ファイル " + path + " を読み込めません。" + SystemErrorText(errnoValue), path, "EReadError");
 }
 
 EMathError::EMathError(std::string message, std::string className)

@@ -65,6 +65,9 @@ public:
 };
 
 // File system failures; the message names the path and the reason.
+// The reason of a failed system call in Japanese, as every message of this tree says it.
+std::string SystemErrorText(int errnoValue);
+
 class EInOutError : public Exception
 {
 public:

@@ -2,6 +2,7 @@
 #include "core/fileutils.h"
 #include "core/cp932.h"
 #include "core/exceptions.h"
+#include "core/stagedfile.h"
 
 // std
 #include <cerrno>
@@ -53,12 +54,6 @@ std::string FolderOf(const std::string &path)
     return path.substr(0, slash);
 }
 
-std::string NameOf(const std::string &path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // A new empty file from a mkstemp template "<folder>/<prefix>XXXXXX"; -1 and errno on failure.
 int CreateUnique(std::string &path, const std::string &folder, std::string_view prefix)
 {
@@ -78,19 +73,6 @@ mode_t ModeFor(const std::string &path)
     return 0666 & ~mask;
 }
 
-int WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return 0;
-}
-
 // The directory entry of a rename is durable only once its folder is synced; a failure
 // here cannot undo the rename, so it is not reported.
 void SyncFolder(const std::string &folder)
@@ -99,38 +81,6 @@ void SyncFolder(const std::string &folder)
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
-}
-
-// Writes bytes (or, with a source descriptor, the source's content) to a new file beside
-// target and renames it over target. Errors name the target, never the temporary file,
-// whose name means nothing to the user.
-void WriteBeside(const std::string &target, std::string_view bytes, int sourceFd, const std::string &sourcePath)
-{
-    const std::string folder = FolderOf(target);
-    std::string tempPath;
-    const int fd = CreateUnique(tempPath, folder, std::string(".").append(NameOf(target)).append("."));
-    if (fd < 0) throw EInOutError::CannotCreate(target, errno);
-    TTempFile temp(fd, tempPath);
-    int error = 0;
-    if (sourceFd >= 0) {
-        char buffer[65536];
-        for (;;) {
-            const ssize_t n = ::read(sourceFd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) throw EInOutError::CannotRead(sourcePath, errno);
-            if (n == 0) break;
-            if ((error = WriteAll(temp.Fd(), std::string_view(buffer, static_cast<std::size_t>(n)))) != 0) break;
-        }
-    } else {
-        error = WriteAll(temp.Fd(), bytes);
-    }
-    if (error == 0 && ::fchmod(temp.Fd(), ModeFor(target)) != 0) error = errno;
-    if (error == 0 && ::fsync(temp.Fd()) != 0) error = errno;
-    if (error == 0) error = temp.Close();
-    if (error != 0) throw EInOutError::CannotWrite(target, error);
-    if (::rename(tempPath.c_str(), target.c_str()) != 0) throw EInOutError::CannotWrite(target, errno);
-    temp.Release();
-    SyncFolder(folder);
 }
 
 // Where a symbolic link stands, the file it points to is the one to replace.
@@ -205,23 +155,48 @@ void ReplaceFile(const std::string &source, const std::string &target)
     const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw EInOutError::CannotOpen(source, errno);
     TTempFile input(fd, std::string());
-    WriteBeside(resolved, {}, fd, source);
+    TStagedFile staged(resolved);
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw EInOutError::CannotRead(source, errno);
+        if (n == 0) break;
+        staged.Append(std::string_view(buffer, static_cast<std::size_t>(n)));
+    }
+    staged.Commit();
 }
 
-std::string ReadFileBytes(const std::string &path)
+std::string ReadFileBytes(const std::string &path, std::uint64_t maxBytes)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer that never comes.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) throw EInOutError::CannotOpen(path, errno);
     TTempFile file(fd, std::string());
-    std::string bytes;
     struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) bytes.reserve(static_cast<std::size_t>(st.st_size));
+    if (::fstat(fd, &st) != 0) throw EInOutError::CannotRead(path, errno);
+    if (S_ISDIR(st.st_mode))
+        throw EInOutError("「" + path + "」はフォルダです。ファイルを指定してください。", path, "EFOpenError");
+    // Devices, FIFOs and sockets never end or end anywhere: only a file on disk is read.
+    if (!S_ISREG(st.st_mode))
+        throw EInOutError("「" + path + "」は通常のファイルではないため読み込めません。", path, "EFOpenError");
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
+        throw EInOutError("ファイル「" + path + "」は大きすぎるため読み込めません。(" + std::to_string(st.st_size) +
+                              " バイト、上限 " + std::to_string(maxBytes) + " バイト)",
+                          path, "EReadError");
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) throw EInOutError::CannotRead(path, errno);
         if (n == 0) break;
+        // A file that grows while it is read is held to the same limit.
+        if (bytes.size() + static_cast<std::size_t>(n) > maxBytes)
+            throw EInOutError("ファイル「" + path + "」は大きすぎるため読み込めません。(上限 " + std::to_string(maxBytes) +
+                                  " バイト)",
+                              path, "EReadError");
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
     return bytes;
@@ -229,7 +204,9 @@ std::string ReadFileBytes(const std::string &path)
 
 void WriteFileAtomic(const std::string &path, std::string_view bytes)
 {
-    WriteBeside(ResolvedTarget(path), bytes, -1, std::string());
+    TStagedFile staged(ResolvedTarget(path));
+    staged.Append(bytes);
+    staged.Commit();
 }
 
 bool FileExists(const std::string &path)

@@ -3,6 +3,7 @@
 #pragma once
 
 // std
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +22,13 @@ std::string MakeTempFileName(std::string_view prefix, std::string_view suffix = 
 // the source is removed either way.
 void ReplaceFile(const std::string &source, const std::string &target);
 
-// The whole file as bytes; EInOutError::CannotOpen names the path.
-std::string ReadFileBytes(const std::string &path);
+// Largest file ReadFileBytes takes by default: far above any save file, master or template of
+// real use, small enough that reading and parsing one cannot exhaust memory.
+inline constexpr std::uint64_t MaxReadFileBytes = 64ULL * 1024 * 1024;
+
+// The whole file as bytes. Only a regular file is read: a folder, a device, a FIFO or a file
+// larger than maxBytes throws EInOutError naming the path, as does a file that cannot be opened.
+std::string ReadFileBytes(const std::string &path, std::uint64_t maxBytes = MaxReadFileBytes);
 // Writes bytes beside path and renames over it: readers never see a half-written file.
 void WriteFileAtomic(const std::string &path, std::string_view bytes);
 

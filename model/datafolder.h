@@ -21,14 +21,24 @@ struct TDataFolderSetup
 {
     bool FFilled = false;                 // the folder was new and received the defaults
     std::vector<std::string> FCopied;     // file names copied, in name order
+    std::vector<std::string> FRemoved;    // stale staging files removed, in name order
 };
 
-// Creates the folder when it does not exist. A folder that is missing or empty is new and
-// receives every regular file of defaultsFolder; a folder holding anything is left exactly as
-// it is, so a master the user removed on purpose is not brought back. Existing files are never
-// overwritten. Throws Exception (nothing created) when the defaults are missing for a new
-// folder, or when the path is not a folder.
+// A folder that is missing or empty is new: every regular file of defaultsFolder is copied
+// into a hidden folder beside it, which is renamed into place once complete, so an
+// interrupted first start leaves no folder that looks set up. In a folder that exists, the
+// staging files of interrupted saves are removed and every default that is missing is
+// copied; an existing file is never overwritten. Throws Exception (nothing created) when the
+// defaults are missing for a new folder, or when the path is not a folder.
 TDataFolderSetup PrepareDataFolder(const std::string &folder, const std::string &defaultsFolder);
+
+// Removes the staging files an interrupted save left in folder ("." + name + ".XXXXXX") and
+// the copies an interrupted restore kept aside; the names removed.
+std::vector<std::string> RemoveStaleStagingFiles(const std::string &folder);
+
+// What start-up tells the user about a prepared folder that was not new: the masters it
+// added; empty when it added none.
+std::string DataFolderRepairMessage(const TDataFolderSetup &setup);
 
 // mirume.ini in the data folder.
 std::string SettingsPath(const std::string &dataFolder);

@@ -5,12 +5,14 @@
 // lower layers
 #include "core/exceptions.h"
 #include "core/fileutils.h"
+#include "core/stagedfile.h"
 #include "core/stream.h"
 
 // std
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <memory>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -117,50 +119,50 @@ std::string Printable(std::string_view name)
     return text;
 }
 
-// A file written beside its target and renamed over it only once every file of the restore
-// has been written.
-struct TStaged
+// What a restore replaced, kept under a second name until every file is in place, so that a
+// failure part-way can put the earlier files back. A hard link keeps the target itself in
+// place meanwhile: a restore killed at any moment leaves every master there, old or new.
+class TKeptAside
 {
-    std::string FTemp;
+public:
+    explicit TKeptAside(const std::string &target) : FTarget(target)
+    {
+        if (!FileExists(target))
+            return;   // nothing to keep: putting back means removing what the restore wrote
+        FExisted = true;
+        FAside = target + ".restore-old";
+        ::unlink(FAside.c_str());
+        if (::link(target.c_str(), FAside.c_str()) != 0) {
+            // A file system without hard links: a copy serves the same purpose.
+            TStagedFile copy(FAside);
+            copy.Append(ReadFileBytes(target, MaxBackupContentBytes));
+            copy.Commit();
+        }
+    }
+    ~TKeptAside()
+    {
+        if (!FAside.empty())
+            ::unlink(FAside.c_str());
+    }
+    TKeptAside(const TKeptAside &) = delete;
+    TKeptAside &operator=(const TKeptAside &) = delete;
+
+    // Undoes the replacement; best effort, as it runs while another failure is reported.
+    void PutBack()
+    {
+        if (FExisted)
+            ::rename(FAside.c_str(), FTarget.c_str());
+        else
+            ::unlink(FTarget.c_str());
+        FAside.clear();
+    }
+
+private:
     std::string FTarget;
+    std::string FAside;
+    bool FExisted = false;
 };
 
-void RemoveStaged(const std::vector<TStaged> &staged)
-{
-    for (const TStaged &s : staged)
-        ::unlink(s.FTemp.c_str());
-}
-
-std::string StageBeside(const std::string &target, std::string_view bytes)
-{
-    std::string pattern = target + ".pdrsXXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-        throw EInOutError::CannotCreate(target, errno);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int err = n < 0 ? errno : ENOSPC;
-            ::close(fd);
-            ::unlink(pattern.c_str());
-            throw EInOutError::CannotWrite(target, err);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    // mkstemp makes the file private; a restored master gets the mode a new file would get.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(pattern.c_str());
-        throw EInOutError::CannotWrite(target, err);
-    }
-    return pattern;
-}
 } // namespace
 
 const std::vector<std::string> &BackupFileNames()
@@ -276,25 +278,30 @@ std::vector<std::string> RestoreMasters(const std::string &archivePath, const st
         throw EInOutError::CannotOpen(dataFolder, ENOENT);
     const std::vector<TBackupEntry> entries = DecodeBackup(ReadFileBytes(archivePath));
 
-    std::vector<TStaged> staged;
-    try {
-        for (const TBackupEntry &entry : entries) {
-            const std::string target = JoinPath(dataFolder, entry.FName);
-            staged.push_back({StageBeside(target, entry.FContent), target});
-        }
-    } catch (...) {
-        RemoveStaged(staged);
-        throw;
+    // Every file is written beside its target first, so a bad archive or a full disk stops
+    // the restore before anything is replaced.
+    std::vector<TStagedFile> staged;
+    for (const TBackupEntry &entry : entries) {
+        staged.emplace_back(JoinPath(dataFolder, entry.FName));
+        staged.back().Append(entry.FContent);
     }
 
+    std::vector<std::unique_ptr<TKeptAside>> replaced;
     std::vector<std::string> restored;
-    for (std::size_t i = 0; i < staged.size(); ++i) {
-        if (std::rename(staged[i].FTemp.c_str(), staged[i].FTarget.c_str()) != 0) {
-            const int err = errno;
-            RemoveStaged({staged.begin() + static_cast<std::ptrdiff_t>(i), staged.end()});
-            throw EInOutError::CannotWrite(staged[i].FTarget, err);
+    try {
+        for (std::size_t i = 0; i < staged.size(); ++i) {
+            if (DirectoryExists(staged[i].Target()))
+                throw EInOutError("「" + staged[i].Target() + "」はフォルダのため、リストアできません。",
+                                  staged[i].Target(), "EWriteError");
+            replaced.push_back(std::make_unique<TKeptAside>(staged[i].Target()));
+            staged[i].Commit();
+            restored.push_back(entries[i].FName);
         }
-        restored.push_back(entries[i].FName);
+    } catch (...) {
+        // The commit that failed left its target as it was; the ones before it go back.
+        for (std::size_t i = restored.size(); i-- > 0;)
+            replaced[i]->PutBack();
+        throw;
     }
     return restored;
 }

@@ -3,9 +3,12 @@
 // own
 #include "core/exceptions.h"
 #include "core/fileutils.h"
+#include "core/stagedfile.h"
 
 // std
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -259,6 +262,81 @@ TEST_F(FileUtils, WholeFilesAreWrittenAtomicallyAndReadBack)
     EXPECT_FALSE(FileExists(Path("missing.txt")));
     EXPECT_TRUE(DirectoryExists(FFolder));
     EXPECT_FALSE(DirectoryExists(path));
+}
+
+// Reading refuses what is no file on disk, and files beyond the limit, quickly and with a
+// message naming the path: nothing grows until memory runs out, nothing waits for a writer.
+TEST_F(FileUtils, OnlyRegularFilesUpToTheLimitAreRead)
+{
+    const std::string fifo = Path("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string big = Path("big.mls");
+    WriteFileAtomic(big, std::string(4096, 'x'));
+    struct Case { const char *why; std::string path; std::uint64_t limit; const char *says; };
+    const Case cases[] = {
+        {"an endless device", "/dev/zero", MaxReadFileBytes, "通常のファイルではない"},
+        {"a FIFO nobody writes to", fifo, MaxReadFileBytes, "通常のファイルではない"},
+        {"a folder", FFolder, MaxReadFileBytes, "フォルダです"},
+        {"a file above the limit", big, 4095, "大きすぎる"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        try {
+            ReadFileBytes(c.path, c.limit);
+            ADD_FAILURE() << "read";
+        } catch (const EInOutError &e) {
+            EXPECT_EQ(e.Path(), c.path);
+            EXPECT_NE(e.Message().find(c.path), std::string::npos) << e.Message();
+            EXPECT_NE(e.Message().find(c.says), std::string::npos) << e.Message();
+        }
+    }
+    EXPECT_EQ(ReadFileBytes(big, 4096).size(), 4096u) << "exactly the limit is read";
+}
+
+TEST(SystemErrors, AreSaidInJapanese)
+{
+    struct Case { int errnoValue; const char *says; };
+    const Case cases[] = {
+        {EIO, "入出力エラー"}, {EROFS, "読み取り専用"}, {ENOSPC, "空き容量"}, {EDQUOT, "上限"}, {EISDIR, "フォルダです"},
+        {ENAMETOOLONG, "長すぎます"}, {EOWNERDEAD, "errno"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.errnoValue);
+        const std::string text = SystemErrorText(c.errnoValue);
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
+        std::string words = text;
+        if (const auto at = words.find("errno"); at != std::string::npos)
+            words.erase(at, 5);
+        EXPECT_EQ(std::count_if(words.begin(), words.end(), [](unsigned char ch) { return std::isalpha(ch); }), 0)
+            << "no English: " << text;
+    }
+}
+
+TEST_F(FileUtils, AStagedFileReplacesItsTargetOnlyWhenCommitted)
+{
+    const std::string target = Path("CookMaster.txt");
+    WriteFileAtomic(target, "old");
+    {
+        TStagedFile staged(target);
+        staged.Append("new");
+        EXPECT_EQ(Names(FFolder).size(), 2u) << "the staging file lies beside the target";
+        EXPECT_TRUE(TStagedFile::IsStagingName(Names(FFolder).front(), "CookMaster.txt")) << Names(FFolder).front();
+    }
+    EXPECT_EQ(ReadFileBytes(target), "old") << "never committed";
+    EXPECT_EQ(Names(FFolder), std::vector<std::string>{"CookMaster.txt"}) << "and removed";
+    TStagedFile staged(target);
+    staged.Append("new");
+    staged.Commit();
+    EXPECT_EQ(ReadFileBytes(target), "new");
+    EXPECT_EQ(Names(FFolder), std::vector<std::string>{"CookMaster.txt"});
+
+    struct Case { const char *name, *target; bool staging; };
+    const Case cases[] = {
+        {".CookMaster.txt.Ab3dE9", "CookMaster.txt", true}, {".CookMaster.txt.Ab3dE", "CookMaster.txt", false},
+        {"CookMaster.txt.Ab3dE9", "CookMaster.txt", false}, {".Comment.bin.Ab3dE9", "CookMaster.txt", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TStagedFile::IsStagingName(c.name, c.target), c.staging) << c.name;
 }
 
 TEST(SplitLines, EachLineEndEndsALine)

@@ -80,7 +80,7 @@ TEST(DataFolder, ResolvedFromCommandLineThenEnvironmentThenXdg)
     EXPECT_EQ(SettingsPath("/d"), "/d/mirume.ini");
 }
 
-TEST(DataFolder, OnlyAMissingOrEmptyFolderReceivesTheDefaults)
+TEST(DataFolder, ANewFolderReceivesEveryDefaultAndAnOldOneWhatItMisses)
 {
     TTempFolder dir;
     fs::create_directory(dir / "defaults");
@@ -88,11 +88,28 @@ TEST(DataFolder, OnlyAMissingOrEmptyFolderReceivesTheDefaults)
     WriteBytes(dir / "defaults/B.bin", "b");
     fs::create_directory(dir / "defaults/sub");   // folders are not defaults
 
-    struct Case { const char *why; std::map<std::string, std::string> before; bool filled; std::map<std::string, std::string> after; };
+    struct Case
+    {
+        const char *why;
+        std::map<std::string, std::string> before;
+        bool filled;
+        std::map<std::string, std::string> after;
+        std::vector<std::string> copied, removed;
+    };
     const Case cases[] = {
-        {"a folder that does not exist", {}, true, {{"A.txt", "a"}, {"B.bin", "b"}}},
-        {"a folder holding one master the user edited", {{"A.txt", "mine"}}, false, {{"A.txt", "mine"}}},
-        {"a folder holding only settings", {{"mirume.ini", "x"}}, false, {{"mirume.ini", "x"}}},
+        {"a folder that does not exist", {}, true, {{"A.txt", "a"}, {"B.bin", "b"}}, {"A.txt", "B.bin"}, {}},
+        {"an edited master is kept, the missing one added", {{"A.txt", "mine"}}, false,
+         {{"A.txt", "mine"}, {"B.bin", "b"}}, {"B.bin"}, {}},
+        {"a folder holding only settings gets every master", {{"mirume.ini", "x"}}, false,
+         {{"mirume.ini", "x"}, {"A.txt", "a"}, {"B.bin", "b"}}, {"A.txt", "B.bin"}, {}},
+        {"a complete folder is left as it is", {{"A.txt", "mine"}, {"B.bin", "b2"}}, false,
+         {{"A.txt", "mine"}, {"B.bin", "b2"}}, {}, {}},
+        {"a killed save's staging file goes, a user's hidden file stays",
+         {{"A.txt", "a"}, {"B.bin", "b"}, {".A.txt.Xy12Zq", "half"}, {".mirume.ini.k9Lm0P", "half"}, {".notes.backup", "n"}},
+         false, {{"A.txt", "a"}, {"B.bin", "b"}, {".notes.backup", "n"}}, {}, {".A.txt.Xy12Zq", ".mirume.ini.k9Lm0P"}},
+        {"what an interrupted restore kept aside goes once its master is back",
+         {{"A.txt", "a"}, {"B.bin", "b"}, {"A.txt.restore-old", "old"}}, false, {{"A.txt", "a"}, {"B.bin", "b"}}, {},
+         {"A.txt.restore-old"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
@@ -106,6 +123,12 @@ TEST(DataFolder, OnlyAMissingOrEmptyFolderReceivesTheDefaults)
         const TDataFolderSetup setup = PrepareDataFolder(data, dir / "defaults");
         EXPECT_EQ(setup.FFilled, c.filled);
         EXPECT_EQ(FolderContents(data), c.after);
+        EXPECT_EQ(setup.FCopied, c.copied);
+        EXPECT_EQ(setup.FRemoved, c.removed);
+        const std::string message = DataFolderRepairMessage(setup);
+        EXPECT_EQ(message.empty(), c.filled || c.copied.empty()) << message;
+        for (const std::string &name : c.copied)
+            EXPECT_TRUE(c.filled || message.find(name) != std::string::npos) << message;
     }
 
     fs::remove_all(dir / "data");
@@ -155,11 +178,44 @@ TEST(DataFolder, FirstStartGivesACompleteLoadableFolderAndASecondStartLeavesIt)
             << comment->FMessageCd << " has a known comment class";
 
     WriteBytes(data + "/" + CookMasterFileName, "edited");
-    fs::remove(data + "/" + CommentMasterFileName);
     const auto before = FolderContents(data);
     const TDataFolderSetup second = PrepareDataFolder(data, defaults);
     EXPECT_FALSE(second.FFilled);
+    EXPECT_TRUE(second.FCopied.empty());
     EXPECT_EQ(FolderContents(data), before);
+}
+
+// A first start killed while it copied: by an older version, which filled the folder in place
+// (three of the seven masters there), or by this one, which leaves a hidden staging folder.
+TEST(DataFolder, AnInterruptedFirstStartCompletesOnTheNextStart)
+{
+    const std::string defaults = std::string(MIRUME_RESOURCE_DIR) + "/defaults";
+    TTempFolder dir;
+    const std::string data = dir / "Hoshiloom";
+    fs::create_directory(data);
+    const std::vector<std::string> &masters = BackupFileNames();
+    for (std::size_t i = 0; i < 3; ++i)
+        fs::copy_file(defaults + "/" + masters[i], data + "/" + masters[i]);
+    WriteBytes(data + "/." + masters[3] + ".a1B2c3", "half a master");
+    fs::create_directory(dir / ".Hoshiloom.new-Qw3rTy");
+    WriteBytes(dir / ".Hoshiloom.new-Qw3rTy/ClassMaster.txt", "half");
+
+    const TDataFolderSetup setup = PrepareDataFolder(data, defaults);
+    EXPECT_FALSE(setup.FFilled);
+    EXPECT_EQ(setup.FCopied.size(), masters.size() - 3);
+    for (const std::string &name : masters)
+        EXPECT_EQ(ReadBytes(data + "/" + name), ReadBytes(defaults + "/" + name)) << name;
+    EXPECT_FALSE(fs::exists(data + "/." + masters[3] + ".a1B2c3"));
+    EXPECT_FALSE(fs::exists(dir / ".Hoshiloom.new-Qw3rTy"));
+    EXPECT_NE(DataFolderRepairMessage(setup).find(masters[4]), std::string::npos);
+
+    // A new folder is complete the moment it exists: nothing is built in its place.
+    const std::string fresh = dir / "fresh";
+    EXPECT_TRUE(PrepareDataFolder(fresh, defaults).FFilled);
+    for (const std::string &name : masters)
+        EXPECT_TRUE(fs::is_regular_file(fresh + "/" + name)) << name;
+    for (const auto &entry : fs::directory_iterator(dir.Path()))
+        EXPECT_EQ(entry.path().filename().string().find(".fresh.new-"), std::string::npos) << "no staging folder left";
 }
 
 } // namespace

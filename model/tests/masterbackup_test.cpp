@@ -193,6 +193,37 @@ TEST(MasterBackup, RefusedArchivesWriteNothingAnywhere)
     }
 }
 
+// All or nothing also when the archive is good but a file cannot be put in place: the files
+// restored before it go back to what they were, and one that did not exist goes again.
+TEST(MasterBackup, ARestoreThatFailsPartWayLeavesEveryMasterAsItWas)
+{
+    const std::string archive = Archive(1, 3, Entry("CookMaster.txt", "new cooks") + Entry("New.txt", "new") +
+                                                  Entry("Comment.bin", "new comments"));
+    struct Case { const char *why; const char *blocker; const char *says; };
+    const Case cases[] = {
+        {"the third entry names a folder", "Comment.bin", "フォルダ"},
+        {"the second entry names a folder", "New.txt", "フォルダ"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        TTempFolder dir;
+        const std::string data = dir / "data";
+        fs::create_directory(data);
+        FillMasters(data);
+        fs::remove(data + "/" + c.blocker);
+        fs::create_directory(data + "/" + c.blocker);
+        WriteBytes(dir / "a.mlb", archive);
+        const auto before = FolderContents(data);
+        try {
+            RestoreMasters(dir / "a.mlb", data);
+            ADD_FAILURE() << "restored";
+        } catch (const EInOutError &e) {
+            EXPECT_NE(e.Message().find(c.says), std::string::npos) << e.Message();
+        }
+        EXPECT_EQ(FolderContents(data), before);
+    }
+}
+
 TEST(MasterBackup, PlainFileNames)
 {
     for (const char *ok : {"CookMaster.txt", "a", ".hidden", "...", "表.txt", "a b"})

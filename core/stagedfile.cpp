@@ -1,0 +1,106 @@
+// own
+#include "core/stagedfile.h"
+#include "core/exceptions.h"
+
+// std
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace mirume {
+
+namespace {
+
+constexpr std::string_view UniqueSuffix = "XXXXXX";
+
+std::string FolderOf(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string NameOf(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Permissions a file at path should get: those of the file it replaces, else what a newly
+// created file would get. mkstemp's 0600 would otherwise hide a master from other users.
+mode_t ModeFor(const std::string &path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
+    // umask can only be read by setting it; files are made from one thread only.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// The directory entry of a rename is durable only once its folder is synced; a failure
+// here cannot undo the rename, so it is not reported.
+void SyncFolder(const std::string &folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+TStagedFile::TStagedFile(std::string target) : FTarget(std::move(target))
+{
+    std::string path = FolderOf(FTarget) + "/." + NameOf(FTarget) + "." + std::string(UniqueSuffix);
+    FFd = ::mkstemp(path.data());
+    if (FFd < 0) throw EInOutError::CannotCreate(FTarget, errno);
+    FPath = std::move(path);
+}
+
+TStagedFile::TStagedFile(TStagedFile &&other) noexcept
+    : FTarget(std::move(other.FTarget)), FPath(std::move(other.FPath)), FFd(other.FFd)
+{
+    other.FPath.clear();
+    other.FFd = -1;
+}
+
+TStagedFile::~TStagedFile()
+{
+    if (FFd >= 0) ::close(FFd);
+    if (!FPath.empty()) ::unlink(FPath.c_str());
+}
+
+void TStagedFile::Append(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(FFd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        // A write that takes nothing would be retried for ever; the disk is as good as full.
+        if (n <= 0) throw EInOutError::CannotWrite(FTarget, n < 0 ? errno : ENOSPC);
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+void TStagedFile::Commit()
+{
+    if (::fchmod(FFd, ModeFor(FTarget)) != 0 || ::fsync(FFd) != 0) throw EInOutError::CannotWrite(FTarget, errno);
+    const int closed = ::close(FFd);
+    FFd = -1;
+    if (closed != 0) throw EInOutError::CannotWrite(FTarget, errno);
+    if (::rename(FPath.c_str(), FTarget.c_str()) != 0) throw EInOutError::CannotWrite(FTarget, errno);
+    FPath.clear();
+    SyncFolder(FolderOf(FTarget));
+}
+
+bool TStagedFile::IsStagingName(std::string_view fileName, std::string_view targetName)
+{
+    const std::size_t expected = 1 + targetName.size() + 1 + UniqueSuffix.size();
+    return fileName.size() == expected && fileName.front() == '.' && fileName.substr(1, targetName.size()) == targetName &&
+           fileName[1 + targetName.size()] == '.';
+}
+
+} // namespace mirume
