@@ -123,7 +123,11 @@ std::string DiagnoseReport(const TDiagnoseOptions &options, const std::string &d
         throw Exception("日の番号 " + std::to_string(options.Day) + " は範囲外です。" + options.File + " の献立は " +
                         std::to_string(menu.DayCount()) + " 日分です。");
     TDiagnosisResult result;
-    result.Evaluate({menu.Menus(), session->Interview->GetTargetEnergy(), session->YearsOldServs}, options.Day);
+    try {
+        result.Evaluate({menu.Menus(), session->Interview->GetTargetEnergy(), session->YearsOldServs}, options.Day);
+    } catch (const EMathError &e) {
+        throw EMathError("保存ファイル " + options.File + " を診断できません。\r\n" + e.Message(), e.ClassName());
+    }
     return options.Json ? JsonReport(result, *session->Interview, menu.Menus())
                         : TextReport(result, *session->Interview);
 }

@@ -39,6 +39,9 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+// std
+#include <cstdlib>
+
 namespace mirume {
 
 namespace {
@@ -588,13 +591,22 @@ void TMainForm::SyncDayTabs()
     {
         const QSignalBlocker blocker(FTbcDays);
         const std::vector<std::string> captions = FModel.DayTabCaptions();
-        while (FTbcDays->count() > static_cast<int>(captions.size()))
+        const int wanted = static_cast<int>(captions.size());
+        // A visible tab bar lays every tab out again after each insertion, which makes a long
+        // menu quadratic; hidden, it lays them out once when it shows again.
+        const bool relayout = FTbcDays->isVisible() && std::abs(FTbcDays->count() - wanted) > 1;
+        if (relayout)
+            FTbcDays->setVisible(false);
+        while (FTbcDays->count() > wanted)
             FTbcDays->removeTab(FTbcDays->count() - 1);
-        while (FTbcDays->count() < static_cast<int>(captions.size()))
+        while (FTbcDays->count() < wanted)
             FTbcDays->addTab(QString());
         for (int tab = 0; tab < FTbcDays->count(); ++tab)
-            FTbcDays->setTabText(tab, FromUtf8(captions[static_cast<std::size_t>(tab)]));
+            if (FTbcDays->tabText(tab) != FromUtf8(captions[static_cast<std::size_t>(tab)]))
+                FTbcDays->setTabText(tab, FromUtf8(captions[static_cast<std::size_t>(tab)]));
         FTbcDays->setCurrentIndex(FModel.SelectedDayTab());
+        if (relayout)
+            FTbcDays->setVisible(true);
     }
     FSyncingTabs = false;
 }

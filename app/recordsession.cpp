@@ -4,6 +4,7 @@
 #include "app/workfile/workfile.h"
 
 // lower layers
+#include "core/exceptions.h"
 #include "core/fileutils.h"
 #include "model/datafolder.h"
 #include "model/masterfiles.h"
@@ -28,6 +29,9 @@ std::unique_ptr<TRecordSession> TRecordSession::Open(const std::string &file, co
     for (const std::string &message :
          LoadWorkFile(file, {*session->Interview, session->Mets, session->Menu}, session->Settings))
         warnings << "警告: " << message << '\n';
+    // A report against the targets of a person not yet born would compare with 0 kcal.
+    if (session->Interview->BirthdayInFuture())
+        throw Exception("保存ファイル " + file + " の生年月日が今日より後の日付のため、目標量を計算できません。");
     return session;
 }
 

@@ -93,9 +93,16 @@ void SumIntake(const TMenuDays &menus, int scope, TNutritionData &intake, TServi
     for (int day = first; day < last; ++day) {
         for (int meal = 1; meal <= 3; ++meal) {
             for (const auto &dish : menus[static_cast<std::size_t>(day)]->GetMeal(meal)) {
-                total.AddCook(dish.get());
-                for (int group = 1; group <= SvCount; ++group)
-                    served.Totals[group - 1] += dish->GetSv(group);
+                try {
+                    total.AddCook(dish.get());
+                    for (int group = 1; group <= SvCount; ++group)
+                        served.Totals[group - 1] += dish->GetSv(group);
+                } catch (const EMathError &) {
+                    // The sum itself names nothing; the user needs the dish that broke it.
+                    throw EMathError(std::to_string(day + 1) + "日目の料理「" + dish->FCookName +
+                                         "」の値が大きすぎるため、合計できません。",
+                                     "EOverflow");
+                }
             }
         }
     }

@@ -168,6 +168,11 @@ std::string TInterviewModel::AgeText() const
     return std::to_string(static_cast<long long>(years)) + " 歳";
 }
 
+bool TInterviewModel::BirthdayInFuture() const
+{
+    return DateOf(FBirthday) > DateOf(Now());
+}
+
 bool TInterviewModel::PregnancyEnabled() const
 {
     return FSex.SelectedKey() == 2;
@@ -233,7 +238,7 @@ Currency TInterviewModel::CalcEnergy() const
 std::vector<std::string> TInterviewModel::ClosingMessages() const
 {
     std::vector<std::string> messages;
-    if (DateOf(FBirthday) > DateOf(Now()))
+    if (BirthdayInFuture())
         messages.push_back("誕生日が未来になっています");
     CheckNumberText(messages, "身長", FHeight, false);
     CheckNumberText(messages, "体重", FWeight, false);

@@ -78,6 +78,8 @@ public: // queries: the fields
     const TKeyChoice &ActivityLevel() const { return FActivityLevel; }
     // Pregnancy and lactation are open only to 女; otherwise both stay at item 0.
     bool PregnancyEnabled() const;
+    // A birthday after today: no age, so no targets to compare with.
+    bool BirthdayInFuture() const;
     const std::string &HeightText() const { return FHeight; }
     const std::string &WeightText() const { return FWeight; }
     const std::string &NormalWeightText() const { return FNormalWeight; }

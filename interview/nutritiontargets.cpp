@@ -210,6 +210,9 @@ void ParseNutritionTargets(std::string_view cp932Text, TNutritionTargets &target
 void LoadNutritionTargets(const std::string &path, TNutritionTargets &targets)
 {
     ParseNutritionTargets(ReadFileBytes(path), targets);
+    // Without a single rule every target would be 0, which reads as a result, not a fault.
+    if (targets.Items.empty())
+        throw Exception("目標栄養量マスタ " + path + " に目標の行がありません。");
 }
 
 } // namespace mirume

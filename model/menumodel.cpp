@@ -35,6 +35,8 @@ TServCookBean &TMenuModel::MutableDish(int day, int mealKind, int slot)
 
 int TMenuModel::AddDay()
 {
+    if (DayCount() >= MaxMenuDays)
+        throw Exception("献立は " + std::to_string(MaxMenuDays) + " 日までです。");
     FMenus.push_back(std::make_unique<TMenuBean>());
     FNotifier.Notify();
     return DayCount() - 1;
@@ -113,6 +115,8 @@ void TMenuModel::ReplaceDays(TMenuDays days)
 {
     if (days.empty())
         throw Exception("献立には少なくとも1日が必要です。");
+    if (days.size() > static_cast<std::size_t>(MaxMenuDays))
+        throw Exception("献立は " + std::to_string(MaxMenuDays) + " 日までです。");
     for (const auto &day : days)
         if (!day)
             throw Exception("献立の日が空です。");

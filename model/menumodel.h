@@ -23,6 +23,10 @@ class TCookBean;
 
 using TMenuDays = std::vector<std::unique_ptr<TMenuBean>>;
 
+// Most days a menu holds: weeks of records are real use, a thousand days is far beyond it and
+// still opens at once; a damaged file cannot make the window build tabs without end.
+inline constexpr int MaxMenuDays = 1000;
+
 class TMenuModel
 {
 public:
@@ -39,7 +43,7 @@ public: // queries; days are numbered from 0 here (the save file's numbering)
     bool CanRemoveDay() const { return FMenus.size() > 1; }
 
 public: // commands: check, change, then notify once
-    // Appends an empty day; its number.
+    // Appends an empty day; its number. Exception beyond MaxMenuDays.
     int AddDay();
     // Throws EListError for a day that is not there and Exception for the only day.
     void RemoveDay(int day);
@@ -61,7 +65,8 @@ public: // commands: check, change, then notify once
     void SetRatio(int day, int mealKind, int slot, Currency ratio);
     // The name as served, as typed; the master's dish keeps its own.
     void SetDishName(int day, int mealKind, int slot, const std::string &name);
-    // Takes the days over; an empty list throws Exception and the menu stays as it was.
+    // Takes the days over; an empty list or one beyond MaxMenuDays throws Exception and the
+    // menu stays as it was.
     void ReplaceDays(TMenuDays days);
     void SetAdvice(int id, const std::string &text);
     // Replaces every advice text at once.

@@ -11,6 +11,11 @@ export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRUME_FUZZ=ON \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 cmake --build build/fuzz -j "$(nproc)"
+# Targets that write files do so under a temporary folder of this run only, removed at the end
+# whatever happens, so no run leaves folders behind in /tmp.
+TMPDIR=$(mktemp -d "${TMPDIR:-/tmp}/mirume-fuzz-XXXXXX")
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
 status=0
 for target in build/fuzz/bin/fuzz_*; do
     name=$(basename "$target")
@@ -19,7 +24,8 @@ for target in build/fuzz/bin/fuzz_*; do
     seeds=()
     [ -d "tools/fuzzseeds/$name" ] && seeds=("tools/fuzzseeds/$name")
     echo "== $name for ${seconds}s"
-    if ! "$target" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 \
+    # An input that takes longer than -timeout seconds is a finding (a hang), not a slow run.
+    if ! "$target" -max_total_time="$seconds" -timeout=10 -max_len=65536 -rss_limit_mb=2048 \
             -artifact_prefix="build/fuzz/$name-" "$corpus" "${seeds[@]}"; then
         status=1
     fi

@@ -154,6 +154,16 @@ TEST_F(DiagnoseCommandTest, ErrorsAreReportedInJapaneseWithExitCode1)
 {
     const std::string notSave = JoinPath(FFolder, "notes.txt");
     WriteFileAtomic(notSave, "a memo, not a save file\r\n");
+    std::string future = ReadFileBytes(TwoDays);
+    future.replace(future.find("BirthDay=1980/01/01"), 19, "BirthDay=2999/01/01");
+    const std::string unborn = JoinPath(FFolder, "unborn.mls");
+    WriteFileAtomic(unborn, future);
+    // Two energies that each fit the fixed-point range but whose sum does not.
+    std::string huge = ReadFileBytes(TwoDays);
+    for (std::size_t at; (at = huge.find("Nutritions1=2432.3")) != std::string::npos;)
+        huge.replace(at, 18, "Nutritions1=900000000000000");
+    const std::string overflowing = JoinPath(FFolder, "overflowing.mls");
+    WriteFileAtomic(overflowing, huge);
     struct Case
     {
         const char *why;
@@ -167,6 +177,10 @@ TEST_F(DiagnoseCommandTest, ErrorsAreReportedInJapaneseWithExitCode1)
         {"no file", {}, "保存ファイル"},
         {"a file that is not there", {JoinPath(FFolder, "missing.mls")}, "開けません"},
         {"a file that is not a save file", {notSave}, "保存ファイルではありません"},
+        {"a birthday after today has no targets", {unborn}, "生年月日が今日より後"},
+        {"a folder given as the save file", {FFolder}, "フォルダです"},
+        {"a sum beyond the fixed-point range names the file", {overflowing}, "overflowing.mls を診断できません"},
+        {"and the dish", {overflowing}, "日目の料理「"},
         {"an unknown option", {TwoDays, "--csv"}, "--csv"},
     };
     for (const Case &c : cases) {

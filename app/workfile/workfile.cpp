@@ -200,6 +200,10 @@ private:
     {
         const long long keys = static_cast<long long>(FIni.ReadSection(MenuSection).size());
         const int dayCount = Integer(MenuSection, "Days.Count", 0);
+        if (dayCount > MaxMenuDays)
+            throw Exception("保存ファイル " + FIni.FileName() + " の [" + MenuSection + "] Days.Count の日数 " +
+                            std::to_string(dayCount) + " は上限の " + std::to_string(MaxMenuDays) +
+                            " 日を超えているため、読み込めません。");
         CheckCount(MenuSection, "Days.Count", dayCount, keys);
         long long dishes = 0;
         // Older files hold one day without the day part in their keys; a count below 1 is
@@ -388,6 +392,8 @@ void SaveWorkFile(const std::string &path, const TWorkState &work)
 
 std::vector<std::string> LoadWorkFile(const std::string &path, const TWorkState &work, const TSettings &settings)
 {
+    if (DirectoryExists(path))
+        throw EInOutError::CannotOpen(path, EISDIR);
     if (!FileExists(path))
         throw EInOutError::CannotOpen(path, ENOENT);
     const TIniFile ini(path);

@@ -217,6 +217,18 @@ TEST(NutritionTargets, LoadedRowsKeepTheirFields)
 
     TNutritionTargets none;
     EXPECT_THROW(LoadNutritionTargets(TEST_DATA_DIR "/no_such_table.txt", none), EInOutError);
+    // A table without a rule would give every target 0 and pass for a result.
+    for (const char *file : {"/targets_empty.txt", "/targets_comments_only.txt"}) {
+        SCOPED_TRACE(file);
+        TNutritionTargets empty;
+        try {
+            LoadNutritionTargets(std::string(TEST_DATA_DIR) + file, empty);
+            ADD_FAILURE() << "loaded";
+        } catch (const Exception &e) {
+            EXPECT_NE(e.Message().find("目標の行がありません"), std::string::npos) << e.Message();
+            EXPECT_NE(e.Message().find(file + 1), std::string::npos) << e.Message();
+        }
+    }
 }
 
 TEST(NutritionTargets, ShippedTableGivesEveryAdultATargetForEachNutrientItCovers)

@@ -314,8 +314,14 @@ TEST_F(WorkFileTest, DamagedFilesLeaveTheWorkAsItWas)
         std::string bytes;   // nothing: no file at all
         const char *message;
     };
+    // Twenty thousand days, each with its three meal counts: every count is backed by keys.
+    std::string manyDays = "[MainForm]\r\nDays.Count=20000\r\n";
+    for (int d = 0; d < 20000; ++d)
+        for (int m = 1; m <= 3; ++m)
+            manyDays += "Days" + std::to_string(d) + ".Menu" + std::to_string(m) + ".Count=0\r\n";
     const Case cases[] = {
         {"no file", "", "開けません"},
+        {"more days than a menu holds", manyDays, "Days.Count の日数 20000 は上限の 1000 日を超えている"},
         {"bytes that are not CP932", "[Interview]\r\nName=\x81\xFF\r\n", "読めません"},
         {"a text file that is no save file", "hello\r\nworld\r\n", "保存ファイルではありません"},
         {"an INI file of something else", "[Setting]\r\nCalcMethod=1\r\n", "保存ファイルではありません"},
@@ -343,6 +349,7 @@ TEST_F(WorkFileTest, DamagedFilesLeaveTheWorkAsItWas)
         EXPECT_EQ(FMenu.Advices().GetValue(0), "元のアドバイス");
         EXPECT_EQ(FMETs.RowCount(), 3);
     }
+    EXPECT_THROW(LoadWorkFile(FFolder, Work(), FSettings), EInOutError) << "a folder is no save file";
 }
 
 TEST_F(WorkFileTest, FieldsThatCannotBeReadTakeTheirDefaults)
