@@ -519,6 +519,7 @@ void TMainForm::BindGrid()
 
 void TMainForm::RebuildClassTabs()
 {
+    FSearch.Refresh();   // the class and division names of the matches may have changed
     {
         const QSignalBlocker blocker(FTbcMeals);
         while (FTbcMeals->count() > 0)
