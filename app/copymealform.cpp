@@ -28,7 +28,7 @@ TCopyMealForm::TCopyMealForm(const std::string &source, std::vector<TCopyTarget>
     FFuncs = new TEMREscFuncButtons(this);
     FFuncs->setObjectName(QStringLiteral("efbFuncs"));
     FFuncs->SetDisableIfEmpty(true);
-    FFuncs->SetCaptionEsc(QStringLiteral("キャンセル"));
+    FFuncs->SetCaptionEsc(QStringLiteral("閉じる"));
     FFuncs->SetCaption(static_cast<int>(TEMRFuncButtonsType::btF12), QStringLiteral("複製"));
     connect(FFuncs, &TEMREscFuncButtons::OnCustomClick, this, [this](int key) {
         if (key == TEMREscFuncButtons::EscKeyCode)
@@ -42,7 +42,7 @@ TCopyMealForm::TCopyMealForm(const std::string &source, std::vector<TCopyTarget>
     layout->addWidget(FTargets);
     layout->addStretch();
     layout->addWidget(FFuncs);
-    resize(420, 160);
+    resize(560, 170);
 }
 
 std::optional<int> TCopyMealForm::TargetDay() const

@@ -1,6 +1,7 @@
 // own
 #include "app/startup.h"
 #include "app/commandline.h"
+#include "app/copymealform.h"
 #include "app/help/helphandler.h"
 #include "app/mainform.h"
 #include "app/mainmodel.h"
@@ -231,6 +232,12 @@ const TScreenshotWindow ScreenshotWindows[] = {
          if (screen)
              RunGuarded(screen, [&] { dialog = new TBreakdownForm(screen->Model().Breakdown(), screen); });
          return ShowWindow(dialog);
+     }},
+    // "copymeal": the dialog of この食事を複製 for the first day's breakfast.
+    {"copymeal",
+     [](TStartedWindows &s, TArgument) -> QWidget * {
+         const TMainModel &model = s.MainForm->Model();
+         return ShowWindow(new TCopyMealForm(model.MealCopySource(0), model.MealCopyTargets(), s.MainForm.get()));
      }},
     // "dishsearch:TEXT": the main window with TEXT typed into its dish search.
     {"dishsearch",
