@@ -44,7 +44,10 @@ int TMenuModel::AddDay()
 
 int TMenuModel::DuplicateDay(int day)
 {
-    FMenus.push_back(Day(day).Clone());
+    const TMenuBean &source = Day(day);
+    if (DayCount() >= MaxMenuDays)
+        throw Exception("献立は " + std::to_string(MaxMenuDays) + " 日までです。");
+    FMenus.push_back(source.Clone());
     FNotifier.Notify();
     return DayCount() - 1;
 }
@@ -62,6 +65,8 @@ int TMenuModel::CopyMeal(int fromDay, int mealKind, int toDay)
         copies.push_back(dish->CloneServed());
     if (copies.empty())
         return 0;
+    if (toDay == DayCount() && DayCount() >= MaxMenuDays)
+        throw Exception("献立は " + std::to_string(MaxMenuDays) + " 日までです。");
     if (toDay == DayCount())
         FMenus.push_back(std::make_unique<TMenuBean>());
     TServCookList &target = MutableDay(toDay).GetMeal(mealKind);

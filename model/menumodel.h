@@ -48,13 +48,14 @@ public: // commands: check, change, then notify once
     // Throws EListError for a day that is not there and Exception for the only day.
     void RemoveDay(int day);
     // Appends a copy of the day (its dishes with their names and ratios as served) after the
-    // last day; the copy's number. EListError for a day that is not there. The advice texts stay
-    // with the result tabs they were written on.
+    // last day; the copy's number. EListError for a day that is not there, Exception beyond
+    // MaxMenuDays. The advice texts stay with the result tabs they were written on.
     int DuplicateDay(int day);
     // Appends copies of one meal's dishes to the same meal of another day, after the dishes it
     // has; toDay == DayCount() makes a new day for them. The number of dishes copied (an empty
     // meal copies nothing and makes no day). EListError for a day that is not there, Exception
-    // for the same day or a meal kind outside 1..3; nothing changes then.
+    // for the same day, a meal kind outside 1..3 or a new day beyond MaxMenuDays; nothing
+    // changes then.
     int CopyMeal(int fromDay, int mealKind, int toDay);
     // Appends a served copy of the dish (ratio 1, or the dish's own ratio when it is served)
     // to meal 1..3 of the day; the new entry's position in the meal.

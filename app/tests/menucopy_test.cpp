@@ -145,6 +145,19 @@ TEST(MenuCopy, AMealIsAppendedToTheSameMealOfTheChosenDay)
     EXPECT_EQ(model.DayTabCaption(model.SelectedDayTab()), "4日目");
 }
 
+TEST(MenuCopy, NoCopyMakesMoreDaysThanASaveFileHolds)
+{
+    TThreeDays f;
+    TMainModel &model = f.Model;
+    while (model.Menu().DayCount() < MaxMenuDays)
+        model.Menu().AddDay();
+    model.SelectDayTab(0);
+    EXPECT_THROW(model.DuplicateCurrentDay(), Exception);
+    EXPECT_THROW(model.CopyMealAtRow(0, MaxMenuDays), Exception) << "into a new day";
+    EXPECT_EQ(model.Menu().DayCount(), MaxMenuDays);
+    EXPECT_EQ(model.CopyMealAtRow(0, 1), 2) << "into a day that is there";
+}
+
 TEST(MenuCopy, SaveAndLoadKeepTheCopies)
 {
     TThreeDays f;
