@@ -143,7 +143,7 @@ int RunSheetCommand(const TSheetOptions &options, const std::string &dataDirOpti
 
         const std::string extension = AsciiLowerCopy(std::filesystem::path(options.Output).extension().string());
         if (extension == ".pdf") {
-            sheet->SaveSheetPdf(options.Output);
+            sheet->SavePdf(options.Output);
             out << options.Output << '\n';
             return 0;
         }

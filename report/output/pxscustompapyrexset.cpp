@@ -14,7 +14,9 @@
 #include "core/stream.h"
 #include "report/layout/objectlist.h"
 #include "report/layout/pxrepexceptions.h"
+#include "report/layout/pxelmtext.h"
 #include "report/layout/report.h"
+#include "report/pdftext/pdftounicode.h"
 
 // Qt
 #include <QBuffer>
@@ -27,6 +29,7 @@
 
 // std
 #include <cmath>
+#include <set>
 #include <cstring>
 
 namespace mirume {
@@ -358,7 +361,23 @@ void TPXSCustomPapyrexSet::SavePdf(const std::string &path)
         }
         painter.end();
     }
-    WriteFileAtomic(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    // Qt's text maps name some glyphs that Japanese fonts share by look-alike code points; they
+    // are put right for every font the pages print with before the one write.
+    std::string pdf(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    std::set<std::string> families;
+    for (int i = 0; i < PageCount(); ++i) {
+        const TPXSPrintPage &page = Pages(i);
+        for (std::size_t s = 0; s < page.SectionCount(); ++s) {
+            const TReport *report = page.Section(s)->Report();
+            if (report == nullptr) continue;
+            for (std::size_t e = 0; e < report->ElementCount(); ++e)
+                if (const auto *text = dynamic_cast<const TPxElmText *>(report->Element(e)))
+                    families.insert(text->Font().Name);
+        }
+    }
+    for (const std::string &family : families)
+        pdf = RepairPdfToUnicode(pdf, QString::fromStdString(family));
+    WriteFileAtomic(path, pdf);
 }
 
 } // namespace mirume

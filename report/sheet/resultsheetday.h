@@ -38,9 +38,6 @@ public: // queries
 
 public: // commands
     void SetSource(const TResultSheetInput &source) { FSource.emplace(source); }
-    // Every page into one PDF, drawn as SavePdf draws it, whose text maps give the characters
-    // printed (Qt's maps name some of the font's shared glyphs by look-alike code points).
-    void SaveSheetPdf(const std::string &path);
 
 protected:
     // A TSectionDay for a template named "Section"; none otherwise, which fails the build.
