@@ -6,6 +6,7 @@
 
 // lower layers
 #include "core/exceptions.h"
+#include "core/jpdateentry.h"
 
 // Qt
 #include <QFocusEvent>
@@ -36,12 +37,6 @@ double FromQDate(const QDate &date)
 QString TwoDigits(int n)
 {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
-
-// The first day of 明治: nothing earlier can be entered.
-double MeijiFirstDay()
-{
-    return *TJpCalendar::EraFirstDay(1);
 }
 
 } // namespace
@@ -146,30 +141,10 @@ void TDateCombo::StoreDate(double date)
 
 void TDateCombo::ChangeEra(int era)
 {
-    const std::optional<double> first = TJpCalendar::EraFirstDay(era);
-    if (!first)
+    const std::optional<double> date = TJpDateEntry::ChangeEra(era, FCalendar.Date(), TodayDate());
+    if (!date)
         return;
-    const TJpCalendar from(FCalendar.IsNull() ? TodayDate() : FCalendar.Date());
-    double result = from.Date();
-    if (from.Era() != era) {
-        const int year = from.EraYear() + TJpCalendar::Eras()[era - 1].FirstDay.Year - 1;
-        int day = from.Day();
-        if (!IsValidDate(year, from.Month(), day))
-            day = 28;
-        result = *first;
-        try {
-            const double candidate = TJpCalendar::EraDateToDate(era, from.EraYear(), from.Month(), day);
-            const std::optional<double> next = TJpCalendar::EraNextFirstDay(era);
-            // 平成 keeps counting past its end (平成55 is 2043), as dates were entered before
-            // 令和; such a date is then shown in its own era.
-            const bool unbounded = !next || era >= 4;
-            if (candidate >= *first && (unbounded || candidate < *next))
-                result = candidate;
-        } catch (const EConvertError &) {
-            // a year beyond the calendar: the era's first day it is
-        }
-    }
-    StoreDate(result);
+    StoreDate(*date);
     ShowText();
 }
 
@@ -252,54 +227,15 @@ void TDateCombo::mousePressEvent(QMouseEvent *event)
 
 void TDateCombo::ReadTypedDigits()
 {
-    QString digits = text();
-    if (digits.isEmpty()) {
+    const int eraShown = FEraCombo ? FEraCombo->Era() : 0;
+    const TDateEntryResult typed =
+        TJpDateEntry::ReadTypedDigits(text().toStdString(), FCalendar.Date(), eraShown, TodayDate());
+    if (!typed.Date) {
         ShowText();
-        Refuse(QStringLiteral("入力した値は日付に変換できません。再度入力してください。"), true);
+        Refuse(QString::fromStdString(typed.Message), typed.Refocus);
         return;
     }
-    for (const QChar c : digits)
-        if (!c.isDigit() || c.unicode() > '9') {
-            ShowText();
-            Refuse(QString::fromStdString(EConvertError::NotInteger(digits.toStdString()).Message()), false);
-            return;
-        }
-    if (digits.size() % 2 == 1 && digits.size() < 6)
-        digits.prepend(QLatin1Char('0'));
-
-    const TYmd today = DecodeDate(TodayDate());
-    const int day = digits.right(2).toInt();
-    QString rest = digits.left(digits.size() - 2);
-    int month = today.Month;
-    if (rest.size() >= 2) {
-        month = rest.right(2).toInt();
-        rest.chop(2);
-    }
-    double date = NullDate;
-    try {
-        if (rest.isEmpty()) {
-            date = EncodeDate(today.Year, month, day);
-        } else {
-            int era = FCalendar.IsNull() ? 0 : FCalendar.Era();
-            if (era == 0 && FCalendar.IsNull())
-                era = FEraCombo && FEraCombo->Era() != 0 ? FEraCombo->Era() : TJpCalendar::EraOf(TodayDate());
-            bool ok = false;
-            const int eraYear = rest.toInt(&ok);
-            if (!ok)
-                throw EConvertError::InvalidDate();
-            date = TJpCalendar::EraDateToDate(era, eraYear, month, day);
-        }
-    } catch (const Exception &e) {
-        ShowText();
-        Refuse(QString::fromStdString(e.Message()), false);
-        return;
-    }
-    if (date < MeijiFirstDay()) {
-        ShowText();
-        Refuse(QStringLiteral("明治元年以前の日付は入力できません。"), true);
-        return;
-    }
-    StoreDate(date);
+    StoreDate(*typed.Date);
     ShowText();
 }
 
