@@ -1,5 +1,6 @@
 // own
 #include "ui/grid/drawgridex.h"
+#include "ui/grid/celltextlayout.h"
 #include "ui/controls/imemode.h"
 
 // lower layers
@@ -36,13 +37,6 @@ const char *const KBadIndex = "グリッドインデックス が範囲を超え
 constexpr long long KMaxCells = 4'000'000;
 // How near to a header border (pixels) the mouse resizes a column or row.
 constexpr int KSizingSlack = 3;
-
-QString NormalisedLines(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
 
 QStringList Graphemes(const QString &line)
 {
@@ -1085,7 +1079,7 @@ void TDrawGridEx::ApplyAutoSizes()
                     continue; // a block spread over columns does not size any one of them
                 const TCellInfo &cell = *FCells[row][col];
                 const QFontMetrics metrics(cell.Font());
-                for (const QString &line : NormalisedLines(cell.DisplayText()).split(QLatin1Char('\n')))
+                for (const QString &line : NormalisedCellText(cell.DisplayText()).split(QLatin1Char('\n')))
                     width = std::max(width, metrics.horizontalAdvance(line) + padX + 2);
             }
             FGeometry.SetColWidth(col, width);
@@ -1096,15 +1090,10 @@ void TDrawGridEx::ApplyAutoSizes()
             int height = padY + 4;
             for (int col = 0; col < ColCountEx(); ++col) {
                 const TCellInfo &cell = *FCells[row][col];
-                const QFontMetrics metrics(cell.Font());
-                const QString text = NormalisedLines(cell.DisplayText());
-                int flags = Qt::AlignLeft | Qt::AlignTop;
-                if (cell.FDTFormatSet.Contains(TDTFormat::dtMultiLine))
-                    flags |= Qt::TextWordWrap;
-                const int width = std::max(1, FGeometry.ColWidth(col) - padX);
-                const QRect bound = metrics.boundingRect(QRect(0, 0, width, 100000), flags,
-                                                         text.isEmpty() ? QStringLiteral(" ") : text);
-                height = std::max(height, bound.height() + padY);
+                const int width = FGeometry.ColWidth(col) - padX;
+                const int text = CellTextHeight(QFontMetrics(cell.Font()), NormalisedCellText(cell.DisplayText()), width,
+                                                EffectiveDTFormats(cell.FDTFormatSet, FGridDTFormat));
+                height = std::max(height, text + padY);
             }
             FGeometry.SetRowHeight(row, height);
         }
@@ -1530,24 +1519,18 @@ void TDrawGridEx::PaintCell(QPainter &painter, TCell anchor, const QRect &rect, 
 
 void TDrawGridEx::PaintText(QPainter &painter, const TCellInfo &cell, const QRect &rect, const QColor &color)
 {
-    const QString text = NormalisedLines(cell.DisplayText());
+    const QString text = NormalisedCellText(cell.DisplayText());
     if (text.isEmpty())
         return;
     const QRect area = rect.adjusted(FMargins.LeftMargin, FMargins.TopMargin, -FMargins.RightMargin,
                                      -FMargins.BottomMargin);
     if (area.width() <= 0 || area.height() <= 0)
         return;
-    const TDTFormatSet formats = cell.FDTFormatSet.IsEmpty() ? FGridDTFormat : cell.FDTFormatSet;
+    const TDTFormatSet formats = EffectiveDTFormats(cell.FDTFormatSet, FGridDTFormat);
     painter.setPen(color);
     const QFontMetrics metrics = painter.fontMetrics();
-
-    int vAlign = Qt::AlignTop;
-    for (TDTFormat f : {TDTFormat::dtVBottom, TDTFormat::dtVMid, TDTFormat::dtVTop}) {
-        if (formats.Contains(f)) {
-            vAlign = f == TDTFormat::dtVBottom ? Qt::AlignBottom : (f == TDTFormat::dtVMid ? Qt::AlignVCenter : Qt::AlignTop);
-            break;
-        }
-    }
+    const int flags = CellTextFlags(formats);
+    const int vAlign = flags & Qt::AlignVertical_Mask;
     enum class THorz { Left, Center, Right, Even, EvenBFSpace } horz = THorz::Left;
     for (TDTFormat f : {TDTFormat::dtLeft, TDTFormat::dtCenter, TDTFormat::dtRight, TDTFormat::dtEven,
                         TDTFormat::dtEvenBFSpace}) {
@@ -1597,10 +1580,6 @@ void TDrawGridEx::PaintText(QPainter &painter, const TCellInfo &cell, const QRec
         }
         return;
     }
-    int flags = vAlign;
-    flags |= horz == THorz::Center ? Qt::AlignHCenter : (horz == THorz::Right ? Qt::AlignRight : Qt::AlignLeft);
-    if (wrap)
-        flags |= Qt::TextWrapAnywhere;
     painter.drawText(area, flags, lines.join(QLatin1Char('\n')));
 }
 

@@ -96,6 +96,8 @@ private slots:
     void clearCellsResetsLookButKeepsSelectionInputAndFrame();
     void optionsExKeepExclusivePairs();
     void mergedBlockPaintsAsOneCell();
+    void autoRowHeightHoldsTheWrappedText_data();
+    void autoRowHeightHoldsTheWrappedText();
     void errorFormListsOneRowPerLine();
 };
 
@@ -760,6 +762,53 @@ void TstCtrlGrid::mergedBlockPaintsAsOneCell()
         for (int x = 2; x < 46 && !textBelow; ++x)
             textBelow = image.pixel(x, y) != breakfast.rgb();
     QVERIFY(!textBelow);
+}
+
+void TstCtrlGrid::autoRowHeightHoldsTheWrappedText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("multiLine");
+    QTest::addColumn<int>("minLines");
+    // At 60 px a run without blanks has no word to break at: it must break anywhere, and the
+    // row must grow to every line it is painted with.
+    QTest::newRow("36 letters without a blank") << QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") << true << 4;
+    QTest::newRow("Japanese text") << QStringLiteral("ほうれん草のお浸しと卵焼きと味噌汁") << true << 3;
+    QTest::newRow("a single-line cell keeps one line") << QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") << false << 1;
+}
+
+void TstCtrlGrid::autoRowHeightHoldsTheWrappedText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, multiLine);
+    QFETCH(int, minLines);
+    TCtrlGrid grid;
+    grid.SetFixedRowsEx(0);
+    grid.SetFixedColsEx(0);
+    grid.SetColCountEx(1);
+    grid.SetRowCountEx(2);
+    grid.SetColWidth(0, 60);
+    grid.resize(120, 400);
+    grid.SetText(0, 0, text);
+    // The format comes from the grid: the row must be measured with the same formats it is painted with.
+    grid.SetGridDTFormat(multiLine ? TDTFormatSet{TDTFormat::dtLeft, TDTFormat::dtVTop, TDTFormat::dtMultiLine}
+                                   : TDTFormatSet{TDTFormat::dtLeft, TDTFormat::dtVTop});
+    grid.SetAutoRowSize(true);
+    grid.SetCurrentCell(0, 1);
+    QVERIFY(ShowActive(grid));
+    const int lineHeight = grid.fontMetrics().lineSpacing();
+    const int rowHeight = grid.RowHeight(0);
+    QVERIFY2(rowHeight >= minLines * lineHeight, qPrintable(QStringLiteral("row %1 px").arg(rowHeight)));
+    QVERIFY2(multiLine || rowHeight < 2 * lineHeight + 8, qPrintable(QStringLiteral("row %1 px").arg(rowHeight)));
+
+    // The painting clips to the row: its last line of text is there only when the row holds it.
+    const QImage image = grid.viewport()->grab().toImage();
+    int lowestText = -1;
+    for (int y = 0; y < rowHeight - 1; ++y)
+        for (int x = 2; x < 56; ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                lowestText = y;
+    QVERIFY2(lowestText > (minLines - 1) * lineHeight,
+             qPrintable(QStringLiteral("text down to %1, row %2").arg(lowestText).arg(rowHeight)));
 }
 
 void TstCtrlGrid::errorFormListsOneRowPerLine()

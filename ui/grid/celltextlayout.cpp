@@ -1,0 +1,56 @@
+// own
+#include "ui/grid/celltextlayout.h"
+
+// Qt
+#include <QFontMetrics>
+#include <QRect>
+
+// std
+#include <algorithm>
+
+namespace mirume {
+
+TDTFormatSet EffectiveDTFormats(const TDTFormatSet &cellFormats, const TDTFormatSet &gridFormats)
+{
+    return cellFormats.IsEmpty() ? gridFormats : cellFormats;
+}
+
+QString NormalisedCellText(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+int CellTextFlags(const TDTFormatSet &formats)
+{
+    int flags = Qt::AlignTop;
+    for (TDTFormat f : {TDTFormat::dtVBottom, TDTFormat::dtVMid, TDTFormat::dtVTop}) {
+        if (formats.Contains(f)) {
+            flags = f == TDTFormat::dtVBottom ? Qt::AlignBottom : (f == TDTFormat::dtVMid ? Qt::AlignVCenter : Qt::AlignTop);
+            break;
+        }
+    }
+    int horizontal = Qt::AlignLeft;
+    for (TDTFormat f : {TDTFormat::dtLeft, TDTFormat::dtCenter, TDTFormat::dtRight, TDTFormat::dtEven,
+                        TDTFormat::dtEvenBFSpace}) {
+        if (formats.Contains(f)) {
+            horizontal = f == TDTFormat::dtCenter ? Qt::AlignHCenter : (f == TDTFormat::dtRight ? Qt::AlignRight : Qt::AlignLeft);
+            break;
+        }
+    }
+    flags |= horizontal;
+    if (formats.Contains(TDTFormat::dtMultiLine))
+        flags |= Qt::TextWrapAnywhere;
+    return flags;
+}
+
+int CellTextHeight(const QFontMetrics &metrics, const QString &text, int width, const TDTFormatSet &formats)
+{
+    const int flags = CellTextFlags(formats);
+    const QRect bound = metrics.boundingRect(QRect(0, 0, std::max(1, width), 1 << 20), flags,
+                                             text.isEmpty() ? QStringLiteral(" ") : text);
+    return bound.height();
+}
+
+} // namespace mirume
