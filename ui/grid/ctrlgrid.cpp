@@ -65,7 +65,7 @@ void TCtrlGrid::SetRowCountEx(int count)
 
 void TCtrlGrid::SetText(int col, int row, const QString &text)
 {
-    if (col < 0 || row < 0 || col >= ColCountEx() || row >= RowCountEx())
+    if (!ContainsCell({col, row}))
         throw ERangeError("範囲外アクセスはできません (" + std::to_string(col) + ", " + std::to_string(row) + ")");
     TDrawGridEx::SetText(col, row, text);
 }
@@ -123,10 +123,7 @@ void TCtrlGrid::RowsShifted(int index, bool inserted)
 QWidget *TCtrlGrid::CreateControl(int colFr, int rowFr, int colTo, int rowTo, int kind)
 {
     const TCellRect rect{colFr, rowFr, colTo, rowTo};
-    if (rect.IsReversed() || colFr < 0 || rowFr < 0 || colTo >= ColCountEx() || rowTo >= RowCountEx())
-        throw ERangeError("範囲指定が正しくありません" + RangeText(rect));
-    if (FCovered.Overlaps(rect))
-        throw ERangeError("他のコントロールの上にコントロールを作成することはできません" + RangeText(rect));
+    FCovered.CheckMergeable(rect);
     // A block must lie wholly on one side of the fixed cells and of the columns that do not
     // scroll; across either border it could not be drawn or placed as one piece.
     const int frozenCols = Geometry().FrozenCols();
@@ -507,8 +504,7 @@ QMenu *TCtrlGrid::BuiltInPopup() const
 
 void TCtrlGrid::ShowBuiltInPopup(const QPoint &globalPos, TCell cell, bool onEditor)
 {
-    if (!Options().Contains(TGridOption::goEditing) || cell.Col < 0 || cell.Col >= ColCountEx() ||
-        cell.Row >= RowCountEx())
+    if (!Options().Contains(TGridOption::goEditing) || !ContainsCell(cell))
         return;
     if (IsFixedCell(cell.Col, cell.Row) || HasControlAt(cell) || !CellInfo(cell.Col, cell.Row).CanSelect() ||
         ReadOnly(cell.Col, cell.Row))

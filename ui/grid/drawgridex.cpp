@@ -457,7 +457,7 @@ bool TDrawGridEx::IsFixedCell(int col, int row) const
 
 bool TDrawGridEx::IsSelectable(TCell cell) const
 {
-    if (cell.Col < 0 || cell.Row < 0 || cell.Col >= ColCountEx() || cell.Row >= RowCountEx())
+    if (!ContainsCell(cell))
         return false;
     return !IsFixedCell(cell.Col, cell.Row) && FCells[cell.Row][cell.Col]->FCanSelect;
 }
@@ -541,7 +541,7 @@ QRect TDrawGridEx::CellRect(int col, int row) const
 
 bool TDrawGridEx::TryMoveTo(TCell target, bool extend, bool userMove)
 {
-    if (target.Col < 0 || target.Row < 0 || target.Col >= ColCountEx() || target.Row >= RowCountEx())
+    if (!ContainsCell(target))
         return false;
     target = BlockAnchor(target);
     if (IsFixedCell(target.Col, target.Row))
@@ -562,7 +562,7 @@ bool TDrawGridEx::TryMoveTo(TCell target, bool extend, bool userMove)
         if (!(target == FCurrent)) {
             CloseEditor(true);
             // The commit's handlers may have reshaped the grid.
-            if (target.Col >= ColCountEx() || target.Row >= RowCountEx() || IsFixedCell(target.Col, target.Row))
+            if (!ContainsCell(target) || IsFixedCell(target.Col, target.Row))
                 return false;
             target = BlockAnchor(target);
             FCurrent = target;
@@ -595,7 +595,7 @@ std::optional<TCell> TDrawGridEx::Step(TCell from, int dCol, int dRow) const
         }
         pos.Col += dCol;
         pos.Row += dRow;
-        if (pos.Col < 0 || pos.Row < 0 || pos.Col >= ColCountEx() || pos.Row >= RowCountEx() ||
+        if (!ContainsCell(pos) ||
             IsFixedCell(pos.Col, pos.Row))
             return std::nullopt;
         const TCell anchor = BlockAnchor(pos);
@@ -619,7 +619,7 @@ TCell TDrawGridEx::KeyTarget(int key, Qt::KeyboardModifiers mods, TSendKey &send
         for (TCell pos = edge;;) {
             pos.Col += dCol;
             pos.Row += dRow;
-            if (pos.Col < 0 || pos.Row < 0 || pos.Col >= ColCountEx() || pos.Row >= RowCountEx())
+            if (!ContainsCell(pos))
                 return cell;
             const TCell anchor = BlockAnchor(pos);
             if (IsSelectable(anchor))
@@ -685,7 +685,7 @@ TCell TDrawGridEx::KeyTarget(int key, Qt::KeyboardModifiers mods, TSendKey &send
 
 void TDrawGridEx::CheckCell(int col, int row) const
 {
-    if (col < 0 || row < 0 || col >= ColCountEx() || row >= RowCountEx())
+    if (!ContainsCell({col, row}))
         throw ERangeError(KOutOfRange);
 }
 
@@ -761,7 +761,7 @@ void TDrawGridEx::StoreText(TCell cell, const QString &text)
     }
     // Handlers may reshape the grid; stop as soon as this cell is no longer where it was.
     auto stillThere = [this, cell, info] {
-        return cell.Row < RowCountEx() && cell.Col < ColCountEx() && FCells[cell.Row][cell.Col].get() == info;
+        return ContainsCell(cell) && FCells[cell.Row][cell.Col].get() == info;
     };
     const std::optional<TCell> outer = FNotifying;
     FNotifying = cell;
@@ -794,7 +794,7 @@ void TDrawGridEx::StoreText(TCell cell, const QString &text)
 
 void TDrawGridEx::CommitText(TCell cell, const QString &text)
 {
-    if (cell.Col >= ColCountEx() || cell.Row >= RowCountEx())
+    if (!ContainsCell(cell))
         return;
     cell = Resolve(cell.Col, cell.Row);
     const TCellInfo *info = FCells[cell.Row][cell.Col].get();
@@ -802,7 +802,7 @@ void TDrawGridEx::CommitText(TCell cell, const QString &text)
         return;
     StoreText(cell, text);
     // A change handler may have removed or moved the cell; then there is no edit to report.
-    if (cell.Col >= ColCountEx() || cell.Row >= RowCountEx() || FCells[cell.Row][cell.Col].get() != info)
+    if (!ContainsCell(cell) || FCells[cell.Row][cell.Col].get() != info)
         return;
     const QString stored = info->FText;
     if (OnSetEditText)
@@ -1132,7 +1132,7 @@ void TDrawGridEx::CellChanged(TCell cell)
             }
         });
     }
-    if (cell.Col < ColCountEx() && cell.Row < RowCountEx())
+    if (ContainsCell(cell))
         viewport()->update(CellRect(cell.Col, cell.Row).adjusted(-1, -1, GridLineWidthEx() + 1, GridLineWidthEx() + 1));
     if (FEditor && FEditCell == cell)
         PlaceEditor();
@@ -1181,8 +1181,7 @@ QLineEdit *TDrawGridEx::InplaceEditor() const
 
 bool TDrawGridEx::CanEditCell(int col, int row) const
 {
-    if (!FOptions.Contains(TGridOption::goEditing) || col < 0 || row < 0 || col >= ColCountEx() ||
-        row >= RowCountEx())
+    if (!FOptions.Contains(TGridOption::goEditing) || !ContainsCell({col, row}))
         return false;
     const TCell cell = Resolve(col, row);
     return !IsFixedCell(cell.Col, cell.Row) && !FCells[cell.Row][cell.Col]->FReadOnly && !HasControlAt(cell);
@@ -1269,7 +1268,7 @@ void TDrawGridEx::PlaceEditor()
 {
     if (!FEditor)
         return;
-    if (FEditCell.Col >= ColCountEx() || FEditCell.Row >= RowCountEx()) {
+    if (!ContainsCell(FEditCell)) {
         CloseEditor(false);
         return;
     }

@@ -5,6 +5,7 @@
 
 // own
 #include "ui/grid/cellinfo.h"
+#include "ui/grid/gridgeometry.h"
 #include "ui/grid/mergedcells.h"
 
 // Qt
@@ -94,6 +95,8 @@ public: // events
 public: // counts and structure
     int ColCountEx() const { return FGeometry.ColCount(); }
     int RowCountEx() const { return FGeometry.RowCount(); }
+    // True for a cell inside the grid's columns and rows.
+    bool ContainsCell(TCell cell) const { return FGeometry.Contains(cell); }
     // Counts below 1 fail with ERangeError; cells that remain keep their contents.
     virtual void SetColCountEx(int count);
     virtual void SetRowCountEx(int count);

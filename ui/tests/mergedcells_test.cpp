@@ -1,10 +1,12 @@
 // own
+#include "ui/grid/gridgeometry.h"
 #include "ui/grid/mergedcells.h"
 
 // lower layers
 #include "core/exceptions.h"
 
 // std
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace mirume {
@@ -221,6 +223,35 @@ TEST(GridGeometry, ABlockIsInViewOnlyWhileItsFirstCellIs)
     g.SetTopRow(4);
     // Started one row above the scroll edge: it reaches up behind the header row.
     EXPECT_EQ(g.BlockRect({0, 3, 0, 5}), (TPxRect{0, 0, 48, 62}));
+}
+
+} // namespace
+} // namespace mirume
+
+namespace mirume {
+namespace {
+
+// A column or row that is not there is the project's range error with a Japanese message,
+// never the standard library's out_of_range from a vector.
+TEST(GridGeometry, IndicesOutsideTheGridAreRangeErrors)
+{
+    TGridGeometry geometry;
+    geometry.SetColCount(3, 64);
+    geometry.SetRowCount(2, 24);
+    struct Case { const char *why; std::function<void()> call; };
+    const Case cases[] = {
+        {"a column past the last", [&] { (void)geometry.ColWidth(3); }},
+        {"a negative row", [&] { (void)geometry.RowHeight(-1); }},
+        {"setting a width past the last column", [&] { geometry.SetColWidth(5, 10); }},
+        {"setting a height past the last row", [&] { geometry.SetRowHeight(2, 10); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_THROW(c.call(), ERangeError);
+    }
+    EXPECT_TRUE(geometry.Contains({2, 1}));
+    EXPECT_FALSE(geometry.Contains({3, 0}));
+    EXPECT_FALSE(geometry.Contains({0, -1}));
 }
 
 } // namespace
