@@ -26,6 +26,7 @@
 // Qt
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -36,6 +37,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -128,6 +130,22 @@ QString DefaultExportDialog(QWidget *parent)
     return dialog.selectedFiles().front();
 }
 
+TMainForm::TSaveAnswer DefaultSaveQuestion(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text, QMessageBox::NoButton, parent);
+    QPushButton *save = box.addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);
+    QPushButton *discard = box.addButton(QStringLiteral("保存しない"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save)
+        return TMainForm::TSaveAnswer::Save;
+    if (box.clickedButton() == discard)
+        return TMainForm::TSaveAnswer::Discard;
+    return TMainForm::TSaveAnswer::Cancel;
+}
+
 QString DefaultFileDialog(QWidget *parent, TMainForm::TFileDialog kind)
 {
     if (kind == TMainForm::TFileDialog::Export)
@@ -154,7 +172,7 @@ QString DefaultFileDialog(QWidget *parent, TMainForm::TFileDialog kind)
 
 TMainForm::TMainForm(TMainModel &model, QWidget *parent)
     : QMainWindow(parent), FModel(model), FSearch(model), FConfirm(DefaultConfirm), FFileDialog(DefaultFileDialog),
-      FCopyTarget(DefaultCopyTarget)
+      FCopyTarget(DefaultCopyTarget), FSaveQuestion(DefaultSaveQuestion)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("ミルメ"));
@@ -164,14 +182,17 @@ TMainForm::TMainForm(TMainModel &model, QWidget *parent)
     BuildPopups();
     SetupGrid();
     BindGrid();
+    statusBar();   // made now, so the first save does not change the window's layout
     resize(774, 512 + menuBar()->sizeHint().height());
 
     FModelChanged = FModel.OnChanged([this] {
         SyncDayTabs();
         RefreshMenuGrid();
     });
+    FRecordChanged = FModel.OnRecordChanged([this] { UpdateTitle(); });
     Guard([this] { RebuildClassTabs(); });
     SyncDayTabs();
+    UpdateTitle();
 }
 
 // The model outlives the window and the grid calls no window back once it is going, so the
@@ -470,8 +491,14 @@ void TMainForm::BuildPopups()
     command(AddAction(FPumDays, QStringLiteral("pumDaysDuplicate"), QStringLiteral("一日複製")),
             [this] { pumDaysDuplicateClick(); });
     connect(FPumDays, &QMenu::aboutToShow, this, [this] { pumDaysPopup(); });
-    connect(FTbcDays, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { FPumDays->popup(FTbcDays->mapToGlobal(pos)); });
+    connect(FTbcDays, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        // Every item acts on the selected day, so the tab under the pointer is selected first:
+        // a right click on 2日目 must not delete 1日目.
+        const int tab = FTbcDays->tabAt(pos);
+        if (tab >= 0 && tab != FTbcDays->currentIndex())
+            FTbcDays->setCurrentIndex(tab);
+        FPumDays->popup(FTbcDays->mapToGlobal(pos));
+    });
 }
 
 void TMainForm::SetupGrid()
@@ -652,6 +679,47 @@ QString TMainForm::AskFileName(TFileDialog kind)
 void TMainForm::Guard(const std::function<void()> &command)
 {
     RunGuarded(this, command);
+}
+
+void TMainForm::UpdateTitle()
+{
+    setWindowTitle(FromUtf8(FModel.WindowTitle()));
+}
+
+bool TMainForm::MaySetRecordAside()
+{
+    CloseCellEditor();
+    if (!FModel.Modified())
+        return true;
+    const TSaveAnswer answer =
+        FSaveQuestion ? FSaveQuestion(this, FromUtf8(TMainModel::SaveChangesQuestion())) : TSaveAnswer::Cancel;
+    if (answer == TSaveAnswer::Cancel)
+        return false;
+    if (answer == TSaveAnswer::Discard)
+        return true;
+    QString path = QString::fromStdString(FModel.WorkFileName());
+    if (path.isEmpty())
+        path = AskFileName(TFileDialog::SaveWork);
+    if (path.isEmpty())
+        return false;
+    SaveRecord(path);
+    return true;
+}
+
+void TMainForm::SaveRecord(const QString &path)
+{
+    const std::string done = FModel.SaveWork(path.toStdString());
+    statusBar()->showMessage(FromUtf8(done));
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    bool mayClose = false;
+    RunGuarded(this, [&] { mayClose = MaySetRecordAside(); });
+    if (mayClose)
+        QMainWindow::closeEvent(event);
+    else
+        event->ignore();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -851,6 +919,8 @@ void TMainForm::OpenWorkFile(const QString &path)
 
 void TMainForm::MM_File_OpenClick()
 {
+    if (!MaySetRecordAside())
+        return;
     const QString path = AskFileName(TFileDialog::OpenWork);
     if (!path.isEmpty())
         OpenWorkFile(path);
@@ -862,7 +932,7 @@ void TMainForm::MM_File_SaveClick()
     if (path.isEmpty())
         return;
     CloseCellEditor();
-    FModel.SaveWork(path.toStdString());
+    SaveRecord(path);
 }
 
 void TMainForm::MM_File_ExportClick()
@@ -911,7 +981,11 @@ void TMainForm::RestoreBackupFile(const QString &path)
 
 void TMainForm::MM_File_ClearClick()
 {
-    if (!Confirm(TQuestion::YesNo, MessageText(FModel.ClearWorkQuestion())))
+    // With changes the save question is the one that matters; without, the old question stays.
+    if (FModel.Modified()) {
+        if (!MaySetRecordAside())
+            return;
+    } else if (!Confirm(TQuestion::YesNo, MessageText(FModel.ClearWorkQuestion())))
         return;
     CloseCellEditor();
     FModel.ClearWork();

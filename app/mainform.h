@@ -57,6 +57,9 @@ public:
     enum class TFileDialog { OpenWork, SaveWork, OpenBackup, SaveBackup, Export };
     // The chosen path, or empty for a cancelled dialog. Tests install one that needs no user.
     using TFileDialogHook = std::function<QString(QWidget *parent, TFileDialog kind)>;
+    // The answer to 「変更を保存しますか？」; tests install one that answers at once.
+    enum class TSaveAnswer { Save, Discard, Cancel };
+    using TSaveQuestionHook = std::function<TSaveAnswer(QWidget *parent, const QString &text)>;
     // The day "この食事を複製" copies into (from 0), none when cancelled; source names the meal.
     // Tests install one that chooses at once.
     using TCopyTargetHook = std::function<std::optional<int>(QWidget *parent, const std::string &source,
@@ -98,6 +101,7 @@ public: // what the other windows and the tests reach
     void SetConfirmHook(TConfirmHook hook) { FConfirm = std::move(hook); }
     void SetFileDialogHook(TFileDialogHook hook) { FFileDialog = std::move(hook); }
     void SetCopyTargetHook(TCopyTargetHook hook) { FCopyTarget = std::move(hook); }
+    void SetSaveQuestionHook(TSaveQuestionHook hook) { FSaveQuestion = std::move(hook); }
     const TDishSearchModel &DishSearch() const { return FSearch; }
 
     // Opens a save file as "読み込み" does after its dialog.
@@ -134,6 +138,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // Closing with unsaved changes asks first; キャンセル keeps the window open.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void BuildControls();
@@ -148,6 +154,12 @@ private:
     bool Confirm(TQuestion kind, const QString &text);
     QString AskFileName(TFileDialog kind);
     void Guard(const std::function<void()> &command);
+    // Before the record is closed, replaced or cleared: true when that may go ahead, after
+    // saving if the user chose 保存 (to the record's file, or one asked for when it has none).
+    // A save that fails throws, and the command that asked stops.
+    bool MaySetRecordAside();
+    void SaveRecord(const QString &path);
+    void UpdateTitle();
 
     // event handlers
     void trvCooksChange();
@@ -194,6 +206,7 @@ private:
     TConfirmHook FConfirm;
     TFileDialogHook FFileDialog;
     TCopyTargetHook FCopyTarget;
+    TSaveQuestionHook FSaveQuestion;
     // Last left press in the menu grid, client coordinates: where a grid drag starts from.
     QPoint FDragStart;
     bool FSyncingTabs = false;
@@ -207,8 +220,9 @@ private:
     TCtrlGrid *FCtgMenu = nullptr;
     QMenu *FPumGrid = nullptr;
     QMenu *FPumDays = nullptr;
-    // Last member: it ends before the controls its listener refreshes.
+    // Last members: they end before the controls their listeners refresh.
     TConnection FModelChanged;
+    TConnection FRecordChanged;
 };
 
 } // namespace mirume

@@ -14,6 +14,7 @@
 #include "model/settings.h"
 
 // std
+#include <filesystem>
 #include <string_view>
 
 namespace mirume {
@@ -52,6 +53,7 @@ TMainModel::TMainModel()
 {
     FDayTabCount = FMenu.DayCount() + 1;
     FMenuChanged = FMenu.OnChanged([this] { MenuChanged(); });
+    FMETsChanged = FMETs.OnChanged([this] { RecordChanged(); });
 }
 
 std::array<std::optional<double>, NutritionCount> TMainModel::NutritionTargetValues() const
@@ -98,7 +100,10 @@ void TMainModel::LoadMETsMaster()
 
 std::string TMainModel::CreateInterview(const TSettings &settings)
 {
+    FInterviewChanged.Reset();
     FInterview = std::make_unique<TInterviewModel>(FNutritionTargets, settings);
+    FInterviewChanged = FInterview->OnChanged([this] { RecordChanged(); });
+    MarkUnmodified();
     return FInterview->StartupMessage();
 }
 
@@ -115,12 +120,74 @@ TWorkState TMainModel::WorkState()
 std::vector<std::string> TMainModel::OpenWork(const std::string &path, const TSettings &settings)
 {
     TChangeNotifier::TScope scope(FNotifier);
-    return LoadWorkFile(path, WorkState(), settings);
+    std::vector<std::string> messages = LoadWorkFile(path, WorkState(), settings);
+    FWorkFileName = path;
+    MarkUnmodified();
+    return messages;
 }
 
-void TMainModel::SaveWork(const std::string &path)
+std::string TMainModel::SaveWork(const std::string &path)
 {
     SaveWorkFile(path, WorkState());
+    FWorkFileName = path;
+    MarkUnmodified();
+    return path + " に保存しました。";
+}
+
+bool TMainModel::Modified() const
+{
+    if (!FInterview)
+        return false;
+    if (FCompareDue) {
+        try {
+            FModified = WorkSnapshot(*FInterview, FMETs, FMenu) != FCleanSnapshot;
+        } catch (const Exception &) {
+            FModified = true;   // a record no file can hold is certainly not saved
+        }
+        FCompareDue = false;
+    }
+    return FModified;
+}
+
+std::string TMainModel::WindowTitle() const
+{
+    std::string title = "ミルメ";
+    if (!FWorkFileName.empty())
+        title += " - " + std::filesystem::path(FWorkFileName).filename().string();
+    if (Modified())
+        title += " *";
+    return title;
+}
+
+std::string TMainModel::SaveChangesQuestion()
+{
+    return "変更を保存しますか？";
+}
+
+TConnection TMainModel::OnRecordChanged(std::function<void()> listener)
+{
+    return FRecordNotifier.Subscribe(std::move(listener));
+}
+
+void TMainModel::RecordChanged()
+{
+    FCompareDue = true;
+    FRecordNotifier.Notify();
+}
+
+void TMainModel::MarkUnmodified()
+{
+    if (!FInterview)
+        return;
+    try {
+        FCleanSnapshot = WorkSnapshot(*FInterview, FMETs, FMenu);
+        FModified = false;
+    } catch (const Exception &) {
+        FCleanSnapshot.clear();
+        FModified = true;
+    }
+    FCompareDue = false;
+    FRecordNotifier.Notify();
 }
 
 std::string TMainModel::ClearWorkQuestion() const
@@ -131,8 +198,19 @@ std::string TMainModel::ClearWorkQuestion() const
 void TMainModel::ClearWork()
 {
     TChangeNotifier::TScope scope(FNotifier);
-    mirume::ClearWork(WorkState());
+    // A reset that failed on the way still leaves a new record, so the question on closing
+    // does not offer to save over the file the old one came from.
+    try {
+        mirume::ClearWork(WorkState());
+    } catch (...) {
+        FSelectedTab = 0;
+        FWorkFileName.clear();
+        MarkUnmodified();
+        throw;
+    }
     FSelectedTab = 0;
+    FWorkFileName.clear();
+    MarkUnmodified();
 }
 
 std::string TMainModel::BackupMasters(const std::string &archivePath) const
@@ -278,6 +356,7 @@ void TMainModel::MenuChanged()
 {
     SyncDayTabs();
     FNotifier.Notify();
+    RecordChanged();
 }
 
 void TMainModel::SyncDayTabs()

@@ -148,11 +148,29 @@ public: // loading
 public: // the record's file commands and the masters' backup
     // Reads a save file into the record as LoadWorkFile does (a refused file changes nothing);
     // the day tabs follow the days as SyncDayTabs says. Returns the load's warnings.
+    // A file that opened becomes the record's file, unmodified.
     std::vector<std::string> OpenWork(const std::string &path, const TSettings &settings);
-    void SaveWork(const std::string &path);
-    // Empties the menu, the interview and the METs grid; day 1 selected afterwards.
+    // Saves the record to path, which becomes its file, unmodified. Returns what the status
+    // line says: where it was saved.
+    std::string SaveWork(const std::string &path);
+    // Empties the menu, the interview and the METs grid; day 1 selected afterwards. The record
+    // is then a new one, without a file and unmodified.
     void ClearWork();
     std::string ClearWorkQuestion() const;
+
+public: // whether the record needs saving
+    // True when the record differs from what it was when opened, saved, cleared or made: a
+    // change typed back to what it was is no change. Always false before CreateInterview.
+    bool Modified() const;
+    // The file the record was opened from or saved to; empty for a new record.
+    const std::string &WorkFileName() const { return FWorkFileName; }
+    // "ミルメ - yamada.mls *": the file's name and a mark while modified.
+    std::string WindowTitle() const;
+    // What closing, 読み込み and クリア ask before the changes would be lost.
+    static std::string SaveChangesQuestion();
+    // Called once after each change of the record (menu, interview, METs grid, advice) and
+    // after each open, save and clear, so the window can update its title.
+    [[nodiscard]] TConnection OnRecordChanged(std::function<void()> listener);
     // The masters of the data folder into an archive, and back; the restored files take
     // effect at the next start. Each returns what the window says when it is done.
     std::string BackupMasters(const std::string &archivePath) const;
@@ -265,6 +283,9 @@ public: // notification
 
 private:
     void MenuChanged();
+    void RecordChanged();
+    // Takes the record as it is now as the unmodified one.
+    void MarkUnmodified();
     void RemoveDraggedSource(TDragCook &drag, int day);
     // Brings the day tabs to the number of days the way a tab control would: tabs are added
     // and removed just before "(新規)", and the selection follows its tab.
@@ -285,7 +306,16 @@ private:
     int FDayTabCount = 2;
     int FSelectedTab = 0;
     TChangeNotifier FNotifier;
+    TChangeNotifier FRecordNotifier;
+    // The snapshot of the record when it was last unmodified, and whether it may differ now;
+    // Modified() compares only after a change and keeps the answer until the next one.
+    std::string FWorkFileName;
+    std::string FCleanSnapshot;
+    mutable bool FCompareDue = false;
+    mutable bool FModified = false;
     TConnection FMenuChanged;
+    TConnection FMETsChanged;
+    TConnection FInterviewChanged;
 };
 
 } // namespace mirume

@@ -17,6 +17,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <tuple>
 
 namespace mirume {
@@ -451,6 +452,72 @@ TEST(MainModelWork, SaveClearOpenWithoutAWindow)
     EXPECT_THROW(model.OpenWork(loaded.File("missing.mls"), loaded.Settings), Exception);
     EXPECT_EQ(model.Menu().DayCount(), 2);
     EXPECT_EQ(model.Interview()->Name(), "山田");
+}
+
+TEST(MainModelModified, EveryChangeOfTheRecordAndNothingElse)
+{
+    struct Case { const char *why; std::function<void(TMainModel &)> command; bool modified; };
+    const Case cases[] = {
+        {"a dish added", [](TMainModel &m) { m.AddDish(Dish(1, "A"), 0); }, true},
+        {"a day created on (新規)", [](TMainModel &m) { m.SelectDayTab(1); m.AddDish(Dish(1, "A"), 0); }, true},
+        {"a ratio typed", [](TMainModel &m) { FillTwoBreakfastsOneDinner(m); m.EditCell(2, 0, "0.5"); }, true},
+        {"a dish removed", [](TMainModel &m) { m.Menu().AddDish(0, 1, Dish(1, "A")); m.RemoveDishAtRow(0); }, false},
+        {"a day duplicated", [](TMainModel &m) { m.DuplicateCurrentDay(); }, true},
+        {"the interview's name", [](TMainModel &m) { m.Interview()->SetName("山田"); }, true},
+        {"the weight typed", [](TMainModel &m) { m.Interview()->SetWeightText("50"); }, true},
+        {"the energy method", [](TMainModel &m) { m.Interview()->SetPage(CalcPageTee); }, true},
+        {"an advice text", [](TMainModel &m) { m.Menu().SetAdvice(1, "野菜を増やしましょう。"); }, true},
+        {"a METs activity", [](TMainModel &m) { m.METs().SetTitle(1, "散歩"); }, true},
+        {"a name typed and typed back", [](TMainModel &m) { m.Interview()->SetName("x"); m.Interview()->SetName(""); }, false},
+        {"only another day tab selected", [](TMainModel &m) { m.SelectDayTab(1); }, false},
+        {"only the reference table shown", [](TMainModel &m) { m.Interview()->ShowReference(TReferenceTable::StressFactors); }, false},
+        {"only the METs cursor moved", [](TMainModel &m) { m.METs().SetTitle(1, "散歩"); m.METs().DeleteRow(1); m.METs().SetCurrentRow(1); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        TLoadedModel loaded;
+        TMainModel &model = loaded.Model;
+        EXPECT_FALSE(model.Modified()) << "a new record";
+        int told = 0;
+        const TConnection listening = model.OnRecordChanged([&] { ++told; });
+        c.command(model);
+        EXPECT_EQ(model.Modified(), c.modified);
+        EXPECT_EQ(model.WindowTitle(), c.modified ? "ミルメ *" : "ミルメ");
+        if (c.modified) {
+            EXPECT_GT(told, 0) << "the window must hear of it to mark its title";
+        }
+    }
+}
+
+TEST(MainModelModified, SaveAndOpenClearItAndNameTheFile)
+{
+    TLoadedModel loaded;
+    TMainModel &model = loaded.Model;
+    const std::string path = loaded.File("yamada.mls");
+    model.AddDish(Dish(1, "A"), 0);
+    EXPECT_EQ(model.SaveWork(path), path + " に保存しました。");
+    EXPECT_FALSE(model.Modified());
+    EXPECT_EQ(model.WorkFileName(), path);
+    EXPECT_EQ(model.WindowTitle(), "ミルメ - yamada.mls");
+
+    model.Interview()->SetName("山田");
+    EXPECT_EQ(model.WindowTitle(), "ミルメ - yamada.mls *");
+    // A refused open keeps the record, its file and its mark.
+    WriteFileAtomic(loaded.File("junk.mls"), "\x81");
+    EXPECT_THROW(model.OpenWork(loaded.File("junk.mls"), loaded.Settings), Exception);
+    EXPECT_TRUE(model.Modified());
+    EXPECT_EQ(model.WorkFileName(), path);
+
+    EXPECT_TRUE(model.OpenWork(path, loaded.Settings).empty());
+    EXPECT_FALSE(model.Modified()) << "what was just read is what the file holds";
+    EXPECT_EQ(model.Interview()->Name(), "");
+
+    model.Interview()->SetName("山田");
+    model.ClearWork();
+    EXPECT_FALSE(model.Modified()) << "a cleared record is a new one";
+    EXPECT_EQ(model.WorkFileName(), "");
+    EXPECT_EQ(model.WindowTitle(), "ミルメ");
+    EXPECT_EQ(TMainModel::SaveChangesQuestion(), "変更を保存しますか？");
 }
 
 TEST(MainModelWork, BackupAndRestoreOfTheDataFolder)

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -101,6 +102,8 @@ private:
     std::vector<TShown> FShown;
     QStringList FAsked;
     bool FAnswer = true;
+    QStringList FSaveAsked;
+    TMainForm::TSaveAnswer FSaveAnswer = TMainForm::TSaveAnswer::Discard;
 
     // A window over the fixture masters whose questions and messages are answered here.
     TMainForm &Open(const std::string &dataFolder = FixtureFolder)
@@ -112,6 +115,10 @@ private:
         FForm->SetConfirmHook([this](QWidget *, TMainForm::TQuestion, const QString &text) {
             FAsked << text;
             return FAnswer;
+        });
+        FForm->SetSaveQuestionHook([this](QWidget *, const QString &text) {
+            FSaveAsked << text;
+            return FSaveAnswer;
         });
         FForm->CreateInterviewWindows();
         FForm->show();
@@ -148,6 +155,8 @@ private slots:
         FShown.clear();
         FAsked.clear();
         FAnswer = true;
+        FSaveAsked.clear();
+        FSaveAnswer = TMainForm::TSaveAnswer::Discard;
         TMessageDisplay::SetHandler([this](QWidget *, TMessageDisplay::TKind kind, const QString &text) {
             FShown.push_back({kind, text});
         });
@@ -424,6 +433,102 @@ private slots:
         QCOMPARE(FShown.size(), std::size_t{1});
         QCOMPARE(FShown.front().Kind, TMessageDisplay::TKind::Error);
         QCOMPARE(menu.DayCount(), 3);
+    }
+
+    void ClosingWithChangesAsksWhetherToSave_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("hasFile");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<bool>("dialogAsked");
+        using A = TMainForm::TSaveAnswer;
+        QTest::newRow("キャンセル: the window stays, nothing written") << int(A::Cancel) << true << false << false << false;
+        QTest::newRow("保存しない: closes, nothing written") << int(A::Discard) << true << true << false << false;
+        QTest::newRow("保存 with a file: saved there, then closed") << int(A::Save) << true << true << true << false;
+        QTest::newRow("保存 without a file: the dialog chooses one") << int(A::Save) << false << true << true << true;
+    }
+
+    void ClosingWithChangesAsksWhetherToSave()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, hasFile);
+        QFETCH(bool, closed);
+        QFETCH(bool, saved);
+        QFETCH(bool, dialogAsked);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("yamada.mls"));
+        TMainForm &form = Open();
+        int dialogs = 0;
+        form.SetFileDialogHook([&](QWidget *, TMainForm::TFileDialog) {
+            ++dialogs;
+            return path;
+        });
+        QVERIFY2(form.close(), "an unchanged record closes without a question");
+        QVERIFY(FSaveAsked.isEmpty());
+        form.show();
+        if (hasFile) {
+            form.Action(QStringLiteral("MM_File_Save"))->trigger();
+            QCOMPARE(form.statusBar()->currentMessage(), path + QStringLiteral(" に保存しました。"));
+            QFile::remove(path);
+            dialogs = 0;
+        }
+        form.Model().AddDish(Dish("A"), 0);
+        QCOMPARE(form.windowTitle(), hasFile ? QStringLiteral("ミルメ - yamada.mls *") : QStringLiteral("ミルメ *"));
+
+        FSaveAnswer = static_cast<TMainForm::TSaveAnswer>(answer);
+        QCOMPARE(form.close(), closed);
+        QCOMPARE(FSaveAsked, QStringList{QStringLiteral("変更を保存しますか？")});
+        QCOMPARE(form.isVisible(), !closed);
+        QCOMPARE(QFile::exists(path), saved);
+        QCOMPARE(dialogs > 0, dialogAsked);
+        QCOMPARE(form.Model().Modified(), !saved);
+        QCOMPARE(Meal(0, 1), (std::vector<std::string>{"A"}));
+    }
+
+    void OpenAndClearAskBeforeChangesAreLost()
+    {
+        QTemporaryDir dir;
+        const QString other = dir.filePath(QStringLiteral("other.mls"));
+        TMainForm &form = Open();
+        form.SetFileDialogHook([&](QWidget *, TMainForm::TFileDialog) { return other; });
+        form.Action(QStringLiteral("MM_File_Save"))->trigger();   // an empty record to open later
+        form.Model().AddDish(Dish("A"), 0);
+
+        FSaveAnswer = TMainForm::TSaveAnswer::Cancel;
+        for (const char *item : {"MM_File_Open", "MM_File_Clear"}) {
+            form.Action(QString::fromLatin1(item))->trigger();
+            QVERIFY2(Meal(0, 1) == std::vector<std::string>{"A"}, item);
+        }
+        QCOMPARE(FSaveAsked.size(), 2);
+        QVERIFY2(FAsked.isEmpty(), "with changes the save question replaces the clear question");
+
+        FSaveAnswer = TMainForm::TSaveAnswer::Discard;
+        form.Action(QStringLiteral("MM_File_Open"))->trigger();
+        QVERIFY(Meal(0, 1).empty());
+        QVERIFY(!form.Model().Modified());
+        QCOMPARE(form.windowTitle(), QStringLiteral("ミルメ - other.mls"));
+    }
+
+    void TheDayTabPopupActsOnTheTabRightClicked()
+    {
+        TMainForm &form = Open();
+        TMenuModel &menu = form.Model().Menu();
+        menu.AddDay();
+        menu.AddDish(0, 1, Dish("day1"));
+        menu.AddDish(1, 1, Dish("day2"));
+        QTabBar *tabs = form.tbcDays();
+        tabs->setCurrentIndex(0);
+        const QPoint onDay2 = tabs->tabRect(1).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, onDay2, tabs->mapToGlobal(onDay2));
+        QApplication::sendEvent(tabs, &click);
+        QCOMPARE(tabs->currentIndex(), 1);
+        QVERIFY(form.pumDays()->isVisible());
+        form.Action(QStringLiteral("pumDaysDeleteDay"))->trigger();
+        form.pumDays()->close();
+        QCOMPARE(FAsked, QStringList{QStringLiteral("2日目の献立を一日分削除しますか？")});
+        QCOMPARE(menu.DayCount(), 1);
+        QCOMPARE(Meal(0, 1), (std::vector<std::string>{"day1"}));
     }
 
     void BackupAndRestoreSayWhenTheyAreDone()

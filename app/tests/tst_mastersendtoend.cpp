@@ -192,6 +192,8 @@ void TstMastersEndToEnd::theSettingsMenuChangesEveryMaster()
     QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(QLatin1Char('\n'))));
     QCOMPARE(model.Comments().size(), before + 1);
     QCOMPARE(model.Comments().back()->FMessage, std::string("汁物は一日一杯にしましょう。"));
+    // The advice typed on the result screen is a change of the record; it is not kept here.
+    main.SetSaveQuestionHook([](QWidget *, const QString &) { return TMainForm::TSaveAnswer::Discard; });
     main.close();
 }
 

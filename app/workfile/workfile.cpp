@@ -421,6 +421,23 @@ std::vector<std::string> LoadWorkFile(const std::string &path, const TWorkState 
     return messages;
 }
 
+std::string WorkSnapshot(const TInterviewModel &interview, const TMETsModel &mets, const TMenuModel &menu)
+{
+    TIniFile ini{std::string()};   // no such file: an empty profile held in memory only
+    WriteInterview(ini, interview);
+    WriteMETs(ini, mets);
+    WriteMenu(ini, menu);
+    // Unit and record separators cannot occur in a value the profile accepts.
+    std::string text;
+    for (const std::string &section : ini.ReadSections())
+        for (const std::string &key : ini.ReadSection(section))
+            text += section + '\x1f' + key + '\x1f' + ini.Find(section, key).value_or("") + '\x1e';
+    const TIdStringList &advices = menu.Advices();
+    for (int i = 0; i < advices.Count(); ++i)
+        text += AdviceKeyOf(advices.IdAt(i)) + '\x1f' + advices.ValueAt(i) + '\x1e';
+    return text;
+}
+
 void ClearWork(const TWorkState &work)
 {
     // A failing recalculation of the reset interview must not keep the old menu alive.

@@ -38,6 +38,11 @@ void SaveWorkFile(const std::string &path, const TWorkState &work);
 // message is returned, once, and the file's values still arrive.
 std::vector<std::string> LoadWorkFile(const std::string &path, const TWorkState &work, const TSettings &settings);
 
+// The record as a save file holds it, in one text: two states save the same keys exactly when
+// their snapshots are equal, which is how the main window knows the record was changed.
+// EEncodingError for a text no save file can hold.
+std::string WorkSnapshot(const TInterviewModel &interview, const TMETsModel &mets, const TMenuModel &menu);
+
 // A new work: the interview reset, the METs grid back to its header and one empty row, one
 // empty day and no advice.
 void ClearWork(const TWorkState &work);
