@@ -959,7 +959,7 @@ void TMainForm::MM_File_RestoreClick()
     const QString path = AskFileName(TFileDialog::OpenBackup);
     if (path.isEmpty())
         return;
-    RestoreBackupFile(path);
+    AskRestoreBackupFile(path);
 }
 
 void TMainForm::AskRestoreBackupFile(const QString &path)

@@ -24,6 +24,7 @@ namespace mirume {
 
 namespace {
 constexpr std::int32_t BackupVersion = 1;
+constexpr std::int32_t MaxPlausibleBackupVersion = 1000;
 constexpr std::size_t HeaderBytes = 16;
 constexpr std::size_t ChunkBytes = 64 * 1024;
 
@@ -217,13 +218,17 @@ std::vector<TBackupEntry> DecodeBackup(std::string_view archive)
     std::int64_t length = 0;
     try {
         version = header.ReadInt32();
-        if (version <= BackupVersion) {
+        if (version >= 0 && version <= BackupVersion) {
             count = header.ReadInt32();
             length = header.ReadInt64();
         }
     } catch (const EDeserializeException &e) {
         throw EDeserializeException("バックアップファイルのヘッダが途中で切れています。", e.offset());
     }
+    // Versions count up from 1 one release at a time; a number beyond any release, or below
+    // 0, is the first bytes of some other file (a save file reads as 1953384795).
+    if (version < 0 || version > MaxPlausibleBackupVersion)
+        throw Exception("マスタバックアップのファイルではありません。");
     if (version > BackupVersion)
         throw Exception("対応していないバックアップバージョンです。\r\nリストアしたい場合は先にシステムをアップデートする必要があります。 (" +
                         std::to_string(version) + ")");

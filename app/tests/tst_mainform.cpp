@@ -8,6 +8,7 @@
 #include "app/mainform.h"
 
 // lower layers
+#include "core/fileutils.h"
 #include "model/servcookbean.h"
 #include "ui/controls/messagedisplay.h"
 #include "ui/grid/ctrlgrid.h"
@@ -579,6 +580,51 @@ private slots:
         chosen.clear();
         form.Action(QStringLiteral("MM_File_Backup"))->trigger();
         QCOMPARE(FShown.size(), std::size_t{4}); // a cancelled dialog does nothing
+    }
+
+    void WrongFilesAreNamedAndACancelledRestoreChangesNothing()
+    {
+        QTemporaryDir dir;
+        const std::string data = dir.filePath(QStringLiteral("data")).toStdString();
+        std::filesystem::copy(std::string(MIRUME_RESOURCE_DIR) + "/defaults", data);
+        std::filesystem::copy_file(FixtureFolder + "/NutsMaster.txt", data + "/NutsMaster.txt");
+        TMainForm &form = Open(data);
+        const QString saveFile = dir.filePath(QStringLiteral("work.mls"));
+        const QString archive = dir.filePath(QStringLiteral("masters.mlb"));
+        QString chosen = saveFile;
+        form.SetFileDialogHook([&](QWidget *, TMainForm::TFileDialog) { return chosen; });
+        form.Action(QStringLiteral("MM_File_Save"))->trigger();
+        chosen = archive;
+        form.Action(QStringLiteral("MM_File_Backup"))->trigger();
+        QVERIFY(QFile::exists(archive));
+        FShown.clear();
+        const std::string cookBefore = ReadFileBytes(data + "/CookMaster.txt");
+        WriteFileAtomic(data + "/CookMaster.txt", cookBefore + "\r\n");   // to tell a restore happened
+
+        struct Case { const char *why; const char *item; QString file; bool answer; QString message; };
+        const Case cases[] = {
+            {"restore cancelled at the question", "MM_File_Restore", archive, false, QString()},
+            {"a save file chosen for a restore", "MM_File_Restore", saveFile, true,
+             QStringLiteral("マスタバックアップのファイルではありません。")},
+            {"a backup chosen for 読み込み", "MM_File_Open", archive, true,
+             QStringLiteral("「%1」はミルメの保存ファイルではありません。").arg(archive)},
+        };
+        for (const Case &c : cases) {
+            FShown.clear();
+            FAsked.clear();
+            chosen = c.file;
+            FAnswer = c.answer;
+            form.Action(QString::fromLatin1(c.item))->trigger();
+            QVERIFY2(ReadFileBytes(data + "/CookMaster.txt") == cookBefore + "\r\n", c.why);
+            QVERIFY2(form.Model().Menu().DayCount() == 1, c.why);
+            if (c.message.isEmpty()) {
+                QVERIFY2(FShown.empty(), c.why);
+                QVERIFY2(FAsked.size() == 1 && FAsked.front().contains(archive), c.why);
+            } else {
+                QVERIFY2(FShown.size() == 1, c.why);
+                QCOMPARE(FShown.front().Text, c.message);
+            }
+        }
     }
 
     void AMasterThatFailsIsShownAndTheWindowStillOpens()

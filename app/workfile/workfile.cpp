@@ -378,6 +378,33 @@ void WriteAdvices(TIniFile &ini, const TIdStringList &advices)
     }
 }
 
+Exception NotASaveFile(const std::string &path)
+{
+    return Exception("「" + path + "」はミルメの保存ファイルではありません。");
+}
+
+// A file that is not CP932 and names none of the save file's sections is some other file, and
+// the user is told so rather than where its bytes stopped being CP932; a damaged save file
+// keeps that detail.
+TIniFile ReadSaveFileProfile(const std::string &path)
+{
+    try {
+        return TIniFile(path);
+    } catch (const EEncodingError &) {
+        std::string bytes = ReadFileBytes(path);
+        std::transform(bytes.begin(), bytes.end(), bytes.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        for (const char *section : {InterviewSection, METsSection, MenuSection, AdviceSection}) {
+            std::string header = "[" + std::string(section) + "]";
+            std::transform(header.begin(), header.end(), header.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            if (bytes.find(header) != std::string::npos)
+                throw;
+        }
+        throw NotASaveFile(path);
+    }
+}
+
 } // namespace
 
 void SaveWorkFile(const std::string &path, const TWorkState &work)
@@ -396,12 +423,12 @@ std::vector<std::string> LoadWorkFile(const std::string &path, const TWorkState 
         throw EInOutError::CannotOpen(path, EISDIR);
     if (!FileExists(path))
         throw EInOutError::CannotOpen(path, ENOENT);
-    const TIniFile ini(path);
+    const TIniFile ini = ReadSaveFileProfile(path);
     bool saveFile = false;
     for (const char *section : {InterviewSection, METsSection, MenuSection, AdviceSection})
         saveFile = saveFile || ini.SectionExists(section);
     if (!saveFile)
-        throw Exception("ファイル " + path + " は保存ファイルではありません。");
+        throw NotASaveFile(path);
 
     TWorkFileContent content = TWorkFileReader(ini, settings).Read();
     TIdStringList advices = work.Menu.Advices();

@@ -173,6 +173,11 @@ TEST(MasterBackup, RefusedArchivesWriteNothingAnywhere)
         {"compressed data cut short", Archive(1, 1, good, {}, goodZ.substr(0, goodZ.size() / 2)), "途中で切れています"},
         {"compressed data that is not zlib", Archive(1, 1, good, {}, "not a zlib stream"), "圧縮データが壊れています"},
         {"a header cut short", std::string("\x01\0\0\0\x01\0", 6), "ヘッダが途中で切れています"},
+        // Another file chosen by mistake: its first bytes read as an absurd version.
+        {"a save file", "[Interview]\r\nName=x\r\n", "マスタバックアップのファイルではありません。"},
+        {"a negative version", Archive(-1, 1, good), "マスタバックアップのファイルではありません。"},
+        {"a version beyond any release", Archive(1001, 1, good), "マスタバックアップのファイルではありません。"},
+        {"a small newer version stays a version question", Archive(1000, 1, good), "対応していないバックアップバージョンです。"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);

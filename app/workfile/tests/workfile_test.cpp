@@ -322,7 +322,11 @@ TEST_F(WorkFileTest, DamagedFilesLeaveTheWorkAsItWas)
     const Case cases[] = {
         {"no file", "", "開けません"},
         {"more days than a menu holds", manyDays, "Days.Count の日数 20000 は上限の 1000 日を超えている"},
-        {"bytes that are not CP932", "[Interview]\r\nName=\x81\xFF\r\n", "読めません"},
+        {"a save file with bytes that are not CP932", "[Interview]\r\nName=\x81\xFF\r\n", "2 行めを読めません"},
+        {"a picture, not CP932 and no save file", std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x81\xFF", 12),
+         "ミルメの保存ファイルではありません。"},
+        {"a backup archive", std::string("\x01\0\0\0\x07\0\0\0\xFF\xFF\x81\x7F", 12),
+         "ミルメの保存ファイルではありません。"},
         {"a text file that is no save file", "hello\r\nworld\r\n", "保存ファイルではありません"},
         {"an INI file of something else", "[Setting]\r\nCalcMethod=1\r\n", "保存ファイルではありません"},
         {"binary garbage", std::string("\x00\x01\x02\x1B[", 5), "保存ファイルではありません"},
