@@ -515,7 +515,7 @@ void TstEndToEnd::TheProgramPhotographsTheWorkItOpens_data()
     QTest::newRow("the saved work") << QStringLiteral("work.mls") << 0 << QString();
     // Nobody is there to close a message box: the message goes to the error output.
     QTest::newRow("a file that is no save file, its message instead of a box")
-        << QStringLiteral("junk.mls") << 1 << QStringLiteral("エラー: ファイル %1 の 1 行めを読めません。");
+        << QStringLiteral("junk.mls") << 1 << QStringLiteral("エラー: 「%1」はミルメの保存ファイルではありません。");
     QTest::newRow("a file that is not there") << QStringLiteral("missing.mls") << 1
                                               << QStringLiteral("エラー: ファイル %1 を開けません。");
 }
