@@ -22,6 +22,7 @@
 #include <cctype>
 #include <cerrno>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,6 +37,10 @@ constexpr const char *METsSection = "InterviewMETs";
 constexpr const char *MenuSection = "MainForm";
 constexpr const char *AdviceSection = "ResultForm";
 constexpr const char *AdviceKey = "Advice";
+
+// A meal of a real menu has a handful of dishes; a hundred is far beyond it and keeps a file
+// of the longest menu within memory.
+constexpr int MaxDishesPerMeal = 100;
 
 std::string Num(int value) { return std::to_string(value); }
 
@@ -139,13 +144,15 @@ private:
         return TryParseCurrency(FIni.ReadString(MenuSection, key, "")).value_or(fallback);
     }
 
-    // A count the file cannot back with keys of its own is refused before anything is built,
-    // so a damaged number cannot make the load allocate without end.
-    void CheckCount(const char *section, const std::string &key, long long count, long long limit) const
+    // Counts are bounded by what a menu may hold, not by the keys present: a day or dish the
+    // file has no keys for reads with its defaults, so a hand-written file with only counts
+    // still opens, and a damaged number cannot make the load allocate without end.
+    void CheckCount(const char *section, const std::string &key, long long count, long long limit,
+                    const char *unit) const
     {
         if (count > limit)
-            throw Exception("保存ファイル " + FIni.FileName() + " の [" + section + "] " + key + " の値 " +
-                            std::to_string(count) + " は大きすぎます。");
+            throw Exception("保存ファイル " + FIni.FileName() + " の [" + section + "] " + key + " の" + unit + " " +
+                            std::to_string(count) + " は上限の " + std::to_string(limit) + " を超えているため、読み込めません。");
     }
 
     void ReadInterview(TInterviewValues &v) const
@@ -185,7 +192,7 @@ private:
     void ReadMETs(std::vector<TMETsRow> &rows) const
     {
         const int rowCount = Integer(METsSection, "RowCount", 0);
-        CheckCount(METsSection, "RowCount", rowCount, TMETsModel::MaxRowCount);
+        CheckCount(METsSection, "RowCount", rowCount, TMETsModel::MaxRowCount, "行数");
         for (int n = 1; n <= rowCount - 2; ++n) {
             TMETsRow row;
             row.Title = Text(METsSection, "Title" + Num(n));
@@ -198,14 +205,11 @@ private:
 
     void ReadMenu(TMenuDays &days) const
     {
-        const long long keys = static_cast<long long>(FIni.ReadSection(MenuSection).size());
         const int dayCount = Integer(MenuSection, "Days.Count", 0);
         if (dayCount > MaxMenuDays)
             throw Exception("保存ファイル " + FIni.FileName() + " の [" + MenuSection + "] Days.Count の日数 " +
                             std::to_string(dayCount) + " は上限の " + std::to_string(MaxMenuDays) +
                             " 日を超えているため、読み込めません。");
-        CheckCount(MenuSection, "Days.Count", dayCount, keys);
-        long long dishes = 0;
         // Older files hold one day without the day part in their keys; a count below 1 is
         // read that way too, so the menu never ends up without a day.
         const bool oldForm = dayCount <= 0;
@@ -214,8 +218,7 @@ private:
             for (int meal = 1; meal <= 3; ++meal) {
                 const std::string prefix = MealPrefix(oldForm ? std::nullopt : std::optional<int>(d), meal);
                 const int count = Integer(MenuSection, prefix + ".Count", 0);
-                dishes += count > 0 ? count : 0;
-                CheckCount(MenuSection, prefix + ".Count", dishes, keys);
+                CheckCount(MenuSection, prefix + ".Count", count, MaxDishesPerMeal, "品数");
                 for (int k = 0; k < count; ++k)
                     day->GetMeal(meal).push_back(ReadDish(DishPrefix(prefix, k)));
             }
@@ -243,7 +246,9 @@ private:
     {
         for (const std::string &key : FIni.ReadSection(AdviceSection)) {
             const std::optional<int> id = AdviceIdOf(key);
-            if (!id)
+            // An advice belongs to a result tab: 0 for all days, then one per day. A larger id
+            // has no tab to show it, and saving would have to write every key up to it.
+            if (!id || *id > MaxMenuDays)
                 continue;
             // A value that decodes to nothing is no text: the id keeps what memory holds.
             std::string text = AdviceText(DecodeBase64(FIni.Find(AdviceSection, key).value_or("")));
@@ -361,21 +366,31 @@ void WriteMenu(TIniFile &ini, const TMenuModel &menu)
 
 void WriteAdvices(TIniFile &ini, const TIdStringList &advices)
 {
+    // Every id from 0 to the highest stored one gets its key, in id order, an empty value where
+    // no text is stored: a reader that numbers the keys by their position then files each
+    // text under the same day as one that reads the digits. The section's other keys stay.
+    std::vector<std::pair<std::string, std::string>> others;
+    for (const std::string &key : ini.ReadSection(AdviceSection))
+        if (!AdviceIdOf(key))
+            others.emplace_back(key, ini.Find(AdviceSection, key).value_or(""));
+    std::vector<std::string> values;
     for (int i = 0; i < advices.Count(); ++i) {
         const int id = advices.IdAt(i);
-        std::string bytes;
+        if (id < 0)
+            continue;
         try {
-            bytes = ToCp932(advices.ValueAt(i));
+            if (values.size() <= static_cast<std::size_t>(id))
+                values.resize(static_cast<std::size_t>(id) + 1);
+            values[static_cast<std::size_t>(id)] = EncodeBase64(ToCp932(advices.ValueAt(i)));
         } catch (const EEncodingError &e) {
             throw EEncodingError("アドバイスの文章を保存ファイル " + ini.FileName() + " に保存できません。" + e.Message());
         }
-        ini.WriteString(AdviceSection, AdviceKeyOf(id), EncodeBase64(bytes));
     }
-    for (const std::string &key : ini.ReadSection(AdviceSection)) {
-        const std::optional<int> id = AdviceIdOf(key);
-        if (id && !advices.Contains(*id))
-            ini.WriteString(AdviceSection, key, "");
-    }
+    ini.EraseSection(AdviceSection);
+    for (std::size_t id = 0; id < values.size(); ++id)
+        ini.WriteString(AdviceSection, AdviceKeyOf(static_cast<int>(id)), values[id]);
+    for (const auto &[key, value] : others)
+        ini.WriteString(AdviceSection, key, value);
 }
 
 Exception NotASaveFile(const std::string &path)
@@ -424,7 +439,9 @@ std::vector<std::string> LoadWorkFile(const std::string &path, const TWorkState 
     if (!FileExists(path))
         throw EInOutError::CannotOpen(path, ENOENT);
     const TIniFile ini = ReadSaveFileProfile(path);
-    bool saveFile = false;
+    // An empty file is the emptiest save file: every value takes its default.
+    std::error_code sizeError;
+    bool saveFile = std::filesystem::file_size(path, sizeError) == 0 && !sizeError;
     for (const char *section : {InterviewSection, METsSection, MenuSection, AdviceSection})
         saveFile = saveFile || ini.SectionExists(section);
     if (!saveFile)

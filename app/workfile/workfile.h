@@ -25,8 +25,8 @@ struct TWorkState
 // Writes every key into the file, keeping what the file holds beyond them (the keys of days a
 // shorter menu no longer has stay). The file is replaced atomically; nothing is written when a
 // text cannot be stored in CP932 or an existing file cannot be read (its message names it).
-// Advice texts go under "Advice" (id 0) and "Advice" + id for every stored id; an advice key
-// of the file whose id is no longer stored is emptied, so an old text cannot come back.
+// Advice texts go under "Advice" (id 0) and "Advice" + id, every id from 0 to the highest
+// stored one in order, empty where none is stored; advice keys of the file beyond that go.
 void SaveWorkFile(const std::string &path, const TWorkState &work);
 
 // Reads the whole file before anything changes: a missing file, one that is not CP932, one

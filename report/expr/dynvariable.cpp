@@ -219,6 +219,10 @@ std::string TDynVarInteger::AsString() const { return std::to_string(FValue); }
 
 void TDynVarInteger::SetAsString(const std::string &text)
 {
+    // Decimal only: the integer reader of the profile files also takes "0x" and "$"
+    // hexadecimal, which an expression must not, or "-$10" would read as -16.
+    if (text.find_first_of("$xX") != std::string::npos)
+        throw EConvertError::NotInteger(text);
     const int value = ParseInt(text);
     SetValue(value);
 }

@@ -119,6 +119,10 @@ TEST(Evaluate, ErrorsNameTheTextOfTheirLevel)
         {"shifts need integers", "1<<1.0", "EMathError: 1<<1.0 セパレータ前後の値の型が不一致です"},
         {"a whole real beyond 32 bits", "100000*100000.0", "EConvertError: "},
         {"a bare word", "B", "EConvertError: "},
+        {"no hexadecimal with 0x", "0x10", "EConvertError: "},
+        {"no hexadecimal with 0X either", "0X1f", "EConvertError: "},
+        {"no hexadecimal with a dollar after a sign", "-$10", "EConvertError: "},
+        {"no hexadecimal in a sum", "1+0x10", "EConvertError: "},
         {"a word with an e is read as a real", "hello", "EDynVarParseException: helloは実数値に変換できません。"},
         {"two decimal points", "1.2.3", "EDynVarParseException: 1.2.3は実数値に変換できません。"},
         {"a real too large to hold", "1E999", "EDynVarParseException: 1E999は実数値に変換できません。"},
@@ -361,8 +365,13 @@ TEST(DynVariable, ReadingFromTextKeepsTheValueOnFailure)
 
     TDynVarInteger integer;
     integer.SetValue(3);
-    EXPECT_THROW(integer.SetAsString("3.0"), EConvertError);
-    EXPECT_EQ(integer.Value(), 3);
+    for (const char *bad : {"3.0", "0x10", "$10", "-$10", "+0X7F"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(integer.SetAsString(bad), EConvertError);
+        EXPECT_EQ(integer.Value(), 3);
+    }
+    integer.SetAsString(" -10 ");
+    EXPECT_EQ(integer.Value(), -10) << "decimal digits with a sign and blanks";
 
     TDynVarString s;
     s.SetAsString("xaby");

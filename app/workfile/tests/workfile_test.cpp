@@ -20,6 +20,8 @@
 // std
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -251,6 +253,47 @@ TEST_F(WorkFileTest, DishValuesTakeTheirDefaultsAndTheOlderSingleDayForm)
     EXPECT_TRUE(FMenu.Day(0).GetMeal(2).empty());
 }
 
+TEST_F(WorkFileTest, MinimalFilesLoadWithEmptyDaysAndDefaultDishes)
+{
+    struct Case
+    {
+        const char *why;
+        std::string bytes;
+        std::vector<std::array<int, 3>> meals;   // dishes per meal, per day
+    };
+    const Case cases[] = {
+        {"an empty file", "", {{0, 0, 0}}},
+        {"only a day count", "[MainForm]\r\nDays.Count=2\r\n", {{0, 0, 0}, {0, 0, 0}}},
+        {"a dish count without dish keys", "[MainForm]\r\nDays.Count=1\r\nDays0.Menu1.Count=3\r\n", {{3, 0, 0}}},
+        {"an old one-day file with only a count", "[MainForm]\r\nMenu3.Count=2\r\n", {{0, 0, 2}}},
+        {"the most dishes a meal holds", "[MainForm]\r\nDays.Count=1\r\nDays0.Menu2.Count=100\r\n", {{0, 100, 0}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string path = Path("minimal.mls");
+        WriteFileAtomic(path, c.bytes);
+        FMenu.Clear();
+        FMenu.AddDish(0, 1, TCookBean());   // must be replaced by the file's menu
+        LoadWorkFile(path, Work(), FSettings);
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round == 0 ? "as read" : "saved and read again");
+            ASSERT_EQ(FMenu.DayCount(), static_cast<int>(c.meals.size()));
+            for (int d = 0; d < FMenu.DayCount(); ++d)
+                for (int m = 1; m <= 3; ++m) {
+                    const TServCookList &dishes = FMenu.Day(d).GetMeal(m);
+                    ASSERT_EQ(static_cast<int>(dishes.size()), c.meals[static_cast<std::size_t>(d)][m - 1]);
+                    for (const auto &dish : dishes) {
+                        EXPECT_EQ(dish->FRatio, Currency(1)) << "a dish without keys is served once";
+                        EXPECT_EQ(dish->FCookName, "");
+                        EXPECT_EQ(dish->GetSv(1), Currency());
+                    }
+                }
+            SaveWorkFile(Path("again.mls"), Work());
+            LoadWorkFile(Path("again.mls"), Work(), FSettings);
+        }
+    }
+}
+
 TEST_F(WorkFileTest, AdviceTextsKeepTheirIds)
 {
     struct Case
@@ -261,8 +304,10 @@ TEST_F(WorkFileTest, AdviceTextsKeepTheirIds)
     };
     const Case cases[] = {
         {"ids 0 and 1", {{0, "朝食を"}, {1, "一日目"}}, {"Advice", "Advice1"}},
-        {"tabs visited out of order", {{3, "三日目"}, {0, "全体"}}, {"Advice", "Advice3"}},
-        {"only a later tab", {{2, "二日目"}}, {"Advice2"}},
+        // Gaps get empty keys, so reading the keys by position gives the same ids.
+        {"tabs visited out of order", {{3, "三日目"}, {0, "全体"}}, {"Advice", "Advice1", "Advice2", "Advice3"}},
+        {"only a later tab", {{2, "二日目"}}, {"Advice", "Advice1", "Advice2"}},
+        {"an empty text in the middle", {{0, "全体"}, {1, ""}, {2, "二日目"}}, {"Advice", "Advice1", "Advice2"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
@@ -272,6 +317,14 @@ TEST_F(WorkFileTest, AdviceTextsKeepTheirIds)
         const std::string path = Path((std::string("advice") + std::to_string(&c - cases) + ".mls").c_str());
         SaveWorkFile(path, Work());
         EXPECT_EQ(TIniFile(path).ReadSection("ResultForm"), c.keys);
+        const TIniFile saved(path);
+        for (std::size_t k = 0; k < c.keys.size(); ++k) {
+            const std::string value = saved.Find("ResultForm", c.keys[k]).value_or("?");
+            const auto stored = std::find_if(c.advices.begin(), c.advices.end(),
+                                             [&](const auto &advice) { return advice.first == static_cast<int>(k); });
+            EXPECT_EQ(value, stored == c.advices.end() ? "" : EncodeBase64(ToCp932(stored->second)))
+                << "position " << k << " holds the text of id " << k;
+        }
 
         TMenuModel menu;
         menu.SetAdvice(7, "memory only");
@@ -280,8 +333,21 @@ TEST_F(WorkFileTest, AdviceTextsKeepTheirIds)
         for (const auto &[id, text] : c.advices)
             EXPECT_EQ(menu.Advices().GetValue(id), text);
         EXPECT_EQ(menu.Advices().GetValue(7), "memory only") << "texts under other ids stay";
-        EXPECT_EQ(menu.Advices().Count(), static_cast<int>(c.advices.size()) + 1);
+        const auto nonEmpty = std::count_if(c.advices.begin(), c.advices.end(),
+                                            [](const auto &advice) { return !advice.second.empty(); });
+        EXPECT_EQ(menu.Advices().Count(), static_cast<int>(nonEmpty) + 1);
     }
+
+    // Advice, an empty Advice1 and Advice2 from another program: saved again, Advice1 stays
+    // between them, and the non-advice key of the section is kept.
+    WriteCp932(Path("gap.mls"), "[ResultForm]\r\nAdvice=" + EncodeBase64(ToCp932("全体")) + "\r\nAdvice1=\r\nNote=x\r\nAdvice2=" +
+                                    EncodeBase64(ToCp932("二日目")) + "\r\nAdvice9999999=" + EncodeBase64("far") + "\r\n");
+    FMenu.Clear();
+    LoadWorkFile(Path("gap.mls"), Work(), FSettings);
+    EXPECT_EQ(FMenu.Advices().Count(), 2) << "an id no result tab can have is not read";
+    SaveWorkFile(Path("gap.mls"), Work());
+    EXPECT_EQ(TIniFile(Path("gap.mls")).ReadSection("ResultForm"), (std::vector<std::string>{"Advice", "Advice1", "Advice2", "Note"}));
+    EXPECT_EQ(TIniFile(Path("gap.mls")).ReadString("ResultForm", "Note", ""), "x");
 
     // A text that is gone since the last save must not come back from the old key.
     FMenu.Clear();
@@ -330,10 +396,10 @@ TEST_F(WorkFileTest, DamagedFilesLeaveTheWorkAsItWas)
         {"a text file that is no save file", "hello\r\nworld\r\n", "保存ファイルではありません"},
         {"an INI file of something else", "[Setting]\r\nCalcMethod=1\r\n", "保存ファイルではありません"},
         {"binary garbage", std::string("\x00\x01\x02\x1B[", 5), "保存ファイルではありません"},
-        {"a day count far beyond the file", "[MainForm]\r\nDays.Count=2000000000\r\n", "Days.Count"},
-        {"a dish count far beyond the file", "[MainForm]\r\nDays.Count=1\r\nDays0.Menu2.Count=99999\r\n",
-         "Days0.Menu2.Count"},
-        {"an old-form dish count beyond the file", "[MainForm]\r\nMenu3.Count=2147483647\r\n", "Menu3.Count"},
+        {"a day count far beyond the cap", "[MainForm]\r\nDays.Count=2000000000\r\n", "Days.Count"},
+        {"a dish count beyond the cap", "[MainForm]\r\nDays.Count=1\r\nDays0.Menu2.Count=101\r\n",
+         "Days0.Menu2.Count の品数 101 は上限の 100 を超えている"},
+        {"an old-form dish count beyond the cap", "[MainForm]\r\nMenu3.Count=2147483647\r\n", "Menu3.Count"},
         {"too many METs rows", "[InterviewMETs]\r\nRowCount=2000000000\r\n", "RowCount"},
     };
     for (const Case &c : cases) {
