@@ -32,6 +32,9 @@ endif()
 find_package(GTest REQUIRED)
 if(NOT MIRUME_FUZZ)
     find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets PrintSupport OpenGL OpenGLWidgets Svg Test)
+else()
+    # The fuzz build leaves the windows out; template loading and its PDF text maps need Qt Gui.
+    find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui PrintSupport)
 endif()
 
 function(_mirume_common target)
