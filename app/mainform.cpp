@@ -336,6 +336,7 @@ void TMainForm::BuildControls()
     FEedSearch->setClearButtonEnabled(true);
     FEedSearch->setToolTip(QStringLiteral("料理名の一部を入力すると、すべての分類から探します。Enterで選んだ料理を追加します。"));
     FEedSearch->installEventFilter(this);
+    FTrvCooks->installEventFilter(this);
     FEedSearch->setProperty(HelpKeywordProperty, QStringLiteral("HLP_IDH_DISHSEARCH"));
     FLblSearch = new QLabel(left);
     FLblSearch->setObjectName(QStringLiteral("lblSearch"));
@@ -504,6 +505,7 @@ void TMainForm::BuildPopups()
 void TMainForm::SetupGrid()
 {
     TCtrlGrid *grid = FCtgMenu;
+    grid->installEventFilter(this);
     grid->SetColCountEx(3);
     grid->SetRowCountEx(3);
     grid->SetFixedRowsEx(0);
@@ -767,6 +769,30 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         if ((key == Qt::Key_Down || key == Qt::Key_Up) && FSearch.Active() && FTrvCooks->topLevelItemCount() > 0) {
             FTrvCooks->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    // Enter on a dish adds it as ">" does; on a division it keeps opening and closing it.
+    if (watched == FTrvCooks && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && TCookTree::DishOf(FTrvCooks->currentItem())) {
+            Guard([this] { btnAddClick(); });
+            return true;
+        }
+    }
+    if (watched == FCtgMenu && event->type() == QEvent::KeyPress && !FCtgMenu->EditorMode()) {
+        const auto *press = static_cast<QKeyEvent *>(event);
+        // Delete removes the dish of the row as the popup's 料理削除 does.
+        if (press->key() == Qt::Key_Delete && press->modifiers() == Qt::NoModifier) {
+            if (FModel.MenuItemAtRow(FCtgMenu->Row()))
+                Action(QStringLiteral("pumGridDelete"))->trigger();
+            return true;
+        }
+        // Shift+F10 opens the popup at the current cell, as the menu key does.
+        if (press->key() == Qt::Key_F10 && press->modifiers() == Qt::ShiftModifier) {
+            const QPoint at = FCtgMenu->CellRect(FCtgMenu->Col(), FCtgMenu->Row()).center();
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, FCtgMenu->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(FCtgMenu->viewport(), &menu);
             return true;
         }
     }

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStyle>
 #include <QTextBrowser>
@@ -90,6 +91,9 @@ THelpForm::THelpForm(const QString &helpFolder, QWidget *parent)
     setWindowTitle(QStringLiteral("ミルメ ヘルプ"));
     setAttribute(Qt::WA_QuitOnClose, false);
     BuildControls();
+    // A reader closes help the way a dialog closes, without reaching for the mouse.
+    auto *close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
     resize(900, 640);
 }
 

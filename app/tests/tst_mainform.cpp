@@ -511,6 +511,37 @@ private slots:
         QCOMPARE(form.windowTitle(), QStringLiteral("ミルメ - other.mls"));
     }
 
+    void KeyboardPathsOfTheTreeAndTheGrid()
+    {
+        TMainForm &form = Open();
+        form.activateWindow();
+        form.tbcMeals()->setCurrentIndex(1);
+        TCookTree *tree = form.trvCooks();
+        TCtrlGrid *grid = form.ctgMenu();
+        grid->SetCurrentCell(1, 1);   // lunch
+        tree->setFocus();
+        tree->setCurrentItem(tree->topLevelItem(0));
+        QTest::keyClick(tree, Qt::Key_Return);
+        QVERIFY2(Meal(0, 2).empty(), "Enter on a division adds nothing");
+        tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+        QTest::keyClick(tree, Qt::Key_Return);
+        QTest::keyClick(tree, Qt::Key_Enter);
+        QCOMPARE(Meal(0, 2), (std::vector<std::string>{"野菜サラダ", "野菜サラダ"}));
+
+        grid->setFocus();
+        grid->SetCurrentCell(1, 0);   // breakfast's empty row
+        QTest::keyClick(grid, Qt::Key_Delete);
+        QCOMPARE(Meal(0, 2).size(), std::size_t{2});
+        grid->SetCurrentCell(1, 1);
+        QTest::keyClick(grid, Qt::Key_Delete);
+        QCOMPARE(Meal(0, 2), (std::vector<std::string>{"野菜サラダ"}));
+
+        QTest::keyClick(grid, Qt::Key_F10, Qt::ShiftModifier);
+        QVERIFY(form.pumGrid()->isVisible());
+        QVERIFY2(form.Action(QStringLiteral("pumGridDelete"))->isEnabled(), "the popup is about the current row");
+        form.pumGrid()->close();
+    }
+
     void TheDayTabPopupActsOnTheTabRightClicked()
     {
         TMainForm &form = Open();

@@ -123,6 +123,7 @@ private slots:
     void helpOpenedFromAModalWindowCanBeUsed();
     void navigationKeepsHistoryAndContentsInStep();
     void missingPageShowsAMessageAndKeepsHistory();
+    void escapeClosesTheWindow();
     void pagesParseAndEveryInternalLinkResolves();
 
 private:
@@ -355,6 +356,18 @@ void TstHelpForm::navigationKeepsHistoryAndContentsInStep()
     QVERIFY(item != nullptr);
     emit form->Contents()->itemClicked(item);
     QCOMPARE(form->CurrentPage(), QStringLiteral("datasaveload.html"));
+}
+
+void TstHelpForm::escapeClosesTheWindow()
+{
+    THelpForm form(HelpFolder);
+    form.ShowHome();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    form.Browser()->setFocus();
+    QTest::keyClick(form.Browser(), Qt::Key_Escape);
+    QVERIFY(!form.isVisible());
 }
 
 void TstHelpForm::missingPageShowsAMessageAndKeepsHistory()
