@@ -37,6 +37,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -557,8 +558,28 @@ void TMainForm::RebuildClassTabs()
             FTbcMeals->addTab(FromUtf8(tab.FName));
         FTbcMeals->setCurrentIndex(FTbcMeals->count() > 0 ? 0 : -1);
     }
+    FitWidthToClassTabs();
     RebuildDishTree();
     RefreshMenuGrid();
+}
+
+void TMainForm::FitWidthToClassTabs()
+{
+    // Before the window first shows, it is made wide enough for every class tab, the two panes
+    // keeping their proportions; once shown, the user's size stands and the tab bar scrolls.
+    if (isVisible() || FTbcMeals->count() == 0)
+        return;
+    constexpr int LeftStretch = 377, RightStretch = 339;
+    constexpr int Fixed = 8 + 8 + 25 + 2 * 7;   // margins, the ">" button and two spacings
+    constexpr int PanelFrame = 12;               // the tab panel's frame around its bar
+    const int needed = FTbcMeals->sizeHint().width() + PanelFrame;
+    const int leftShare = (width() - Fixed) * LeftStretch / (LeftStretch + RightStretch);
+    if (needed <= leftShare)
+        return;
+    int wanted = Fixed + (needed * (LeftStretch + RightStretch) + LeftStretch - 1) / LeftStretch;
+    if (const QScreen *display = screen())
+        wanted = std::min(wanted, display->availableGeometry().width());
+    resize(std::max(wanted, width()), height());
 }
 
 void TMainForm::RebuildDishTree()

@@ -150,6 +150,7 @@ private:
     void BindGrid();
     void SyncDayTabs();
     void FitNameColumn();
+    void FitWidthToClassTabs();
     void CloseCellEditor();
     bool Confirm(TQuestion kind, const QString &text);
     QString AskFileName(TFileDialog kind);
