@@ -43,6 +43,8 @@ QTreeWidgetItem *TCookTree::AddDish(QTreeWidgetItem *division, const QString &ca
     auto *item = new QTreeWidgetItem(division, QStringList{caption});
     item->setData(0, DishRole, QVariant::fromValue(reinterpret_cast<quintptr>(dish)));
     item->setFlags(item->flags() | Qt::ItemIsDragEnabled);
+    // A narrow tree cuts the servings summary at the right; the tooltip shows it whole.
+    item->setToolTip(0, caption);
     return item;
 }
 

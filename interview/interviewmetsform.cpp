@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QHelpEvent>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -57,10 +58,28 @@ TInterviewMETsForm::TInterviewMETsForm(TMETsModel &model, QWidget *parent) : QDi
 
 TInterviewMETsForm::~TInterviewMETsForm() = default;
 
+bool TInterviewMETsForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FGrid->viewport() && event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const TCell cell = FGrid->MouseCoord(help->pos().x(), help->pos().y());
+        const QString text = cell.Col == 0 && cell.Row >= 1 && cell.Row < FGrid->RowCountEx() ? FGrid->Text(0, cell.Row) : QString();
+        const QRect rect = text.isEmpty() ? QRect() : FGrid->CellRect(0, cell.Row);
+        constexpr int Padding = 6;   // the cell's text margins on both sides
+        if (!text.isEmpty() && FGrid->fontMetrics().horizontalAdvance(text) + Padding > rect.width())
+            QToolTip::showText(help->globalPos(), text, FGrid->viewport(), rect);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void TInterviewMETsForm::BuildControls()
 {
     FGrid = new TCtrlGrid(this);
     FGrid->setObjectName(QStringLiteral("ctgMETs"));
+    FGrid->viewport()->installEventFilter(this);
     FGrid->SetColCountEx(ColumnCount);
     FGrid->SetRowCountEx(2);
     FGrid->SetFixedColsEx(0);

@@ -57,6 +57,10 @@ public: // controls
     QPushButton *btnOK() const { return FOK; }
     QAction *pumGridDelete() const { return FDelete; }
 
+protected:
+    // A name wider than the 内容 column shows whole in a tooltip.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void BuildControls();
     void BindControls();

@@ -229,6 +229,7 @@ private slots:
         QCOMPARE(tree->topLevelItem(0)->font(0).bold(), true);
         QCOMPARE(tree->topLevelItem(0)->foreground(0).color(), QColor(Qt::blue));
         QCOMPARE(tree->topLevelItem(0)->child(1)->text(0), QStringLiteral("ポテトサラダ   【副菜 1 - 主菜 0.5】"));
+        QCOMPARE(tree->topLevelItem(0)->child(1)->toolTip(0), QStringLiteral("ポテトサラダ   【副菜 1 - 主菜 0.5】"));
 
         tree->setCurrentItem(tree->topLevelItem(0));
         QVERIFY(!form.btnAdd()->isEnabled());

@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QtTest>
 
 // std
@@ -102,6 +104,7 @@ private slots:
     void DecideChecksTheDay_data();
     void DecideChecksTheDay();
     void EveryColumnAndCaptionFits();
+    void ALongActivityShowsWholeInATooltip();
 
 private:
     TInterviewMETsForm &MakeForm();
@@ -124,6 +127,25 @@ void TestInterviewMETsForm::cleanup()
     FForm.reset();
     FModel.reset();
     TMessageDisplay::SetHandler(FOldHandler);
+}
+
+void TestInterviewMETsForm::ALongActivityShowsWholeInATooltip()
+{
+    TInterviewMETsForm &form = MakeForm();
+    const QString longName = QStringLiteral("農作業（干し草をまとめる、納屋の掃除、鶏の世話など活発な作業）");
+    FModel->SetTitle(1, longName.toStdString());
+    FModel->SetTitle(2, "散歩");
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    TCtrlGrid *grid = form.ctgMETs();
+    struct Case { int row; QString tip; };
+    // The short name first: a hidden tooltip keeps its text for a moment.
+    for (const Case &c : {Case{2, QString()}, Case{1, longName}}) {
+        const QPoint at = grid->CellRect(0, c.row).center();
+        QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &help);
+        QCOMPARE(QToolTip::text(), c.tip);
+    }
 }
 
 TInterviewMETsForm &TestInterviewMETsForm::MakeForm()
