@@ -1,5 +1,6 @@
 // own
 #include "app/diagnosecommand.h"
+#include "app/commandfailure.h"
 #include "app/commandline.h"
 #include "app/recordsession.h"
 
@@ -135,16 +136,11 @@ std::string DiagnoseReport(const TDiagnoseOptions &options, const std::string &d
 int RunDiagnoseCommand(const TDiagnoseOptions &options, const std::string &dataDirOption, std::ostream &out,
                        std::ostream &err)
 {
-    try {
+    return RunReportingFailure(err, [&] {
         out << DiagnoseReport(options, dataDirOption, err);
         out.flush();
         return 0;
-    } catch (const Exception &e) {
-        err << e.Message() << '\n';
-    } catch (const std::exception &e) {
-        err << "予期しないエラーが発生しました: " << e.what() << '\n';
-    }
-    return 1;
+    });
 }
 
 } // namespace mirume

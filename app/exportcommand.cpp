@@ -1,5 +1,6 @@
 // own
 #include "app/exportcommand.h"
+#include "app/commandfailure.h"
 #include "app/export/recordfile.h"
 #include "app/export/recordtable.h"
 #include "app/recordsession.h"
@@ -36,18 +37,13 @@ TExportOptions ParseExportOptions(const std::vector<std::string> &args)
 int RunExportCommand(const TExportOptions &options, const std::string &dataDirOption, std::ostream &out,
                      std::ostream &err)
 {
-    try {
+    return RunReportingFailure(err, [&] {
         const auto session = TRecordSession::Open(options.File, dataDirOption, err);
         WriteRecordTable(TRecordTable::Build(session->Menu, *session->Interview, session->YearsOldServs),
                          options.Output);
         out << options.Output << '\n';
         return 0;
-    } catch (const Exception &e) {
-        err << e.Message() << '\n';
-    } catch (const std::exception &e) {
-        err << "予期しないエラーが発生しました: " << e.what() << '\n';
-    }
-    return 1;
+    });
 }
 
 } // namespace mirume

@@ -1,5 +1,6 @@
 // own
 #include "app/mediacommand.h"
+#include "app/commandfailure.h"
 #include "app/recordsession.h"
 
 // lower layers
@@ -46,7 +47,7 @@ TMediaOptions ParseMediaOptions(const std::vector<std::string> &args)
 
 int RunMediaCommand(const TMediaOptions &options, const std::string &dataDirOption, std::ostream &out, std::ostream &err)
 {
-    try {
+    return RunReportingFailure(err, [&] {
         CheckTemplateFormat(options.Template);
         const auto session = TRecordSession::Open(options.File, dataDirOption, err);
         const TOverallResult overall =
@@ -71,12 +72,7 @@ int RunMediaCommand(const TMediaOptions &options, const std::string &dataDirOpti
         }
         out << result.Output << '\n';
         return 0;
-    } catch (const Exception &e) {
-        err << e.Message() << '\n';
-    } catch (const std::exception &e) {
-        err << "予期しないエラーが発生しました: " << e.what() << '\n';
-    }
-    return 1;
+    });
 }
 
 } // namespace mirume

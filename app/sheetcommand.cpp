@@ -1,5 +1,6 @@
 // own
 #include "app/sheetcommand.h"
+#include "app/commandfailure.h"
 #include "app/recordsession.h"
 
 // lower layers
@@ -123,7 +124,7 @@ int RunSheetCommand(const TSheetOptions &options, const std::string &dataDirOpti
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(argc, argv);
     }
-    try {
+    return RunReportingFailure(err, [&] {
         const auto session = TRecordSession::Open(options.File, dataDirOption, err);
         const int days = session->Menu.DayCount();
         if (options.Day > days)
@@ -154,12 +155,7 @@ int RunSheetCommand(const TSheetOptions &options, const std::string &dataDirOpti
             out << path << '\n';
         }
         return 0;
-    } catch (const Exception &e) {
-        err << e.Message() << '\n';
-    } catch (const std::exception &e) {
-        err << "予期しないエラーが発生しました: " << e.what() << '\n';
-    }
-    return 1;
+    });
 }
 
 } // namespace mirume

@@ -46,41 +46,11 @@ private:
     std::string FPath;
 };
 
-std::string FolderOf(const std::string &path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 // A new empty file from a mkstemp template "<folder>/<prefix>XXXXXX"; -1 and errno on failure.
 int CreateUnique(std::string &path, const std::string &folder, std::string_view prefix)
 {
     path = JoinPath(folder, std::string(prefix) + "XXXXXX");
     return ::mkstemp(path.data());
-}
-
-// Permissions a file at path should get: those of the file it replaces, else what a newly
-// created file would get. mkstemp's 0600 would otherwise hide a master from other users.
-mode_t ModeFor(const std::string &path)
-{
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
-    // umask can only be read by setting it; files are made from one thread only.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-// The directory entry of a rename is durable only once its folder is synced; a failure
-// here cannot undo the rename, so it is not reported.
-void SyncFolder(const std::string &folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 // Where a symbolic link stands, the file it points to is the one to replace.
@@ -145,13 +115,9 @@ void ReplaceFile(const std::string &source, const std::string &target)
         removeSource.Path.clear();   // one file under two names: removing the source would lose it
         return;
     }
-    const mode_t mode = ModeFor(resolved);
-    if (::rename(source.c_str(), resolved.c_str()) == 0) {
-        ::chmod(resolved.c_str(), mode);
-        SyncFolder(FolderOf(resolved));
-        return;
-    }
-    if (errno != EXDEV) throw EInOutError::CannotWrite(target, errno);
+    const int moved = TStagedFile::MoveInto(source, resolved);
+    if (moved == 0) return;
+    if (moved != EXDEV) throw EInOutError::CannotWrite(target, moved);
     const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw EInOutError::CannotOpen(source, errno);
     TTempFile input(fd, std::string());

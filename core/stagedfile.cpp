@@ -96,6 +96,16 @@ void TStagedFile::Commit()
     SyncFolder(FolderOf(FTarget));
 }
 
+int TStagedFile::MoveInto(const std::string &source, const std::string &target)
+{
+    const mode_t mode = ModeFor(target);
+    if (::rename(source.c_str(), target.c_str()) != 0)
+        return errno;
+    ::chmod(target.c_str(), mode);
+    SyncFolder(FolderOf(target));
+    return 0;
+}
+
 bool TStagedFile::IsStagingName(std::string_view fileName, std::string_view targetName)
 {
     const std::size_t expected = 1 + targetName.size() + 1 + UniqueSuffix.size();

@@ -28,6 +28,11 @@ public:
 
     const std::string &Target() const { return FTarget; }
 
+    // Renames a finished file of the same file system over target, giving it target's
+    // permissions and syncing the folder, as Commit does; 0, or the errno of the rename
+    // (EXDEV across file systems, where a staged copy has to be made instead).
+    static int MoveInto(const std::string &source, const std::string &target);
+
     // True for a name this class gives its staging files: "." + name + "." + six characters.
     static bool IsStagingName(std::string_view fileName, std::string_view targetName);
 
