@@ -513,7 +513,8 @@ void TMainForm::SetupGrid()
     grid->SetFixedColsEx(1);
     grid->SetColWidth(0, LabelColWidth);
     grid->SetColWidth(1, NameColWidth);
-    grid->SetColWidth(2, RatioColWidth);
+    // Wide enough for a ratio such as 12.125 in full: its shortest decimal, never cut to 12.1.
+    grid->SetColWidth(2, std::max(RatioColWidth, grid->fontMetrics().horizontalAdvance(QStringLiteral("00.000")) + 8));
     grid->SetOptions({TGridOption::goEditing, TGridOption::goDrawFocusSelected});
     grid->SetOptionsEx({TOptionEx::goeOnExitChangeText});
     grid->SetGridDTFormat({TDTFormat::dtLeft, TDTFormat::dtVMid});
@@ -664,7 +665,7 @@ void TMainForm::SyncDayTabs()
 
 void TMainForm::FitNameColumn()
 {
-    const int width = FCtgMenu->ClientWidth() - LabelColWidth - RatioColWidth - 3;
+    const int width = FCtgMenu->ClientWidth() - LabelColWidth - FCtgMenu->ColWidth(2) - 3;
     FCtgMenu->SetColWidth(1, std::max(width, RatioColWidth));
 }
 

@@ -314,6 +314,7 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::newRow("a ratio") << 2 << QStringLiteral("0.25") << QStringLiteral("0.25");
+        QTest::newRow("a ratio in its shortest decimal") << 2 << QStringLiteral("12.125") << QStringLiteral("12.125");
         QTest::newRow("a negative ratio is stored as 0") << 2 << QStringLiteral("-1") << QStringLiteral("0");
         QTest::newRow("letters keep the old ratio") << 2 << QStringLiteral("abc") << QStringLiteral("0.5");
         QTest::newRow("blanks restore the shown value") << 2 << QStringLiteral("   ") << QStringLiteral("0.5");
@@ -339,6 +340,7 @@ private slots:
         QTest::keyClick(editor, Qt::Key_Return);
         QVERIFY(!grid->EditorMode());
         QCOMPARE(grid->Text(col, 0), shown);
+        QVERIFY2(grid->fontMetrics().horizontalAdvance(shown) + 4 <= grid->CellRect(col, 0).width(), "shown whole");
         const TServCookBean &dish = *form.Model().Menu().Day(0).GetMeal(1).front();
         QCOMPARE(QString::fromStdString(col == 1 ? dish.FCookName : TMainModel::RatioText(dish)), shown);
     }
