@@ -15,6 +15,7 @@
 #include "ui/grid/ctrlgrid.h"
 
 // Qt
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -125,6 +126,16 @@ TInterviewForm::TInterviewForm(TInterviewModel &model, QWidget *parent) : QDialo
     BuildControls();
     BindControls();
     BindTargetGrid();
+    // The window is walked with Enter, and some stops take the focus by other means than Tab
+    // (the date's era box passes it on): the style draws a focus frame only after keyboard
+    // moves, so every move in this window counts as one, and the method tabs and the lock
+    // box show where Enter landed.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && now->window() == this && !testAttribute(Qt::WA_KeyboardFocusChange)) {
+            setAttribute(Qt::WA_KeyboardFocusChange);
+            now->update();
+        }
+    });
 
     FModelChanged = FModel.OnChanged([this] { Refresh(); });
     Refresh();

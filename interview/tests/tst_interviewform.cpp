@@ -138,6 +138,7 @@ private slots:
     void ClosingShowsTheErrorListDialogByDefault();
     void EnterInTheTargetGridMovesDownThenOnToTheNextControl();
     void EnteringAFactorBoxShowsItsReferenceTable();
+    void EnterStopsOnlyOnVisibleControlsThatShowTheirFocus();
     void AFailingRecalculationIsShownAndTheWindowGoesOn_data();
     void AFailingRecalculationIsShownAndTheWindowGoesOn();
     void TheMetsInterviewResultIsCopiedOnlyOnOk_data();
@@ -354,6 +355,33 @@ void TestInterviewForm::EnterInTheTargetGridMovesDownThenOnToTheNextControl()
     form.eedHeight()->setFocus();
     QTest::keyClick(form.eedHeight(), Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form.eedWeight()));
+}
+
+void TestInterviewForm::EnterStopsOnlyOnVisibleControlsThatShowTheirFocus()
+{
+    TInterviewForm &form = MakeForm();
+    QVERIFY(ShowActive(form));
+    form.eedName()->setFocus(Qt::TabFocusReason);
+    const QString shots = qEnvironmentVariable("MIRUME_SCREENSHOT_DIR");
+    QStringList stops;
+    for (int step = 0; step < 60; ++step) {
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        const QString name = focus->objectName().isEmpty() ? QString::fromLatin1(focus->metaObject()->className()).section(QLatin1Char(':'), -1)
+                                                             : focus->objectName();
+        if (step > 0 && focus == form.eedName())
+            break;
+        stops << name;
+        QVERIFY2(focus->isVisible(), qPrintable(name));
+        // The style draws the focus frame (of the method tabs and the lock box too) only then.
+        QVERIFY2(form.testAttribute(Qt::WA_KeyboardFocusChange), qPrintable(name));
+        if (!shots.isEmpty())
+            form.grab().save(QDir(shots).filePath(QStringLiteral("interview-stop%1-%2.png").arg(step, 2, 10, QLatin1Char('0')).arg(name)));
+        QTest::keyClick(focus, Qt::Key_Return);
+        if (QWidget *editor = form.ctgTargets()->InplaceEditor(); editor && editor->hasFocus())
+            QTest::keyClick(editor, Qt::Key_Return);
+    }
+    qInfo("%s", qPrintable(stops.join(QLatin1Char(' '))));
 }
 
 void TestInterviewForm::EnteringAFactorBoxShowsItsReferenceTable()
