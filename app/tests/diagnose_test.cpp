@@ -3,6 +3,7 @@
 
 // lower layers
 #include "core/fileutils.h"
+#include "testsupport/tempfolder.h"
 #include "model/datafolder.h"
 #include "model/masterfiles.h"
 #include "model/yearsoldservbean.h"
@@ -35,13 +36,7 @@ struct TRun
 class DiagnoseCommandTest : public ::testing::Test
 {
 protected:
-    DiagnoseCommandTest()
-    {
-        char pattern[] = "/tmp/mirume-diagnose-XXXXXX";
-        FFolder = ::mkdtemp(pattern);
-        FDataDir = JoinPath(FFolder, "data");
-    }
-    ~DiagnoseCommandTest() override { std::filesystem::remove_all(FFolder); }
+    DiagnoseCommandTest() : FDataDir(JoinPath(FFolder, "data")) {}
 
     // The binary through the shell, so stdout and stderr are kept apart as a user sees them.
     TRun Run(const std::vector<std::string> &args) const
@@ -83,7 +78,8 @@ protected:
         return doc.object();
     }
 
-    std::string FFolder;
+    test::TTempFolder FTemp;
+    const std::string &FFolder = FTemp.Path();
     std::string FDataDir;
 };
 

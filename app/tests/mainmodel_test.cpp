@@ -3,6 +3,7 @@
 
 // own
 #include "app/mainmodel.h"
+#include "testsupport/tempfolder.h"
 
 // lower layers
 #include "core/exceptions.h"
@@ -355,27 +356,10 @@ TEST(MainModelTree, TabsAndDivisionsInCodeOrderDishesInMasterOrder)
 }
 
 // A copy of the fixture masters in a private folder, so a test may break one of them.
-class TMasterFolder
+class TMasterFolder : public test::TTempFolder
 {
 public:
-    TMasterFolder()
-    {
-        const char *tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/mirume-mainmodel-XXXXXX";
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        FPath = pattern;
-        std::filesystem::copy(std::string(TEST_DATA_DIR) + "/masters", FPath);
-    }
-    ~TMasterFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(FPath, ec);
-    }
-    const std::string &Path() const { return FPath; }
-
-private:
-    std::string FPath;
+    TMasterFolder() { std::filesystem::copy(std::string(TEST_DATA_DIR) + "/masters", Path()); }
 };
 
 TEST(MainModelLoad, MastersLoadInOrderAndAFailureLeavesTheLaterOnesEmpty)

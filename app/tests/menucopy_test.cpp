@@ -9,7 +9,7 @@
 #include "core/numberformat.h"
 #include "model/servcookbean.h"
 #include "model/settings.h"
-#include "model/tests/tempfolder.h"
+#include "testsupport/tempfolder.h"
 
 // std
 #include <gtest/gtest.h>

@@ -22,6 +22,7 @@
 #include "model/commentmaster.h"
 #include "report/sheet/resultsheetcontent.h"
 #include "model/settings.h"
+#include "testsupport/widgetinput.h"
 #include "ui/controls/emrdbllinebutton.h"
 #include "ui/controls/emredit.h"
 #include "ui/controls/emrescfuncbuttons.h"
@@ -46,29 +47,10 @@ using namespace mirume;
 
 namespace {
 
+using test::TypeIntoCell;
+using test::CommitText;
+
 constexpr int ProcessTimeoutMs = 60000;
-
-// Text as the input method hands it over once the user confirms the conversion.
-void CommitText(QWidget *target, const QString &text)
-{
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QApplication::sendEvent(target, &commit);
-}
-
-// A cell typed over: clicked, F2 for its editor, the old text selected and replaced, Enter.
-void TypeIntoCell(TCtrlGrid *grid, int col, int row, const QString &text)
-{
-    grid->SetCurrentCell(col, row);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(col, row).center());
-    QTest::keyClick(grid, Qt::Key_F2);
-    QLineEdit *editor = grid->InplaceEditor();
-    QVERIFY2(editor, "the cell has no editor");
-    editor->selectAll();
-    QTest::keyClick(editor, Qt::Key_Delete);
-    CommitText(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-}
 
 void ClickKey(TEMREscFuncButtons *bar, int fkey)
 {

@@ -9,7 +9,7 @@
 // lower layers
 #include "core/exceptions.h"
 #include "model/cookbean.h"
-#include "model/tests/tempfolder.h"
+#include "testsupport/tempfolder.h"
 
 // std
 #include <gtest/gtest.h>

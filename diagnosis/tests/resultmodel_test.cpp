@@ -9,7 +9,7 @@
 #include "diagnosis/manualsv.h"
 #include "diagnosis/resultmodel.h"
 #include "model/cookbean.h"
-#include "model/tests/tempfolder.h"
+#include "testsupport/tempfolder.h"
 
 // std
 #include <gtest/gtest.h>

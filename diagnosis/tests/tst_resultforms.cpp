@@ -11,7 +11,7 @@
 #include "diagnosis/forms/searchcommentform.h"
 #include "model/cookbean.h"
 #include "model/servcookbean.h"
-#include "model/tests/tempfolder.h"
+#include "testsupport/tempfolder.h"
 #include "ui/controls/emrdbllinebutton.h"
 #include "ui/controls/emrescfuncbuttons.h"
 #include "ui/controls/emrmultilinecombobox.h"

@@ -7,6 +7,7 @@
 // lower layers
 #include "core/datenum.h"
 #include "model/settings.h"
+#include "testsupport/widgetinput.h"
 #include "ui/controls/emredit.h"
 #include "ui/controls/emrmultilinecombobox.h"
 #include "ui/controls/messagedisplay.h"
@@ -33,6 +34,8 @@
 using namespace mirume;
 
 namespace {
+
+using test::TypeIntoCell;
 
 // Adults' energy by activity level and a few shares of it, enough for every page to show a
 // full row set.
@@ -74,18 +77,6 @@ void TypeOver(QLineEdit *edit, const QString &text)
         QTest::keyClick(edit, Qt::Key_Delete);
     else
         QTest::keyClicks(edit, text);
-}
-
-// Types into a grid cell as a user does: F2 opens the editor, the text replaces what it
-// holds, Enter commits.
-void TypeIntoCell(TCtrlGrid *grid, int col, int row, const QString &text)
-{
-    grid->SetCurrentCell(col, row);
-    QTest::keyClick(grid, Qt::Key_F2);
-    QLineEdit *editor = grid->InplaceEditor();
-    QVERIFY(editor != nullptr);
-    TypeOver(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
 }
 
 void ClickTab(QTabWidget *tabs, int index)

@@ -4,6 +4,7 @@
 
 // lower layers
 #include "core/cp932.h"
+#include "testsupport/widgetinput.h"
 #include "ui/controls/messagedisplay.h"
 #include "ui/grid/ctrlgrid.h"
 
@@ -29,6 +30,8 @@ Q_DECLARE_METATYPE(std::vector<mirume::TMETsRow>)
 
 namespace {
 
+using test::TypeIntoCell;
+
 // Two categories, one with a sub-category, activities on both levels.
 const char *const Master = "0)休息\n"
                            "1)座って安静にしている:1\n"
@@ -45,19 +48,6 @@ bool ShowActive(QWidget &widget)
     widget.show();
     QApplication::setActiveWindow(&widget);
     return QTest::qWaitForWindowActive(&widget);
-}
-
-// Types into a grid cell as a user does: F2 opens the editor, the text replaces what it
-// shows, Enter commits.
-void TypeIntoCell(TCtrlGrid *grid, int col, int row, const QString &text)
-{
-    grid->SetCurrentCell(col, row);
-    QTest::keyClick(grid, Qt::Key_F2);
-    QLineEdit *editor = grid->InplaceEditor();
-    QVERIFY(editor != nullptr);
-    editor->selectAll();
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
 }
 
 QTreeWidgetItem *FindNode(QTreeWidget *tree, const QString &caption)

@@ -16,7 +16,7 @@
 #include "core/fileutils.h"
 #include "core/numberformat.h"
 #include "model/commentmaster.h"
-#include "model/tests/tempfolder.h"
+#include "testsupport/tempfolder.h"
 
 // std
 #include <gtest/gtest.h>

@@ -17,7 +17,8 @@
 // lower layers
 #include "core/fileutils.h"
 #include "model/commentmaster.h"
-#include "model/tests/tempfolder.h"
+#include "testsupport/tempfolder.h"
+#include "testsupport/widgetinput.h"
 #include "ui/controls/emrdbllinebutton.h"
 #include "ui/controls/emredit.h"
 #include "ui/controls/emrescfuncbuttons.h"
@@ -36,6 +37,8 @@
 namespace mirume {
 
 namespace {
+
+using test::TypeIntoCell;
 
 TIdSetStringList SampleClasses()
 {
@@ -57,30 +60,6 @@ std::unique_ptr<TCookBean> Dish(int code, const std::string &name, int classCd, 
     dish->FClassCd = classCd;
     dish->FDivisionCd = divisionCd;
     return dish;
-}
-
-// Types into a grid cell as a user does: F2 opens the editor with the old text selected, the
-// keys replace it, Enter commits. Japanese arrives as an input method's committed text.
-void TypeIntoCell(TCtrlGrid *grid, int col, int row, const QString &text)
-{
-    grid->setFocus();
-    grid->SetCurrentCell(col, row);
-    QTest::keyClick(grid, Qt::Key_F2);
-    QLineEdit *editor = grid->InplaceEditor();
-    QVERIFY(editor);
-    editor->selectAll();
-    QTest::keyClick(editor, Qt::Key_Delete);
-    bool ascii = true;
-    for (QChar c : text)
-        ascii = ascii && c.unicode() < 0x80;
-    if (ascii) {
-        QTest::keyClicks(editor, text);
-    } else {
-        QInputMethodEvent commit;
-        commit.setCommitString(text);
-        QApplication::sendEvent(editor, &commit);
-    }
-    QTest::keyClick(editor, Qt::Key_Return);
 }
 
 // A real click on a function-key button (index 0 is F1, -1 the Esc button).

@@ -12,7 +12,7 @@
 
 // lower layers
 #include "core/fileutils.h"
-#include "model/tests/tempfolder.h"
+#include "testsupport/tempfolder.h"
 
 // std
 #include <gtest/gtest.h>

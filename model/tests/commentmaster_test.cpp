@@ -2,7 +2,7 @@
 // message naming the comment instead of undefined values.
 
 // own
-#include "tempfolder.h"
+#include "testsupport/tempfolder.h"
 
 // lower layers
 #include "core/exceptions.h"

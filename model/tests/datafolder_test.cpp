@@ -2,7 +2,7 @@
 // defaults while any later start leaves it alone.
 
 // own
-#include "tempfolder.h"
+#include "testsupport/tempfolder.h"
 
 // lower layers
 #include "core/exceptions.h"

@@ -2,7 +2,7 @@
 // be refused before anything is written, inside or outside the data folder.
 
 // own
-#include "tempfolder.h"
+#include "testsupport/tempfolder.h"
 
 // lower layers
 #include "core/exceptions.h"

@@ -2,7 +2,7 @@
 // messages must name the line.
 
 // own
-#include "tempfolder.h"
+#include "testsupport/tempfolder.h"
 
 // lower layers
 #include "core/exceptions.h"

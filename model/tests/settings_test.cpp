@@ -2,7 +2,7 @@
 // that keep everything the program does not own.
 
 // own
-#include "tempfolder.h"
+#include "testsupport/tempfolder.h"
 
 // lower layers
 #include "core/exceptions.h"

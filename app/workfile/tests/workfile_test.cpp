@@ -3,6 +3,7 @@
 
 // own
 #include "app/workfile/workfile.h"
+#include "testsupport/tempfolder.h"
 
 // lower layers
 #include "core/base64.h"
@@ -46,10 +47,7 @@ protected:
     {
         ParseNutritionTargets(Table, FTargets);
         FInterview = std::make_unique<TInterviewModel>(FTargets, FSettings);
-        char pattern[] = "/tmp/mirume-workfile-XXXXXX";
-        FFolder = ::mkdtemp(pattern);
     }
-    ~WorkFileTest() override { std::filesystem::remove_all(FFolder); }
 
     TWorkState Work() { return {*FInterview, FMETs, FMenu}; }
     std::string Path(const char *name) const { return JoinPath(FFolder, name); }
@@ -76,7 +74,8 @@ protected:
     std::unique_ptr<TInterviewModel> FInterview;
     TMETsModel FMETs;
     TMenuModel FMenu;
-    std::string FFolder;
+    test::TTempFolder FTemp;
+    const std::string &FFolder = FTemp.Path();
 };
 
 TEST_F(WorkFileTest, OneBreakfastDishIsSavedUnderItsTwentyFourKeys)

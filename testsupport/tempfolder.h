@@ -1,4 +1,4 @@
-// A private folder per test, removed with everything in it when the test ends.
+// testsupport/tempfolder.h — a private folder per test, removed with everything in it when the test ends.
 #pragma once
 
 // std

@@ -1,0 +1,84 @@
+// testsupport/widgetinput.h — what widget tests do as a user would: type into a grid cell,
+// commit text through the input method, click a tab, and see the messages a window shows.
+// Header-only: every widget test links Qt Test and the control kit already.
+#pragma once
+
+// lower layers
+#include "ui/controls/messagedisplay.h"
+#include "ui/grid/ctrlgrid.h"
+
+// Qt
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QStringList>
+#include <QTabBar>
+#include <QtTest>
+
+namespace mirume::test {
+
+// Japanese text arrives as an input method's commit, never as key presses.
+inline void CommitText(QWidget *target, const QString &text)
+{
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(target, &commit);
+}
+
+// A cell typed over: F2 opens its editor, the old text is deleted, the new one typed (ASCII as
+// keys, anything else through the input method), Enter commits.
+inline void TypeIntoCell(TCtrlGrid *grid, int col, int row, const QString &text)
+{
+    grid->setFocus();
+    grid->SetCurrentCell(col, row);
+    QTest::keyClick(grid, Qt::Key_F2);
+    QLineEdit *editor = grid->InplaceEditor();
+    QVERIFY2(editor, "the cell has no editor");
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Delete);
+    bool ascii = true;
+    for (QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii)
+        QTest::keyClicks(editor, text);
+    else
+        CommitText(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+
+// A real click on the middle of the tab.
+inline void ClickTab(QTabBar *bar, int index)
+{
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+}
+
+// Every message a window shows while it lives, instead of a box waiting for a click.
+class TMessageCapture
+{
+public:
+    TMessageCapture()
+    {
+        FOld = TMessageDisplay::SetHandler([this](QWidget *, TMessageDisplay::TKind kind, const QString &text) {
+            FTexts << text;
+            FKinds.push_back(kind);
+        });
+    }
+    ~TMessageCapture() { TMessageDisplay::SetHandler(FOld); }
+    TMessageCapture(const TMessageCapture &) = delete;
+    TMessageCapture &operator=(const TMessageCapture &) = delete;
+
+    const QStringList &Texts() const { return FTexts; }
+    const std::vector<TMessageDisplay::TKind> &Kinds() const { return FKinds; }
+    void Clear()
+    {
+        FTexts.clear();
+        FKinds.clear();
+    }
+
+private:
+    TMessageDisplay::THandler FOld;
+    QStringList FTexts;
+    std::vector<TMessageDisplay::TKind> FKinds;
+};
+
+} // namespace mirume::test
