@@ -27,7 +27,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -38,6 +41,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -111,6 +115,26 @@ bool DefaultConfirm(QWidget *parent, TMainForm::TQuestion kind, const QString &t
            QMessageBox::Ok;
 }
 
+// The folder the file dialogs open in: the user's documents at first, then the folder of
+// the last file chosen in any of them, for the rest of the run.
+QString &LastFileFolder()
+{
+    static QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return folder;
+}
+
+// Runs a file dialog from the last folder; the chosen file, or empty when cancelled.
+QString RunFileDialog(QFileDialog &dialog)
+{
+    if (!LastFileFolder().isEmpty() && QDir(LastFileFolder()).exists())
+        dialog.setDirectory(LastFileFolder());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const QString chosen = dialog.selectedFiles().front();
+    LastFileFolder() = QFileInfo(chosen).absolutePath();
+    return chosen;
+}
+
 // The export dialog: the filter chosen names the form, and a name typed without an
 // extension gets that filter's.
 QString DefaultExportDialog(QWidget *parent)
@@ -126,9 +150,7 @@ QString DefaultExportDialog(QWidget *parent)
         dialog.setDefaultSuffix(filter == xlsx ? QStringLiteral("xlsx") : QStringLiteral("csv"));
     });
     dialog.setSizeGripEnabled(true);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().front();
+    return RunFileDialog(dialog);
 }
 
 TMainForm::TSaveAnswer DefaultSaveQuestion(QWidget *parent, const QString &text)
@@ -164,9 +186,7 @@ QString DefaultFileDialog(QWidget *parent, TMainForm::TFileDialog kind)
         dialog.setNameFilters({QStringLiteral("ミルメバックアップ (*.mlb)"), QStringLiteral("すべてのﾌｧｲﾙ (*)")});
     }
     dialog.setSizeGripEnabled(true);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().front();
+    return RunFileDialog(dialog);
 }
 
 } // namespace
@@ -367,6 +387,8 @@ void TMainForm::BuildControls()
     FTbcDays->setExpanding(false);
     FTbcDays->setUsesScrollButtons(true);
     FTbcDays->setContextMenuPolicy(Qt::CustomContextMenu);
+    FTbcDays->setAcceptDrops(true);
+    FTbcDays->installEventFilter(this);
     FCtgMenu = new TCtrlGrid(central);
     FCtgMenu->setObjectName(QStringLiteral("ctgMenu"));
     layout->addWidget(TabPanel(FTbcDays, FCtgMenu, central), 339);
@@ -793,6 +815,33 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
             FTrvCooks->setFocus(Qt::TabFocusReason);
             return true;
         }
+    }
+    // A dish dragged over a day tab opens it; dropped on a tab, it goes to the meal of the
+    // grid's current row of that day, and on "(新規)" creates the day as a drop on its grid does.
+    if (watched == FTbcDays && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
+                                event->type() == QEvent::Drop)) {
+        auto *drag = static_cast<QDropEvent *>(event);
+        TDragCookData *dish = TDragCookData::From(drag->mimeData());
+        const int tab = FTbcDays->tabAt(drag->position().toPoint());
+        if (!dish || tab < 0) {
+            drag->ignore();
+            return true;
+        }
+        if (tab != FTbcDays->currentIndex())
+            FTbcDays->setCurrentIndex(tab);
+        if (event->type() == QEvent::Drop) {
+            bool dropped = false;
+            Guard([&] {
+                CloseCellEditor();
+                dropped = FModel.Drop(dish->Drag(), std::max(FCtgMenu->Row(), 0));
+            });
+            if (!dropped) {
+                drag->ignore();
+                return true;
+            }
+        }
+        drag->acceptProposedAction();
+        return true;
     }
     // Enter on a dish adds it as ">" does; on a division it keeps opening and closing it.
     if (watched == FTrvCooks && event->type() == QEvent::KeyPress) {

@@ -266,6 +266,34 @@ private slots:
         QCOMPARE(grid->Text(0, 2), QStringLiteral("夕食"));
     }
 
+    void ADishDraggedOverTheDayTabs()
+    {
+        TMainForm &form = Open();
+        form.tbcMeals()->setCurrentIndex(1);
+        QTabBar *tabs = form.tbcDays();
+        form.ctgMenu()->SetCurrentCell(1, 0);   // breakfast
+        std::unique_ptr<QMimeData> data = TreeDrag(1, 0);
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+        const QPointF onNew = tabs->tabRect(1).center();
+        QDragEnterEvent enter(onNew.toPoint(), actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tabs, &enter);
+        QVERIFY(enter.isAccepted());
+        QCOMPARE(tabs->currentIndex(), 1);   // hovering opened the tab
+        QDropEvent drop(onNew, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tabs, &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(Captions(tabs), (QStringList{QStringLiteral("1日目"), QStringLiteral("2日目"), QStringLiteral("(新規)")}));
+        QCOMPARE(Meal(1, 1), (std::vector<std::string>{"味噌汁"}));
+        QVERIFY(Meal(0, 1).empty());
+
+        QMimeData text;
+        text.setText(QStringLiteral("味噌汁"));
+        QDragEnterEvent plain(tabs->tabRect(0).center(), actions, &text, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tabs, &plain);
+        QVERIFY2(!plain.isAccepted(), "plain text is no dish");
+        QCOMPARE(tabs->currentIndex(), 1);
+    }
+
     void DraggingTheFirstBreakfastDish_data()
     {
         QTest::addColumn<int>("dropRow");
