@@ -88,7 +88,7 @@ TInterviewModel::TInterviewModel(const TNutritionTargets &targets, const TSettin
     : FTargets(targets), FSettings(settings), FNow(std::move(now)),
       FSex(SexItems(), 0), FPregnancy(PregnancyItems(), 0), FMilk(MilkItems(), 0), FInvasion(InvasionItems(), 0),
       // The designed items; the first birthday change replaces them by what the table offers.
-      FActivityLevel({{1, "Ⅰ"}, {2, "Ⅱ"}, {3, "Ⅲ"}}, 0),
+      FActivityLevel(DesignedActivityLevels(), 0),
       FActivityFactor("1.5"), FStressFactor("1.0"), FMets("1.00")
 {
     FBirthday = DateOf(Now());
@@ -99,6 +99,12 @@ TInterviewModel::TInterviewModel(const TNutritionTargets &targets, const TSettin
         FStartupMessage = e.Message();
     }
     FBuilding = false;
+}
+
+const std::vector<TKeyItem> &TInterviewModel::DesignedActivityLevels()
+{
+    static const std::vector<TKeyItem> items = {{1, "Ⅰ"}, {2, "Ⅱ"}, {3, "Ⅲ"}};
+    return items;
 }
 
 const std::vector<TKeyItem> &TInterviewModel::SexItems()
@@ -456,8 +462,10 @@ void TInterviewModel::Reset()
     FActivityFactor.clear();
     FStressFactor.clear();
     FMets.clear();
-    RebuildActivityLevels();
-    FActivityLevel.SelectIndex(FActivityLevel.Items().empty() ? -1 : 0);
+    // The list as at start-up, not what the table offers for a birthday of today (a baby's
+    // single level): a cleared interview looks like a new one until a birthday is entered.
+    FActivityLevel.SetItems(DesignedActivityLevels());
+    FActivityLevel.SelectIndex(0);
     Recalculate();
 }
 

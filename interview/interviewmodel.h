@@ -55,6 +55,8 @@ public:
 
 public: // the fixed item lists of the combos
     static const std::vector<TKeyItem> &SexItems();         // 1 男, 2 女
+    // Ⅰ, Ⅱ, Ⅲ: the activity levels of a new or cleared interview, before a birthday is entered.
+    static const std::vector<TKeyItem> &DesignedActivityLevels();
     static const std::vector<TKeyItem> &PregnancyItems();   // 0 妊娠していない … 3 妊娠末期
     static const std::vector<TKeyItem> &MilkItems();        // 0 していない, 1 している
     static const std::vector<TKeyItem> &InvasionItems();    // 0 超低度侵襲 … 3 高度侵襲

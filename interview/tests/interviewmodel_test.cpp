@@ -380,7 +380,11 @@ TEST_F(InterviewModelTest, ResetClearsThePersonAsOneChange)
     EXPECT_EQ(m.Sex().SelectedKey(), 1);
     EXPECT_EQ(m.Pregnancy().SelectedKey(), 0);
     EXPECT_EQ(m.Invasion().SelectedKey(), 0);
-    EXPECT_TRUE(m.ActivityLevel().Items().empty()) << "a newborn has no energy row";
+    // A newborn has no energy row, but a cleared interview offers the levels of a new one.
+    const TInterviewModel fresh(FTargets, FSettings, [] { return EncodeDate(2024, 6, 18); });
+    EXPECT_EQ(m.ActivityLevel().Items(), fresh.ActivityLevel().Items());
+    EXPECT_EQ(m.ActivityLevel().Items(), TInterviewModel::DesignedActivityLevels());
+    EXPECT_EQ(m.ActivityLevel().Index(), 0);
     EXPECT_EQ(m.Page(), CalcPageTee);
     EXPECT_EQ(m.TargetText(1), "0.0");
 }
