@@ -298,4 +298,20 @@ std::string TPropertySerializer::LogToString() const
     return text + ")" + identity;
 }
 
+TPropertySerializer &WriteNewBag(TSerializer &serializer, TStreamWriter &stream)
+{
+    auto *bag = new TPropertySerializer(&serializer);
+    stream.WriteUInt32(serializer.Register(bag));
+    return *bag;
+}
+
+TPropertySerializer &ReadBag(TSerializer &serializer, TStreamReader &stream)
+{
+    const std::uint64_t offset = stream.Offset();
+    auto *bag = dynamic_cast<TPropertySerializer *>(serializer.Lookup(stream.ReadUInt32()));
+    if (bag == nullptr)
+        throw UndeserializableData(offset);
+    return *bag;
+}
+
 } // namespace mirume

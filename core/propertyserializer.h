@@ -78,4 +78,11 @@ private:
     std::unordered_map<std::string, std::size_t> FIndex;   // lower-case name → position
 };
 
+// Most stored objects write their payload as one bag of their own: a fresh bag tracked (and
+// destroyed) by the writing serialiser, its id written into stream at once; fill it after.
+TPropertySerializer &WriteNewBag(TSerializer &serializer, TStreamWriter &stream);
+// The bag whose id comes next in a payload; an id naming anything but a bag throws
+// EDeserializeException at its offset. The bag may not be loaded yet (check Loaded()).
+TPropertySerializer &ReadBag(TSerializer &serializer, TStreamReader &stream);
+
 } // namespace mirume

@@ -100,7 +100,7 @@ std::string VolumeName(int group) { return "Servs:" + std::to_string(group) + ".
 void TBalanceXInfo::WriteTo(TSerializer &serializer, TStreamWriter &stream) const
 {
     // The bag belongs to the serialiser and goes with it after the save.
-    auto *bag = new TPropertySerializer(&serializer);
+    TPropertySerializer *bag = &WriteNewBag(serializer, stream);
     for (int group = 1; group <= SvCount; ++group) {
         bag->SetInt(TargetName(group), FServings[group - 1].Target);
         bag->SetInt(VolumeName(group), FServings[group - 1].Volume);
@@ -109,15 +109,11 @@ void TBalanceXInfo::WriteTo(TSerializer &serializer, TStreamWriter &stream) cons
     bag->SetInt("Font.Color", static_cast<std::int32_t>(FFontColor));
     bag->SetInt("Font.Size", FFontSize);
     bag->SetInt("Color", static_cast<std::int32_t>(FColor));
-    stream.WriteUInt32(serializer.Register(bag));
 }
 
 bool TBalanceXInfo::ReadFrom(TSerializer &serializer, TStreamReader &stream)
 {
-    const std::uint64_t offset = stream.Offset();
-    auto *bag = dynamic_cast<TPropertySerializer *>(serializer.Lookup(stream.ReadUInt32()));
-    if (bag == nullptr)
-        throw UndeserializableData(offset);
+    TPropertySerializer *bag = &ReadBag(serializer, stream);
     if (!bag->Loaded())
         return false;   // the next pass reads the record again
     const auto intOr = [&](const std::string &name, std::int32_t fallback) {

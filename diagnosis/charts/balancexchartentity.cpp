@@ -33,11 +33,10 @@ void TBalanceXChartEntity::Draw(QPainter &painter, const QRect &rect, double) co
 void TBalanceXChartEntity::WriteTo(TSerializer &serializer, TStreamWriter &stream) const
 {
     TEMRChartEntity::WriteTo(serializer, stream);
-    auto *bag = new TPropertySerializer(&serializer);
+    TPropertySerializer *bag = &WriteNewBag(serializer, stream);
     // The state is written as an object of its own; the bag only refers to it. It is this
     // entity's member and must not be destroyed with the serialiser, so it is never tracked.
     bag->SetObject("BalanceX", const_cast<TBalanceXInfo *>(&FBalanceX));
-    stream.WriteUInt32(serializer.Register(bag));
 }
 
 bool TBalanceXChartEntity::ReadFrom(TSerializer &serializer, TStreamReader &stream)
@@ -45,9 +44,7 @@ bool TBalanceXChartEntity::ReadFrom(TSerializer &serializer, TStreamReader &stre
     if (!TEMRChartEntity::ReadFrom(serializer, stream))
         return false;
     const std::uint64_t offset = stream.Offset();
-    auto *bag = dynamic_cast<TPropertySerializer *>(serializer.Lookup(stream.ReadUInt32()));
-    if (bag == nullptr)
-        throw UndeserializableData(offset);
+    TPropertySerializer *bag = &ReadBag(serializer, stream);
     if (!bag->Loaded())
         return false;
     TSerializable *stored = bag->GetObject("BalanceX");

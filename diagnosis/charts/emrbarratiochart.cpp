@@ -168,7 +168,7 @@ void TEMRBarRatioChart::Draw(QPainter &painter, const QRect &rect, double zoom) 
 void TEMRBarRatioChart::WriteTo(TSerializer &serializer, TStreamWriter &stream) const
 {
     TEMRChartEntity::WriteTo(serializer, stream);
-    auto *bag = new TPropertySerializer(&serializer);
+    TPropertySerializer *bag = &WriteNewBag(serializer, stream);
     bag->SetString("NameTitle", FNameTitle);
     bag->SetString("ValueTitle", FValueTitle);
     bag->SetString("TargetTitle", FTargetTitle);
@@ -186,7 +186,6 @@ void TEMRBarRatioChart::WriteTo(TSerializer &serializer, TStreamWriter &stream) 
         bag->SetInt(prefix + "ColorTarget", static_cast<std::int32_t>(ColorToRef(element.ColorTarget())));
         bag->SetInt(prefix + "ColorEnd", static_cast<std::int32_t>(ColorToRef(element.ColorEnd())));
     }
-    stream.WriteUInt32(serializer.Register(bag));
 }
 
 bool TEMRBarRatioChart::ReadFrom(TSerializer &serializer, TStreamReader &stream)
@@ -194,9 +193,7 @@ bool TEMRBarRatioChart::ReadFrom(TSerializer &serializer, TStreamReader &stream)
     if (!TEMRChartEntity::ReadFrom(serializer, stream))
         return false;
     const std::uint64_t offset = stream.Offset();
-    auto *bag = dynamic_cast<TPropertySerializer *>(serializer.Lookup(stream.ReadUInt32()));
-    if (bag == nullptr)
-        throw UndeserializableData(offset);
+    TPropertySerializer *bag = &ReadBag(serializer, stream);
     if (!bag->Loaded())
         return false;
     const std::int32_t count = bag->GetInt("Elements.Count");

@@ -21,13 +21,6 @@ std::unique_ptr<TSerializable> TakeFromList(TSerializableList &list, const TSeri
     return nullptr;
 }
 
-TPropertySerializer &WriteNewBag(TSerializer &serializer, TStreamWriter &stream)
-{
-    auto *bag = new TPropertySerializer(&serializer);
-    stream.WriteUInt32(serializer.Register(bag));
-    return *bag;
-}
-
 const TPropertySerializer &ReadBagRef(TSerializer &serializer, TStreamReader &stream, const char *owner)
 {
     const std::uint64_t offset = stream.Offset();

@@ -28,8 +28,6 @@ std::unique_ptr<T> TakeOwned(TSerializableList &list, T *object)
     return std::unique_ptr<T>(taken ? static_cast<T *>(taken.release()) : nullptr);
 }
 
-// A fresh bag owned by the writing serialiser; its id is written into stream at once.
-TPropertySerializer &WriteNewBag(TSerializer &serializer, TStreamWriter &stream);
 // The bag whose id comes next in a payload. A missing id, or one that names anything but a
 // bag, is a damaged file; the bag may not be loaded yet (check Loaded()).
 const TPropertySerializer &ReadBagRef(TSerializer &serializer, TStreamReader &stream, const char *owner);
