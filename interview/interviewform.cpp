@@ -220,8 +220,9 @@ void TInterviewForm::BuildControls()
     FTEERef->SetEnabledPopupMenu(false);
     FTEERef->SetGridDTFormat({TDTFormat::dtLeft, TDTFormat::dtVMid});
     FTEERef->SetDefaultRowHeight(20);
-    // Reference only: the grid shows the factors, the user types one into the box.
-    FTEERef->setFocusPolicy(Qt::NoFocus);
+    // Reference only: the grid shows the factors, the user types one into the box. Tab reaches
+    // it so the arrow keys scroll the long stress table; Enter passes it by (below).
+    FTEERef->setFocusPolicy(Qt::StrongFocus);
     FTEERef->setMinimumHeight(6 * 21);
     QStringList referenceNames;
     for (TReferenceTable table : {TReferenceTable::ActivityFactors, TReferenceTable::StressFactors})
@@ -395,8 +396,10 @@ void TInterviewForm::BindTargetGrid()
     // The focus order sees Enter first. In the editor it belongs to the grid (above); on the
     // grid it opens the editor, except on the last row, where the list starts over and the
     // focus moves on.
-    FKeyOrder->SetOnMoveFocus([this](TEMRKeyOrder *, QWidget *source, QWidget *, TMoveFocusAction &action) {
-        if (source != nullptr && source == FTargets->InplaceEditor()) {
+    FKeyOrder->SetOnMoveFocus([this](TEMRKeyOrder *, QWidget *source, QWidget *target, TMoveFocusAction &action) {
+        if (target == FTEERef && source != FTEERef) {
+            action = TMoveFocusAction::maThrowNext;
+        } else if (source != nullptr && source == FTargets->InplaceEditor()) {
             action = TMoveFocusAction::maCancel;
         } else if (source == FTargets) {
             if (FTargets->Row() == FTargets->RowCountEx() - 1)

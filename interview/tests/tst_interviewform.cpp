@@ -390,6 +390,18 @@ void TestInterviewForm::EnteringAFactorBoxShowsItsReferenceTable()
     QCOMPARE(ref->Text(0, 4), QStringLiteral("　複合外傷(人工呼吸器使用)"));
     QCOMPARE(ref->Text(1, 17), QStringLiteral("1.5～1.8"));
 
+    // The long stress table is reached with Tab and scrolled with the arrow keys; Enter
+    // passes it by on the way to the next field.
+    QTest::keyClick(form.eedSF(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ref));
+    QCOMPARE(ref->RowCountEx(), 18);
+    for (int i = 0; i < 17; ++i)
+        QTest::keyClick(ref, Qt::Key_Down);
+    QVERIFY2(ref->TopRow() > 1, "the last rows scrolled into view");
+    form.eedSF()->setFocus();
+    QTest::keyClick(form.eedSF(), Qt::Key_Return);
+    QVERIFY(QApplication::focusWidget() != static_cast<QWidget *>(ref));
+
     form.eedAF()->setFocus();
     QCOMPARE(ref->RowCountEx(), 5);
     QCOMPARE(ref->Text(0, 4), QStringLiteral("重労作"));
