@@ -1544,9 +1544,12 @@ void TDrawGridEx::PaintText(QPainter &painter, const TCellInfo &cell, const QRec
     }
     const bool wrap = formats.Contains(TDTFormat::dtMultiLine);
     QStringList lines = text.split(QLatin1Char('\n'));
-    if (formats.Contains(TDTFormat::dtPathEllipses) && !wrap)
+    // A line wider than its cell ends in "…" after the last character that fits, so no
+    // character is ever cut in half at the cell's edge.
+    if (!wrap)
         for (QString &line : lines)
-            line = metrics.elidedText(line, Qt::ElideMiddle, area.width());
+            line = metrics.elidedText(line, formats.Contains(TDTFormat::dtPathEllipses) ? Qt::ElideMiddle : Qt::ElideRight,
+                                      area.width());
 
     if (horz == THorz::Even || horz == THorz::EvenBFSpace) {
         // Character by character: each line that fits is spread over the whole width.

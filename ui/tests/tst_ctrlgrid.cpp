@@ -98,6 +98,7 @@ private slots:
     void mergedBlockPaintsAsOneCell();
     void autoRowHeightHoldsTheWrappedText_data();
     void autoRowHeightHoldsTheWrappedText();
+    void aSingleLineTooWideForItsCellEndsInAnEllipsis();
     void errorFormListsOneRowPerLine();
 };
 
@@ -809,6 +810,32 @@ void TstCtrlGrid::autoRowHeightHoldsTheWrappedText()
                 lowestText = y;
     QVERIFY2(lowestText > (minLines - 1) * lineHeight,
              qPrintable(QStringLiteral("text down to %1, row %2").arg(lowestText).arg(rowHeight)));
+}
+
+void TstCtrlGrid::aSingleLineTooWideForItsCellEndsInAnEllipsis()
+{
+    TCtrlGrid grid;
+    grid.SetFixedRowsEx(0);
+    grid.SetFixedColsEx(0);
+    grid.SetColCountEx(2);
+    grid.SetRowCountEx(2);
+    grid.SetColWidth(0, 61);
+    grid.resize(200, 100);
+    grid.SetText(0, 0, QStringLiteral("ほうれん草のお浸しと卵焼き"));
+    grid.SetCurrentCell(1, 1);
+    QVERIFY(ShowActive(grid));
+    const QImage image = grid.viewport()->grab().toImage();
+    // The text stops at the last whole character and an ellipsis: the ink ends before the
+    // cell's last pixels instead of running into its edge, where a clipped character would be.
+    const QRect cell = grid.CellRect(0, 0);
+    int rightmostInk = -1;
+    for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+        for (int x = cell.left(); x < cell.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 160)
+                rightmostInk = std::max(rightmostInk, x);
+    QVERIFY2(rightmostInk > cell.left() + cell.width() / 2, "the text is drawn");
+    QVERIFY2(rightmostInk < cell.right() - 3, qPrintable(QStringLiteral("ink at %1, cell ends at %2")
+                                                             .arg(rightmostInk).arg(cell.right())));
 }
 
 void TstCtrlGrid::errorFormListsOneRowPerLine()
