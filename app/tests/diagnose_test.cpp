@@ -3,6 +3,7 @@
 
 // lower layers
 #include "core/fileutils.h"
+#include "testsupport/processrun.h"
 #include "testsupport/tempfolder.h"
 #include "model/datafolder.h"
 #include "model/masterfiles.h"
@@ -17,21 +18,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace mirume {
 namespace {
 
-struct TRun
-{
-    int ExitCode = -1;
-    std::string Out;
-    std::string Err;
-};
+using TRun = test::TProcessRun;
 
 class DiagnoseCommandTest : public ::testing::Test
 {
@@ -48,22 +42,7 @@ protected:
 
     TRun RunBinary(const std::vector<std::string> &args) const
     {
-        std::string command = "'" MIRUME_BINARY "'";
-        for (const std::string &a : args)
-            command += " '" + a + "'";
-        const std::string errPath = JoinPath(FFolder, "stderr.txt");
-        command += " 2>'" + errPath + "'";
-        TRun run;
-        FILE *pipe = ::popen(command.c_str(), "r");
-        if (!pipe)
-            return run;
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            run.Out.append(buffer, n);
-        const int status = ::pclose(pipe);
-        run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.Err = ReadFileBytes(errPath);
-        return run;
+        return test::RunProgram(MIRUME_BINARY, args, JoinPath(FFolder, "stderr.txt"));
     }
 
     QJsonObject RunJson(const std::vector<std::string> &args) const

@@ -5,6 +5,7 @@
 // lower layers
 #include "core/cp932.h"
 #include "core/fileutils.h"
+#include "testsupport/processrun.h"
 
 // Qt
 #include <QImage>
@@ -17,18 +18,12 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace mirume {
 namespace {
 
-struct TRun
-{
-    int ExitCode = -1;
-    std::string Out;
-    std::string Err;
-};
+using TRun = test::TProcessRun;
 
 // pdftotext places words by their positions; the comparison ignores the blanks it guesses.
 std::string WithoutBlanks(const std::string &text)
@@ -72,21 +67,7 @@ protected:
 
     TRun Run(const std::string &program, const std::vector<std::string> &args) const
     {
-        std::string command = "'" + program + "'";
-        for (const std::string &a : args)
-            command += " '" + a + "'";
-        const std::string errPath = JoinPath(FFolder, "stderr.txt");
-        command += " 2>'" + errPath + "'";
-        TRun run;
-        FILE *pipe = ::popen(command.c_str(), "r");
-        if (!pipe) return run;
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            run.Out.append(buffer, n);
-        const int status = ::pclose(pipe);
-        run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.Err = ReadFileBytes(errPath);
-        return run;
+        return test::RunProgram(program, args, JoinPath(FFolder, "stderr.txt"));
     }
 
     TRun Mirume(const std::vector<std::string> &args) const
