@@ -179,38 +179,6 @@ TCommandLine ParseCommandLine(const std::vector<std::string> &args)
     return result;
 }
 
-TDiagnoseOptions ParseDiagnoseOptions(const std::vector<std::string> &args)
-{
-    TDiagnoseOptions options;
-    const auto setDay = [&](const std::string &text) {
-        // Digits only: ParseInt's signs, blanks and hexadecimal forms are no day numbers.
-        const std::optional<int> day = TryParseInt(text);
-        if (!day || text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
-            throw Exception("--day には 0 以上の整数を指定してください (" + text + ")。");
-        options.Day = *day;
-    };
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string &a = args[i];
-        if (a == "--json") {
-            options.Json = true;
-        } else if (a == "--day") {
-            if (i + 1 >= args.size()) throw Exception("--day には日の番号を指定してください。");
-            setDay(args[++i]);
-        } else if (a.rfind("--day=", 0) == 0) {
-            setDay(a.substr(6));
-        } else if (a.size() > 1 && a[0] == '-') {
-            throw Exception("diagnose に不明なオプションがあります: " + a);
-        } else if (options.File.empty()) {
-            options.File = a;
-        } else {
-            throw Exception("保存ファイルは1つだけ指定してください: " + a);
-        }
-    }
-    if (options.File.empty())
-        throw Exception("診断する保存ファイル (.mls) を指定してください。");
-    return options;
-}
-
 std::string VersionText() { return std::string("mirume ") + MIRUME_VERSION; }
 
 void PrintUsage(std::ostream &out, const std::vector<std::string> &windowNames)

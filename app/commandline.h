@@ -55,18 +55,6 @@ const std::vector<TSubCommand> &SubCommands();
 // Never throws; a problem is in UsageError.
 TCommandLine ParseCommandLine(const std::vector<std::string> &args);
 
-// mirume diagnose FILE.mls [--day N] [--json]
-struct TDiagnoseOptions
-{
-    std::string File;
-    int Day = 0;          // 0: the average day over all days; k: day k
-    bool Json = false;
-};
-
-// The arguments after "diagnose". A missing or second file, an unknown option, or a day that
-// is not a whole number from 0 throws Exception with a Japanese message.
-TDiagnoseOptions ParseDiagnoseOptions(const std::vector<std::string> &args);
-
 // "mirume 0.1.0"
 std::string VersionText();
 

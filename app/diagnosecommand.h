@@ -5,10 +5,21 @@
 // std
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace mirume {
 
-struct TDiagnoseOptions;
+// mirume diagnose FILE.mls [--day N] [--json]
+struct TDiagnoseOptions
+{
+    std::string File;
+    int Day = 0;          // 0: the average day over all days; k: day k
+    bool Json = false;
+};
+
+// The arguments after "diagnose". A missing or second file, an unknown option, or a day that
+// is not a whole number from 0 throws Exception with a Japanese message.
+TDiagnoseOptions ParseDiagnoseOptions(const std::vector<std::string> &args);
 
 // Prepares the data folder as start-up does (the command line's folder, or the default one),
 // reads its settings and SV target master and the nutrient-target table of the resource

@@ -3,7 +3,7 @@
 #include "app/mainmodel.h"
 
 // lower layers
-#include "diagnosis/kanafold.h"
+#include "core/kanafold.h"
 #include "model/cookbean.h"
 
 // std

@@ -7,7 +7,7 @@
 // lower layers
 #include "core/changenotifier.h"
 #include "core/idsetlist.h"
-#include "app/workfile/workfile.h"
+#include "record/workfile.h"
 #include "interview/interviewmodel.h"
 #include "interview/metsmodel.h"
 #include "interview/nutritiontargets.h"

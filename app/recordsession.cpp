@@ -1,7 +1,7 @@
 // own
 #include "app/recordsession.h"
 #include "app/resourcedir.h"
-#include "app/workfile/workfile.h"
+#include "record/workfile.h"
 
 // lower layers
 #include "core/exceptions.h"

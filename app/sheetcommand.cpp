@@ -12,7 +12,7 @@
 #include "diagnosis/resultmodel.h"
 #include "report/layout/jpegcodec.h"
 #include "report/output/pagepainter.h"
-#include "report/sheet/resultsheetday.h"
+#include "sheet/resultsheetday.h"
 
 // Qt
 #include <QBuffer>

@@ -8,7 +8,7 @@
 #include "diagnosis/resultmodel.h"
 #include "model/settings.h"
 #include "report/preview/pxspreviewform.h"
-#include "report/sheet/resultsheetday.h"
+#include "sheet/resultsheetday.h"
 
 namespace mirume {
 

@@ -20,7 +20,7 @@
 #include "diagnosis/forms/resultdayform.h"
 #include "diagnosis/forms/resultsettingform.h"
 #include "report/preview/pxspreviewform.h"
-#include "report/sheet/resultsheetday.h"
+#include "sheet/resultsheetday.h"
 #include "diagnosis/forms/searchcommentform.h"
 #include "interview/interviewform.h"
 #include "interview/interviewmetsform.h"

@@ -2,7 +2,7 @@
 // 22,000 keys. The profile file must stay fast when a save file is this long.
 
 // lower layers
-#include "app/workfile/workfile.h"
+#include "record/workfile.h"
 #include "core/fileutils.h"
 #include "interview/interviewmodel.h"
 #include "interview/metsmodel.h"

@@ -1,6 +1,6 @@
 // own
 #include "diagnosis/commentsearch.h"
-#include "diagnosis/kanafold.h"
+#include "core/kanafold.h"
 
 // lower layers
 #include "core/exceptions.h"

@@ -7,7 +7,7 @@
 #include "core/fileutils.h"
 #include "core/numberformat.h"
 #include "model/dietcodes.h"
-#include "report/expr/evaluator.h"
+#include "expr/evaluator.h"
 
 // std
 #include <array>

@@ -12,7 +12,7 @@
 #include "interview/metsmodel.h"
 #include "model/menumodel.h"
 #include "model/settings.h"
-#include "report/expr/evaluator.h"
+#include "expr/evaluator.h"
 
 // std
 #include <cmath>

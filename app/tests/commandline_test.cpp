@@ -1,5 +1,6 @@
 // own
 #include "app/commandline.h"
+#include "app/diagnosecommand.h"
 #include "app/version.h"
 #include "core/exceptions.h"
 

@@ -20,7 +20,7 @@
 #include "masters/mstcookform.h"
 #include "masters/mstsettingform.h"
 #include "model/commentmaster.h"
-#include "report/sheet/resultsheetcontent.h"
+#include "sheet/resultsheetcontent.h"
 #include "model/settings.h"
 #include "testsupport/widgetinput.h"
 #include "ui/controls/emrdbllinebutton.h"

@@ -16,7 +16,7 @@
 #include "report/output/pxscustomsection.h"
 #include "report/output/pxsprintpage.h"
 #include "report/preview/pxspreviewform.h"
-#include "report/sheet/resultsheetday.h"
+#include "sheet/resultsheetday.h"
 #include "ui/controls/emrdbllinebutton.h"
 #include "ui/controls/emrescfuncbuttons.h"
 #include "ui/controls/messagedisplay.h"

@@ -5,7 +5,7 @@
 // lower layers
 #include "core/exceptions.h"
 #include "diagnosis/commentsearch.h"
-#include "diagnosis/kanafold.h"
+#include "core/kanafold.h"
 #include "diagnosis/manualsv.h"
 #include "diagnosis/resultmodel.h"
 #include "model/cookbean.h"

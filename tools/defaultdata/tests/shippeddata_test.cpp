@@ -10,7 +10,7 @@
 #include "core/inifile.h"
 #include "core/numberformat.h"
 #include "model/masterfiles.h"
-#include "report/expr/evaluator.h"
+#include "expr/evaluator.h"
 #include "tools/commentgen/commentsource.h"
 
 // std

@@ -1,0 +1,598 @@
+// own
+#include "expr/evaluator.h"
+#include "expr/lexer.h"
+
+// lower layers
+#include "core/cp932.h"
+#include "core/exceptions.h"
+
+// std
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <random>
+
+namespace mirume {
+
+namespace {
+
+enum class TFunction {
+    ValToStr, StrToVal, Sqrt, Sqr, Round, Trunc, Abs, Rnd, Exp, Frac, Ln, Log, Pi,
+    Sin, Cos, Tan, Length, Copy, Items, Slice, New,
+};
+
+struct TFunctionName
+{
+    const char *Name;
+    TFunction Function;
+};
+
+// Tested in this order, so a longer name that shares a prefix must come first ("SQRT", "SQR").
+constexpr TFunctionName Functions[] = {
+    {"VALTOSTR", TFunction::ValToStr}, {"STRTOVAL", TFunction::StrToVal}, {"SQRT", TFunction::Sqrt},
+    {"SQR", TFunction::Sqr},           {"ROUND", TFunction::Round},       {"TRUNC", TFunction::Trunc},
+    {"ABS", TFunction::Abs},           {"RND", TFunction::Rnd},           {"EXP", TFunction::Exp},
+    {"FRAC", TFunction::Frac},         {"LN", TFunction::Ln},             {"LOG", TFunction::Log},
+    {"PI", TFunction::Pi},             {"SIN", TFunction::Sin},           {"COS", TFunction::Cos},
+    {"TAN", TFunction::Tan},           {"LENGTH", TFunction::Length},     {"COPY", TFunction::Copy},
+    {"ITEMS", TFunction::Items},       {"SLICE", TFunction::Slice},       {"NEW", TFunction::New},
+};
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool StartsWithIgnoringCase(const std::string &text, std::string_view prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (Upper(text[i]) != prefix[i])
+            return false;
+    return true;
+}
+
+bool EqualsIgnoringCase(const std::string &text, std::string_view word)
+{
+    return text.size() == word.size() && StartsWithIgnoringCase(text, word);
+}
+
+bool IsNumber(const TDynVariable &v)
+{
+    return v.DataType() == TDynDataType::Integer || v.DataType() == TDynDataType::Real;
+}
+bool IsInteger(const TDynVariable &v) { return v.DataType() == TDynDataType::Integer; }
+int IntOf(const TDynVariable &v) { return static_cast<const TDynVarInteger &>(v).Value(); }
+double RealOf(const TDynVariable &v) { return static_cast<const TDynVarNumeric &>(v).AsDouble(); }
+const std::string &StringOf(const TDynVariable &v) { return static_cast<const TDynVarString &>(v).Value(); }
+bool BoolOf(const TDynVariable &v) { return static_cast<const TDynVarBoolean &>(v).Value(); }
+TDynVarParameter &ListOf(TDynVariable &v) { return static_cast<TDynVarParameter &>(v); }
+
+std::unique_ptr<TDynVariable> MakeInteger(int value)
+{
+    auto v = std::make_unique<TDynVarInteger>();
+    v->SetValue(value);
+    return v;
+}
+
+// A real result must be a number: the platform stops at an invalid operation or an overflow
+// instead of carrying NaN or infinity on.
+std::unique_ptr<TDynVariable> MakeReal(double value)
+{
+    if (std::isnan(value))
+        throw EMathError::InvalidOp();
+    if (std::isinf(value))
+        throw EMathError::Overflow();
+    auto v = std::make_unique<TDynVarReal>();
+    v->SetValue(value);
+    return v;
+}
+
+std::unique_ptr<TDynVariable> MakeString(const std::string &value)
+{
+    auto v = std::make_unique<TDynVarString>();
+    v->SetValue(value);
+    return v;
+}
+
+std::unique_ptr<TDynVariable> MakeBoolean(bool value)
+{
+    auto v = std::make_unique<TDynVarBoolean>();
+    v->SetValue(value);
+    return v;
+}
+
+// 32-bit arithmetic wraps, as the integers it stands for did.
+int Wrap(std::int64_t value) { return static_cast<int>(static_cast<std::uint32_t>(value)); }
+
+// Ordering of strings is that of their CP932 bytes, unsigned.
+int CompareCp932(const std::string &a, const std::string &b)
+{
+    const std::string x = ToCp932(a);
+    const std::string y = ToCp932(b);
+    const std::size_t n = std::min(x.size(), y.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto cx = static_cast<unsigned char>(x[i]);
+        const auto cy = static_cast<unsigned char>(y[i]);
+        if (cx != cy)
+            return cx < cy ? -1 : 1;
+    }
+    return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
+}
+
+// The characters of s that lie wholly in the 0-based CP932 byte range [from, from + count):
+// a range edge inside a double-byte character leaves that character out, so no cut ever
+// splits one.
+std::string CopyCp932(const std::string &s, std::int64_t from, std::int64_t count)
+{
+    const std::string bytes = ToCp932(s);
+    const std::int64_t end = from + count;
+    std::string out;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        const std::size_t length =
+            IsCp932LeadByte(static_cast<unsigned char>(bytes[pos])) && pos + 1 < bytes.size() ? 2 : 1;
+        const auto first = static_cast<std::int64_t>(pos);
+        if (first >= from && first + static_cast<std::int64_t>(length) <= end)
+            out.append(bytes, pos, length);
+        if (first >= end)
+            break;
+        pos += length;
+    }
+    return FromCp932(out);
+}
+
+std::mt19937 &RandomGenerator()
+{
+    thread_local std::mt19937 generator{std::random_device{}()};
+    return generator;
+}
+
+class TEvaluator
+{
+public:
+    explicit TEvaluator(TLevelCalcPrm &prm) : FPrm(prm) {}
+
+    std::unique_ptr<TDynVariable> Level(const std::string &text);
+
+private:
+    // Restores the depth when a level is left, also by an exception.
+    struct TDepthGuard
+    {
+        int &Depth;
+        int Saved;
+        explicit TDepthGuard(int &depth) : Depth(depth), Saved(depth) {}
+        ~TDepthGuard() { Depth = Saved; }
+    };
+
+    std::unique_ptr<TDynVariable> SingleOperand(const std::string &text);
+    std::unique_ptr<TDynVariable> CommaList(const TExprTokens &tokens);
+    std::unique_ptr<TDynVariable> Operators(const std::string &text, TExprTokens &tokens);
+    std::unique_ptr<TDynVariable> OperandValue(const TDynVariable &operand, const std::string &levelText);
+    std::unique_ptr<TDynVariable> Apply(const std::string &text, TExprSeparator op, const TDynVariable &left,
+                                        const TDynVariable &right);
+    std::unique_ptr<TDynVariable> Call(const std::string &text, TFunction function, const std::string &argument);
+    std::unique_ptr<TDynVariable> ListFunction(const std::string &text, TFunction function, TDynVariable &arg);
+    void ChargeItems(const std::string &text, std::int64_t count);
+
+    TLevelCalcPrm &FPrm;
+    int FDepth = 0;
+    std::int64_t FItemsLeft = MaxListItems;
+};
+
+// Step 7: a value is read back from its text form.
+std::unique_ptr<TDynVariable> ReadLiteral(const std::string &text)
+{
+    std::unique_ptr<TDynVariable> value;
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+        value = std::make_unique<TDynVarString>();
+    else if (EqualsIgnoringCase(text, "TRUE") || EqualsIgnoringCase(text, "FALSE"))
+        value = std::make_unique<TDynVarBoolean>();
+    else if (text.find_first_of(".eE") != std::string::npos)
+        value = std::make_unique<TDynVarReal>();
+    else
+        value = std::make_unique<TDynVarInteger>();
+    value->SetAsString(text);
+    return value;
+}
+
+std::unique_ptr<TDynVariable> TEvaluator::Level(const std::string &rawText)
+{
+    if (rawText.empty())
+        return nullptr;
+    TDepthGuard guard(FDepth);
+    std::string text = TrimExpr(rawText);
+    if (++FDepth > MaxNestingDepth)
+        throw NestingTooDeep(text, MaxNestingDepth);
+    text = UnwrapParentheses(std::move(text), FDepth, MaxNestingDepth);
+    TExprTokens tokens = Tokenise(text);
+    if (tokens.Separators.empty())
+        return SingleOperand(text);
+    if (std::find(tokens.Separators.begin(), tokens.Separators.end(), TExprSeparator::Comma) !=
+        tokens.Separators.end())
+        return CommaList(tokens);
+    return Operators(text, tokens);
+}
+
+std::unique_ptr<TDynVariable> TEvaluator::SingleOperand(const std::string &text)
+{
+    std::unique_ptr<TDynVariable> value;
+    if (text.front() == '$') {
+        const std::string name = text.substr(1);
+        for (const TDynVariableField *scope : FPrm.Scopes) {
+            if (!scope)
+                continue;
+            if (const TDynVariable *variable = scope->Find(name)) {
+                value = variable->Clone();
+                break;
+            }
+        }
+        if (!value)
+            throw EDynVarNotFoundException("変数[" + name + "]は見つかりません。");
+    } else if (text.front() == '#') {
+        if (!FPrm.OnUserFunction)
+            throw EDynVarNotFoundException("ユーザー定義関数[" + text + "]が見つかりません。");
+        value = FPrm.OnUserFunction(text, FPrm);
+        if (!value)
+            throw EDynVariableException("ユーザー定義関数[" + text + "]が値を返しませんでした。");
+    } else {
+        for (const TFunctionName &f : Functions) {
+            const std::string_view name(f.Name);
+            if (StartsWithIgnoringCase(text, name)) {
+                value = Call(text, f.Function, text.substr(name.size()));
+                break;
+            }
+        }
+        if (!value)
+            return ReadLiteral(text);
+    }
+    if (value->DataType() == TDynDataType::Parameter) {
+        value->SetOwner(nullptr);
+        value->SetName(std::string());
+        return value;
+    }
+    return ReadLiteral(value->AsString());
+}
+
+std::unique_ptr<TDynVariable> TEvaluator::CommaList(const TExprTokens &tokens)
+{
+    auto list = std::make_unique<TDynVarParameter>();
+    std::string segment = tokens.Operands[0];
+    for (std::size_t i = 0; i <= tokens.Separators.size(); ++i) {
+        if (i == tokens.Separators.size() || tokens.Separators[i] == TExprSeparator::Comma) {
+            ChargeItems(segment, 1);
+            list->Add(Level(segment));
+            if (i == tokens.Separators.size())
+                break;
+            segment = tokens.Operands[i + 1];
+        } else {
+            segment += SeparatorText(tokens.Separators[i]);
+            segment += tokens.Operands[i + 1];
+        }
+    }
+    return list;
+}
+
+std::unique_ptr<TDynVariable> TEvaluator::Operators(const std::string &text, TExprTokens &tokens)
+{
+    std::vector<std::unique_ptr<TDynVariable>> values;
+    values.reserve(tokens.Operands.size());
+    for (std::string &operand : tokens.Operands) {
+        auto v = std::make_unique<TDynVarExpression>();
+        v->SetValue(operand);
+        values.push_back(std::move(v));
+    }
+    std::vector<TExprSeparator> separators = std::move(tokens.Separators);
+
+    using S = TExprSeparator;
+    const std::vector<std::vector<S>> passes = {
+        {S::Multiply, S::Divide, S::Modulo},
+        {S::Add, S::Subtract},
+        {S::ShiftLeft, S::ShiftRight},
+        {S::Equal, S::NotEqual, S::Greater, S::Less, S::GreaterEqual, S::LessEqual},
+        {S::And, S::Or},
+    };
+    for (const std::vector<S> &pass : passes) {
+        // Left to right: a result stays in place as the left operand of the next operator.
+        std::vector<std::unique_ptr<TDynVariable>> nextValues;
+        std::vector<S> nextSeparators;
+        nextValues.push_back(std::move(values[0]));
+        for (std::size_t i = 0; i < separators.size(); ++i) {
+            if (std::find(pass.begin(), pass.end(), separators[i]) != pass.end()) {
+                const std::unique_ptr<TDynVariable> left = OperandValue(*nextValues.back(), text);
+                const std::unique_ptr<TDynVariable> right = OperandValue(*values[i + 1], text);
+                nextValues.back() = Apply(text, separators[i], *left, *right);
+            } else {
+                nextSeparators.push_back(separators[i]);
+                nextValues.push_back(std::move(values[i + 1]));
+            }
+        }
+        values = std::move(nextValues);
+        separators = std::move(nextSeparators);
+    }
+    return ReadLiteral(values[0]->AsString());
+}
+
+std::unique_ptr<TDynVariable> TEvaluator::OperandValue(const TDynVariable &operand, const std::string &levelText)
+{
+    // A string without quotes inside reads back from its text form as itself; taking it as it
+    // is keeps long concatenations linear.
+    if (operand.DataType() == TDynDataType::String && StringOf(operand).find('"') == std::string::npos)
+        return MakeString(StringOf(operand));
+    std::unique_ptr<TDynVariable> value = Level(operand.AsString());
+    if (!value)
+        throw FormulaError(levelText, TFormulaError::EmptyOperand);
+    return value;
+}
+
+std::unique_ptr<TDynVariable> TEvaluator::Apply(const std::string &text, TExprSeparator op, const TDynVariable &left,
+                                                const TDynVariable &right)
+{
+    using S = TExprSeparator;
+    const bool numbers = IsNumber(left) && IsNumber(right);
+    const bool integers = IsInteger(left) && IsInteger(right);
+    const TDynDataType type = left.DataType();
+    const bool sameType = type == right.DataType();
+    switch (op) {
+    case S::Multiply:
+        if (!numbers)
+            throw FormulaError(text, TFormulaError::TypeMismatch);
+        if (integers)
+            return MakeInteger(Wrap(static_cast<std::int64_t>(IntOf(left)) * IntOf(right)));
+        return MakeReal(RealOf(left) * RealOf(right));
+    case S::Divide:
+        if (!numbers)
+            throw FormulaError(text, TFormulaError::TypeMismatch);
+        if (RealOf(right) == 0.0)
+            throw RealOf(left) == 0.0 ? EMathError::InvalidOp() : EMathError::ZeroDivide();
+        return MakeReal(RealOf(left) / RealOf(right));
+    case S::Modulo:
+        if (!integers)
+            throw FormulaError(text, TFormulaError::TypeMismatch);
+        if (IntOf(right) == 0)
+            throw EMathError::ZeroDivide();
+        // INT_MIN % -1 overflows in hardware; its remainder is 0.
+        return MakeInteger(IntOf(right) == -1 ? 0 : IntOf(left) % IntOf(right));
+    case S::Add:
+    case S::Subtract:
+        if (op == S::Add && sameType && type == TDynDataType::String)
+            return MakeString(StringOf(left) + StringOf(right));
+        if (integers) {
+            const std::int64_t a = IntOf(left), b = IntOf(right);
+            return MakeInteger(Wrap(op == S::Add ? a + b : a - b));
+        }
+        if (numbers)
+            return MakeReal(op == S::Add ? RealOf(left) + RealOf(right) : RealOf(left) - RealOf(right));
+        throw FormulaError(text, TFormulaError::TypeMismatch);
+    case S::ShiftLeft:
+    case S::ShiftRight: {
+        if (!integers)
+            throw FormulaError(text, TFormulaError::TypeMismatch);
+        const auto a = static_cast<std::uint32_t>(IntOf(left));
+        const unsigned shift = static_cast<std::uint32_t>(IntOf(right)) & 31u;
+        return MakeInteger(static_cast<int>(op == S::ShiftLeft ? a << shift : a >> shift));
+    }
+    case S::Equal:
+    case S::NotEqual:
+    case S::Less:
+    case S::Greater:
+    case S::LessEqual:
+    case S::GreaterEqual: {
+        int order = 0;
+        if (numbers) {
+            const double a = RealOf(left), b = RealOf(right);
+            order = a < b ? -1 : (a > b ? 1 : 0);
+        } else {
+            if (!sameType)
+                throw FormulaError(text, TFormulaError::TypeMismatch);
+            const bool equality = op == S::Equal || op == S::NotEqual;
+            if (type == TDynDataType::String)
+                order = equality ? (StringOf(left) == StringOf(right) ? 0 : 1)
+                                 : CompareCp932(StringOf(left), StringOf(right));
+            else if (equality && type == TDynDataType::Boolean)
+                order = BoolOf(left) == BoolOf(right) ? 0 : 1;
+            else
+                throw FormulaError(text, TFormulaError::TypeNotAllowed);
+        }
+        switch (op) {
+        case S::Equal: return MakeBoolean(order == 0);
+        case S::NotEqual: return MakeBoolean(order != 0);
+        case S::Less: return MakeBoolean(order < 0);
+        case S::Greater: return MakeBoolean(order > 0);
+        case S::LessEqual: return MakeBoolean(order <= 0);
+        default: return MakeBoolean(order >= 0);
+        }
+    }
+    case S::And:
+    case S::Or:
+        if (integers)
+            return MakeInteger(op == S::And ? (IntOf(left) & IntOf(right)) : (IntOf(left) | IntOf(right)));
+        if (!sameType)
+            throw FormulaError(text, TFormulaError::TypeMismatch);
+        if (type != TDynDataType::Boolean)
+            throw FormulaError(text, TFormulaError::TypeNotAllowed);
+        return MakeBoolean(op == S::And ? (BoolOf(left) && BoolOf(right)) : (BoolOf(left) || BoolOf(right)));
+    case S::Comma: break;
+    }
+    throw FormulaError(text, TFormulaError::TypeNotAllowed);
+}
+
+void TEvaluator::ChargeItems(const std::string &text, std::int64_t count)
+{
+    if (count > FItemsLeft)
+        throw EDynVariableException(text + " リストの要素数が多すぎます（1回の評価で" + std::to_string(MaxListItems) +
+                                    "個まで）。");
+    FItemsLeft -= count;
+}
+
+std::unique_ptr<TDynVariable> TEvaluator::Call(const std::string &text, TFunction function,
+                                               const std::string &argument)
+{
+    if (function == TFunction::Pi)
+        return MakeReal(3.141592653589793);
+    std::unique_ptr<TDynVariable> arg = Level(argument);
+    // A name with nothing after it has no argument to work on.
+    if (!arg)
+        throw FormulaError(text, TFormulaError::BadParameters);
+
+    switch (function) {
+    case TFunction::Length:
+        if (arg->DataType() == TDynDataType::String)
+            return MakeInteger(static_cast<int>(std::min<std::size_t>(Cp932Length(arg->AsString()), INT_MAX)));
+        if (arg->DataType() == TDynDataType::Parameter)
+            return MakeInteger(ListOf(*arg).Count());
+        throw FormulaError(text, TFormulaError::TypeNotAllowed);
+    case TFunction::StrToVal: {
+        if (arg->DataType() != TDynDataType::String)
+            throw FormulaError(text, TFormulaError::TypeNotAllowed);
+        auto v = std::make_unique<TDynVarReal>();
+        v->SetAsString(StringOf(*arg));
+        return v;
+    }
+    case TFunction::Copy:
+    case TFunction::Items:
+    case TFunction::Slice:
+    case TFunction::New: return ListFunction(text, function, *arg);
+    default: break;
+    }
+
+    if (function == TFunction::Rnd) {
+        if (!IsInteger(*arg))
+            throw FormulaError(text, TFormulaError::TypeNotAllowed);
+        const int n = IntOf(*arg);
+        if (n < 0)
+            throw FormulaError(text, TFormulaError::BadParameters);
+        if (n == 0)
+            return MakeInteger(0);
+        return MakeInteger(std::uniform_int_distribution<int>(0, n - 1)(RandomGenerator()));
+    }
+
+    // The rest take one number.
+    if (!IsNumber(*arg))
+        throw FormulaError(text, TFormulaError::TypeNotAllowed);
+    const double x = RealOf(*arg);
+    switch (function) {
+    case TFunction::ValToStr: return MakeString(arg->AsString());
+    case TFunction::Sqrt:
+        if (x < 0)
+            throw EMathError::InvalidOp();
+        return MakeReal(std::sqrt(x));
+    case TFunction::Sqr: return MakeReal(x * x);
+    case TFunction::Round:
+    case TFunction::Trunc: {
+        if (IsInteger(*arg))
+            return MakeInteger(IntOf(*arg));
+        const double r = function == TFunction::Round ? std::nearbyint(x) : std::trunc(x);
+        // An Integer holds 32 bits; a larger result is an overflow, not a silently cut value.
+        if (r < static_cast<double>(INT_MIN) || r > static_cast<double>(INT_MAX))
+            throw EMathError::Overflow();
+        return MakeInteger(static_cast<int>(r));
+    }
+    case TFunction::Abs:
+        if (IsInteger(*arg))
+            return MakeInteger(Wrap(std::abs(static_cast<std::int64_t>(IntOf(*arg)))));
+        return MakeReal(std::fabs(x));
+    case TFunction::Exp: return MakeReal(std::exp(x));
+    case TFunction::Frac: return MakeReal(x - std::trunc(x));
+    case TFunction::Ln:
+    case TFunction::Log:
+        if (x < 0)
+            throw EMathError::InvalidOp();
+        if (x == 0)
+            throw EMathError::ZeroDivide();
+        return MakeReal(function == TFunction::Ln ? std::log(x) : std::log10(x));
+    case TFunction::Sin: return MakeReal(std::sin(x));
+    case TFunction::Cos: return MakeReal(std::cos(x));
+    case TFunction::Tan: return MakeReal(std::tan(x));
+    default: break;
+    }
+    throw FormulaError(text, TFormulaError::TypeNotAllowed);
+}
+
+std::unique_ptr<TDynVariable> TEvaluator::ListFunction(const std::string &text, TFunction function, TDynVariable &arg)
+{
+    const auto bad = [&text] { return FormulaError(text, TFormulaError::BadParameters); };
+    if (function == TFunction::New) {
+        if (!IsInteger(arg) || IntOf(arg) < 0)
+            throw bad();
+        ChargeItems(text, IntOf(arg));
+        auto list = std::make_unique<TDynVarParameter>();
+        for (int k = 0; k < IntOf(arg); ++k)
+            list->Add(MakeInteger(0));
+        return list;
+    }
+    if (arg.DataType() != TDynDataType::Parameter)
+        throw function == TFunction::Copy ? FormulaError(text, TFormulaError::TypeNotAllowed) : bad();
+    TDynVarParameter &args = ListOf(arg);
+
+    if (function == TFunction::Copy) {
+        if (args.Count() != 3 || args.Item(0).DataType() != TDynDataType::String || !IsInteger(args.Item(1)) ||
+            !IsInteger(args.Item(2)))
+            throw bad();
+        const std::int64_t from = std::max(IntOf(args.Item(1)), 1) - 1;
+        const std::int64_t count = std::max(IntOf(args.Item(2)), 0);
+        return MakeString(CopyCp932(StringOf(args.Item(0)), from, count));
+    }
+
+    if (args.Count() < 2 || !IsInteger(args.Item(1)))
+        throw bad();
+    const int n = IntOf(args.Item(1));
+    // The argument list is a temporary of this call, so its items are moved out, not copied.
+    std::unique_ptr<TDynVariable> first = args.Extract(0);
+    const bool isList = first->DataType() == TDynDataType::Parameter;
+    if (function == TFunction::Items) {
+        if (!isList) {
+            if (n != 0)
+                throw bad();
+            return first;
+        }
+        TDynVarParameter &source = ListOf(*first);
+        if (n < 0 || n >= source.Count())
+            throw bad();
+        return source.Extract(n);
+    }
+
+    // SLICE
+    if (n < 0)
+        throw bad();
+    ChargeItems(text, n);
+    // Taken from the back, where removing an item moves no other.
+    std::vector<std::unique_ptr<TDynVariable>> kept;
+    if (isList) {
+        TDynVarParameter &source = ListOf(*first);
+        while (source.Count() > n)
+            source.Extract(source.Count() - 1);
+        while (source.Count() > 0)
+            kept.push_back(source.Extract(source.Count() - 1));
+        std::reverse(kept.begin(), kept.end());
+    } else if (n > 0) {
+        kept.push_back(std::move(first));
+    }
+    auto list = std::make_unique<TDynVarParameter>();
+    for (int k = 0; k < n; ++k)
+        list->Add(k < static_cast<int>(kept.size()) ? std::move(kept[static_cast<std::size_t>(k)]) : MakeInteger(0));
+    return list;
+}
+
+} // namespace
+
+std::unique_ptr<TDynVariable> Evaluate(const std::string &text, const TDynVariableField *field)
+{
+    TLevelCalcPrm prm;
+    prm.Scopes.push_back(field);
+    return Evaluate(text, prm);
+}
+
+std::unique_ptr<TDynVariable> Evaluate(const std::string &text, const std::vector<const TDynVariableField *> &fields)
+{
+    TLevelCalcPrm prm;
+    prm.Scopes = fields;
+    return Evaluate(text, prm);
+}
+
+std::unique_ptr<TDynVariable> Evaluate(const std::string &text, TLevelCalcPrm &prm)
+{
+    TEvaluator evaluator(prm);
+    return evaluator.Level(text);
+}
+
+} // namespace mirume

@@ -1,0 +1,500 @@
+// own
+#include "record/workfile.h"
+
+// lower layers
+#include "core/base64.h"
+#include "core/cp932.h"
+#include "core/datenum.h"
+#include "core/exceptions.h"
+#include "core/fileutils.h"
+#include "core/idstringlist.h"
+#include "core/inifile.h"
+#include "core/numberformat.h"
+#include "interview/interviewmodel.h"
+#include "interview/metsmodel.h"
+#include "model/menumodel.h"
+#include "model/servcookbean.h"
+#include "model/settings.h"
+
+// std
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace mirume {
+
+namespace {
+
+constexpr const char *InterviewSection = "Interview";
+constexpr const char *METsSection = "InterviewMETs";
+constexpr const char *MenuSection = "MainForm";
+constexpr const char *AdviceSection = "ResultForm";
+constexpr const char *AdviceKey = "Advice";
+
+// A meal of a real menu has a handful of dishes; a hundred is far beyond it and keeps a file
+// of the longest menu within memory.
+constexpr int MaxDishesPerMeal = 100;
+
+std::string Num(int value) { return std::to_string(value); }
+
+std::string MealPrefix(std::optional<int> day, int meal)
+{
+    return (day ? "Days" + Num(*day) + "." : std::string()) + "Menu" + Num(meal);
+}
+
+std::string DishPrefix(const std::string &mealPrefix, int dish) { return mealPrefix + ".Cook" + Num(dish); }
+
+std::string AdviceKeyOf(int id) { return id == 0 ? std::string(AdviceKey) : AdviceKey + Num(id); }
+
+// "Advice" is id 0, "Advice" followed by a decimal number is that id; other keys carry none.
+std::optional<int> AdviceIdOf(const std::string &key)
+{
+    const std::string prefix = AdviceKey;
+    if (key.size() < prefix.size())
+        return std::nullopt;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(key[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+            return std::nullopt;
+    const std::string digits = key.substr(prefix.size());
+    if (digits.empty())
+        return 0;
+    std::size_t start = digits[0] == '-' ? 1 : 0;
+    if (start == digits.size() || digits.size() - start > 9)
+        return std::nullopt;
+    for (std::size_t i = start; i < digits.size(); ++i)
+        if (digits[i] < '0' || digits[i] > '9')
+            return std::nullopt;
+    return std::stoi(digits);
+}
+
+// Bytes that are not CP932 (a cut Base64 text, a foreign file) become "?", so a damaged
+// advice still loads and can be saved again.
+std::string AdviceText(std::string_view bytes)
+{
+    try {
+        return FromCp932(bytes);
+    } catch (const EEncodingError &) {
+    }
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t width = IsCp932LeadByte(static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size() ? 2 : 1;
+        try {
+            text += FromCp932(bytes.substr(i, width));
+            i += width;
+        } catch (const EEncodingError &) {
+            text += '?';
+            ++i;
+        }
+    }
+    return text;
+}
+
+// Everything the file says, read before any model changes.
+struct TInterviewValues
+{
+    std::string Name;
+    double Birthday = 0;
+    int Gender = 0;
+    std::string Height, Weight, NormalWeight, Circum;
+    int Pregnant = 0, Milk = 0, Invasion = 0;
+    std::optional<int> Page;
+    int ActivityLevel = 0;
+    std::string ActivityFactor, StressFactor, Mets;
+    std::array<std::optional<std::string>, NutritionCount> Targets;
+};
+
+struct TWorkFileContent
+{
+    TInterviewValues Interview;
+    std::vector<TMETsRow> METsRows;
+    TMenuDays Days;
+    std::vector<std::pair<int, std::string>> Advices;   // in file order
+};
+
+class TWorkFileReader
+{
+public:
+    TWorkFileReader(const TIniFile &ini, const TSettings &settings) : FIni(ini), FSettings(settings) {}
+
+    TWorkFileContent Read()
+    {
+        TWorkFileContent content;
+        ReadInterview(content.Interview);
+        ReadMETs(content.METsRows);
+        ReadMenu(content.Days);
+        ReadAdvices(content.Advices);
+        return content;
+    }
+
+private:
+    std::string Text(const char *section, const std::string &key) const { return FIni.ReadString(section, key, ""); }
+    int Integer(const char *section, const std::string &key, int fallback) const
+    {
+        return FIni.ReadInteger(section, key, fallback);
+    }
+    Currency Decimal(const std::string &key, Currency fallback) const
+    {
+        return TryParseCurrency(FIni.ReadString(MenuSection, key, "")).value_or(fallback);
+    }
+
+    // Counts are bounded by what a menu may hold, not by the keys present: a day or dish the
+    // file has no keys for reads with its defaults, so a hand-written file with only counts
+    // still opens, and a damaged number cannot make the load allocate without end.
+    void CheckCount(const char *section, const std::string &key, long long count, long long limit,
+                    const char *unit) const
+    {
+        if (count > limit)
+            throw Exception("保存ファイル " + FIni.FileName() + " の [" + section + "] " + key + " の" + unit + " " +
+                            std::to_string(count) + " は上限の " + std::to_string(limit) + " を超えているため、読み込めません。");
+    }
+
+    void ReadInterview(TInterviewValues &v) const
+    {
+        v.Name = Text(InterviewSection, "Name");
+        v.Birthday = Today();
+        if (const auto date = FIni.Find(InterviewSection, "BirthDay")) {
+            try {
+                v.Birthday = ParseShortDate(*date);
+            } catch (const EConvertError &) {
+            }
+        }
+        v.Gender = Integer(InterviewSection, "Gender", 0);
+        v.Height = Text(InterviewSection, "Height");
+        v.Weight = Text(InterviewSection, "Weight");
+        v.NormalWeight = Text(InterviewSection, "NormalWeight");
+        v.Circum = Text(InterviewSection, "Circum");
+        v.Pregnant = Integer(InterviewSection, "Pregnant", 0);
+        v.Milk = Integer(InterviewSection, "Milk", 0);
+        v.Invasion = Integer(InterviewSection, "Invation", 0);
+        const int page = Integer(InterviewSection, "Calc", FSettings.FCalcMethod);
+        if (page >= 0 && page < CalcPageCount)
+            v.Page = page;
+        else if (FSettings.FCalcMethod >= 0 && FSettings.FCalcMethod < CalcPageCount)
+            v.Page = FSettings.FCalcMethod;
+        v.ActivityLevel = Integer(InterviewSection, "AL", 0);
+        v.ActivityFactor = Text(InterviewSection, "AF");
+        v.StressFactor = Text(InterviewSection, "SF");
+        v.Mets = Text(InterviewSection, "METs");
+        for (int n = 1; n <= NutritionCount; ++n) {
+            const std::string key = "TargetNuts" + Num(n);
+            if (FIni.ValueExists(InterviewSection, key))
+                v.Targets[n - 1] = Text(InterviewSection, key);
+        }
+    }
+
+    void ReadMETs(std::vector<TMETsRow> &rows) const
+    {
+        const int rowCount = Integer(METsSection, "RowCount", 0);
+        CheckCount(METsSection, "RowCount", rowCount, TMETsModel::MaxRowCount, "行数");
+        for (int n = 1; n <= rowCount - 2; ++n) {
+            TMETsRow row;
+            row.Title = Text(METsSection, "Title" + Num(n));
+            row.METs = Text(METsSection, "METs" + Num(n));
+            row.From = Text(METsSection, "From" + Num(n));
+            row.To = Text(METsSection, "To" + Num(n));
+            rows.push_back(std::move(row));
+        }
+    }
+
+    void ReadMenu(TMenuDays &days) const
+    {
+        const int dayCount = Integer(MenuSection, "Days.Count", 0);
+        if (dayCount > MaxMenuDays)
+            throw Exception("保存ファイル " + FIni.FileName() + " の [" + MenuSection + "] Days.Count の日数 " +
+                            std::to_string(dayCount) + " は上限の " + std::to_string(MaxMenuDays) +
+                            " 日を超えているため、読み込めません。");
+        // Older files hold one day without the day part in their keys; a count below 1 is
+        // read that way too, so the menu never ends up without a day.
+        const bool oldForm = dayCount <= 0;
+        for (int d = 0; d < (oldForm ? 1 : dayCount); ++d) {
+            auto day = std::make_unique<TMenuBean>();
+            for (int meal = 1; meal <= 3; ++meal) {
+                const std::string prefix = MealPrefix(oldForm ? std::nullopt : std::optional<int>(d), meal);
+                const int count = Integer(MenuSection, prefix + ".Count", 0);
+                CheckCount(MenuSection, prefix + ".Count", count, MaxDishesPerMeal, "品数");
+                for (int k = 0; k < count; ++k)
+                    day->GetMeal(meal).push_back(ReadDish(DishPrefix(prefix, k)));
+            }
+            days.push_back(std::move(day));
+        }
+    }
+
+    std::unique_ptr<TServCookBean> ReadDish(const std::string &q) const
+    {
+        auto dish = std::make_unique<TServCookBean>();
+        dish->FCookCd = Integer(MenuSection, q + ".CookCd", 0);
+        dish->FCookName = Text(MenuSection, q + ".CookName");
+        // The grid's own rule: a negative portion counts as none.
+        dish->FRatio = std::max(Decimal(q + ".Ratio", Currency(1)), Currency());
+        dish->FClassCd = Integer(MenuSection, q + ".ClassCd", 0);
+        dish->FDivisionCd = Integer(MenuSection, q + ".DivisionCd", 0);
+        for (int i = 1; i <= SvCount; ++i)
+            dish->SetSv(i, Decimal(q + ".Svs" + Num(i), Currency()));
+        for (int i = 1; i <= NutritionCount; ++i)
+            dish->SetNutrition(i, Decimal(q + ".Nutritions" + Num(i), Currency()));
+        return dish;
+    }
+
+    void ReadAdvices(std::vector<std::pair<int, std::string>> &advices) const
+    {
+        for (const std::string &key : FIni.ReadSection(AdviceSection)) {
+            const std::optional<int> id = AdviceIdOf(key);
+            // An advice belongs to a result tab: 0 for all days, then one per day. A larger id
+            // has no tab to show it, and saving would have to write every key up to it.
+            if (!id || *id > MaxMenuDays)
+                continue;
+            // A value that decodes to nothing is no text: the id keeps what memory holds.
+            std::string text = AdviceText(DecodeBase64(FIni.Find(AdviceSection, key).value_or("")));
+            if (!text.empty())
+                advices.emplace_back(*id, std::move(text));
+        }
+    }
+
+    const TIniFile &FIni;
+    const TSettings &FSettings;
+};
+
+// Runs one interview command; a failing recalculation is remembered and the load goes on.
+class TFieldSetter
+{
+public:
+    void operator()(const std::function<void()> &set)
+    {
+        try {
+            set();
+        } catch (const Exception &e) {
+            if (std::find(FMessages.begin(), FMessages.end(), e.Message()) == FMessages.end())
+                FMessages.push_back(e.Message());
+        }
+    }
+    std::vector<std::string> TakeMessages() { return std::move(FMessages); }
+
+private:
+    std::vector<std::string> FMessages;
+};
+
+std::vector<std::string> ApplyInterview(const TInterviewValues &v, TInterviewModel &interview)
+{
+    TFieldSetter set;
+    set([&] { interview.SetName(v.Name); });
+    set([&] { interview.SetBirthday(v.Birthday); });
+    set([&] { interview.SelectSex(v.Gender); });
+    set([&] { interview.SetHeightText(v.Height); });
+    set([&] { interview.SetWeightText(v.Weight); });
+    set([&] { interview.SetNormalWeightText(v.NormalWeight); });
+    set([&] { interview.SetCircumText(v.Circum); });
+    set([&] { interview.SelectPregnancy(v.Pregnant); });
+    set([&] { interview.SelectMilk(v.Milk); });
+    set([&] { interview.SelectInvasion(v.Invasion); });
+    if (v.Page)
+        set([&] { interview.SetPage(*v.Page); });
+    set([&] { interview.SelectActivityLevel(v.ActivityLevel); });
+    set([&] { interview.SetActivityFactorText(v.ActivityFactor); });
+    set([&] { interview.SetStressFactorText(v.StressFactor); });
+    set([&] { interview.SetMetsText(v.Mets); });
+    for (int n = 1; n <= NutritionCount; ++n)
+        if (v.Targets[n - 1])
+            set([&] { interview.SetTargetText(n, *v.Targets[n - 1]); });
+    return set.TakeMessages();
+}
+
+void WriteInterview(TIniFile &ini, const TInterviewModel &interview)
+{
+    ini.WriteString(InterviewSection, "Name", interview.Name());
+    ini.WriteString(InterviewSection, "BirthDay", FormatShortDate(interview.Birthday()));
+    ini.WriteInteger(InterviewSection, "Gender", interview.Sex().SelectedKey());
+    ini.WriteString(InterviewSection, "Height", interview.HeightText());
+    ini.WriteString(InterviewSection, "Weight", interview.WeightText());
+    ini.WriteString(InterviewSection, "NormalWeight", interview.NormalWeightText());
+    ini.WriteString(InterviewSection, "Circum", interview.CircumText());
+    ini.WriteInteger(InterviewSection, "Pregnant", interview.Pregnancy().SelectedKey());
+    ini.WriteInteger(InterviewSection, "Milk", interview.Milk().SelectedKey());
+    ini.WriteInteger(InterviewSection, "Invation", interview.Invasion().SelectedKey());
+    ini.WriteInteger(InterviewSection, "Calc", interview.Page());
+    ini.WriteInteger(InterviewSection, "AL", interview.ActivityLevel().SelectedKey());
+    ini.WriteString(InterviewSection, "AF", interview.ActivityFactorText());
+    ini.WriteString(InterviewSection, "SF", interview.StressFactorText());
+    ini.WriteString(InterviewSection, "METs", interview.MetsText());
+    for (int n = 1; n <= NutritionCount; ++n)
+        ini.WriteString(InterviewSection, "TargetNuts" + Num(n), interview.TargetText(n));
+}
+
+void WriteMETs(TIniFile &ini, const TMETsModel &mets)
+{
+    ini.WriteInteger(METsSection, "RowCount", mets.RowCount());
+    for (int n = 1; n <= mets.RowCount() - 2; ++n) {
+        const TMETsRow &row = mets.Row(n);
+        ini.WriteString(METsSection, "Title" + Num(n), row.Title);
+        ini.WriteString(METsSection, "METs" + Num(n), row.METs);
+        ini.WriteString(METsSection, "From" + Num(n), row.From);
+        ini.WriteString(METsSection, "To" + Num(n), row.To);
+    }
+}
+
+void WriteMenu(TIniFile &ini, const TMenuModel &menu)
+{
+    ini.WriteInteger(MenuSection, "Days.Count", menu.DayCount());
+    for (int d = 0; d < menu.DayCount(); ++d) {
+        for (int meal = 1; meal <= 3; ++meal) {
+            const std::string prefix = MealPrefix(d, meal);
+            const TServCookList &dishes = menu.Day(d).GetMeal(meal);
+            ini.WriteInteger(MenuSection, prefix + ".Count", static_cast<int>(dishes.size()));
+            for (std::size_t k = 0; k < dishes.size(); ++k) {
+                const TServCookBean &dish = *dishes[k];
+                const std::string q = DishPrefix(prefix, static_cast<int>(k));
+                ini.WriteInteger(MenuSection, q + ".CookCd", dish.FCookCd);
+                ini.WriteString(MenuSection, q + ".CookName", dish.FCookName);
+                ini.WriteString(MenuSection, q + ".Ratio", ShortestDecimal(dish.FRatio));
+                ini.WriteInteger(MenuSection, q + ".ClassCd", dish.FClassCd);
+                ini.WriteInteger(MenuSection, q + ".DivisionCd", dish.FDivisionCd);
+                // The stored values, before the ratio: the ratio is saved on its own.
+                for (int i = 1; i <= SvCount; ++i)
+                    ini.WriteString(MenuSection, q + ".Svs" + Num(i), ShortestDecimal(dish.FSvs[i - 1]));
+                for (int i = 1; i <= NutritionCount; ++i)
+                    ini.WriteString(MenuSection, q + ".Nutritions" + Num(i), ShortestDecimal(dish.FNutritions[i - 1]));
+            }
+        }
+    }
+}
+
+void WriteAdvices(TIniFile &ini, const TIdStringList &advices)
+{
+    // Every id from 0 to the highest stored one gets its key, in id order, an empty value where
+    // no text is stored: a reader that numbers the keys by their position then files each
+    // text under the same day as one that reads the digits. The section's other keys stay.
+    std::vector<std::pair<std::string, std::string>> others;
+    for (const std::string &key : ini.ReadSection(AdviceSection))
+        if (!AdviceIdOf(key))
+            others.emplace_back(key, ini.Find(AdviceSection, key).value_or(""));
+    std::vector<std::string> values;
+    for (int i = 0; i < advices.Count(); ++i) {
+        const int id = advices.IdAt(i);
+        if (id < 0)
+            continue;
+        try {
+            if (values.size() <= static_cast<std::size_t>(id))
+                values.resize(static_cast<std::size_t>(id) + 1);
+            values[static_cast<std::size_t>(id)] = EncodeBase64(ToCp932(advices.ValueAt(i)));
+        } catch (const EEncodingError &e) {
+            throw EEncodingError("アドバイスの文章を保存ファイル " + ini.FileName() + " に保存できません。" + e.Message());
+        }
+    }
+    ini.EraseSection(AdviceSection);
+    for (std::size_t id = 0; id < values.size(); ++id)
+        ini.WriteString(AdviceSection, AdviceKeyOf(static_cast<int>(id)), values[id]);
+    for (const auto &[key, value] : others)
+        ini.WriteString(AdviceSection, key, value);
+}
+
+Exception NotASaveFile(const std::string &path)
+{
+    return Exception("「" + path + "」はミルメの保存ファイルではありません。");
+}
+
+// A file that is not CP932 and names none of the save file's sections is some other file, and
+// the user is told so rather than where its bytes stopped being CP932; a damaged save file
+// keeps that detail.
+TIniFile ReadSaveFileProfile(const std::string &path)
+{
+    try {
+        return TIniFile(path);
+    } catch (const EEncodingError &) {
+        std::string bytes = ReadFileBytes(path);
+        std::transform(bytes.begin(), bytes.end(), bytes.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        for (const char *section : {InterviewSection, METsSection, MenuSection, AdviceSection}) {
+            std::string header = "[" + std::string(section) + "]";
+            std::transform(header.begin(), header.end(), header.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            if (bytes.find(header) != std::string::npos)
+                throw;
+        }
+        throw NotASaveFile(path);
+    }
+}
+
+} // namespace
+
+void SaveWorkFile(const std::string &path, const TWorkState &work)
+{
+    TIniFile ini(path);
+    WriteInterview(ini, work.Interview);
+    WriteMETs(ini, work.METs);
+    WriteMenu(ini, work.Menu);
+    WriteAdvices(ini, work.Menu.Advices());
+    ini.UpdateFile();
+}
+
+std::vector<std::string> LoadWorkFile(const std::string &path, const TWorkState &work, const TSettings &settings)
+{
+    if (DirectoryExists(path))
+        throw EInOutError::CannotOpen(path, EISDIR);
+    if (!FileExists(path))
+        throw EInOutError::CannotOpen(path, ENOENT);
+    const TIniFile ini = ReadSaveFileProfile(path);
+    // An empty file is the emptiest save file: every value takes its default.
+    std::error_code sizeError;
+    bool saveFile = std::filesystem::file_size(path, sizeError) == 0 && !sizeError;
+    for (const char *section : {InterviewSection, METsSection, MenuSection, AdviceSection})
+        saveFile = saveFile || ini.SectionExists(section);
+    if (!saveFile)
+        throw NotASaveFile(path);
+
+    TWorkFileContent content = TWorkFileReader(ini, settings).Read();
+    TIdStringList advices = work.Menu.Advices();
+    std::vector<int> seen;
+    for (const auto &[id, text] : content.Advices) {
+        // Of two keys naming one id the first counts, as with a repeated key.
+        if (std::find(seen.begin(), seen.end(), id) != seen.end())
+            continue;
+        seen.push_back(id);
+        advices.Put(id, text);
+    }
+
+    std::vector<std::string> messages = ApplyInterview(content.Interview, work.Interview);
+    work.METs.ReplaceRows(content.METsRows);
+    work.Menu.ReplaceDays(std::move(content.Days));
+    work.Menu.ReplaceAdvices(advices);
+    return messages;
+}
+
+std::string WorkSnapshot(const TInterviewModel &interview, const TMETsModel &mets, const TMenuModel &menu)
+{
+    TIniFile ini{std::string()};   // no such file: an empty profile held in memory only
+    WriteInterview(ini, interview);
+    WriteMETs(ini, mets);
+    WriteMenu(ini, menu);
+    // Unit and record separators cannot occur in a value the profile accepts.
+    std::string text;
+    for (const std::string &section : ini.ReadSections())
+        for (const std::string &key : ini.ReadSection(section))
+            text += section + '\x1f' + key + '\x1f' + ini.Find(section, key).value_or("") + '\x1e';
+    const TIdStringList &advices = menu.Advices();
+    for (int i = 0; i < advices.Count(); ++i)
+        text += AdviceKeyOf(advices.IdAt(i)) + '\x1f' + advices.ValueAt(i) + '\x1e';
+    return text;
+}
+
+void ClearWork(const TWorkState &work)
+{
+    // A failing recalculation of the reset interview must not keep the old menu alive.
+    std::exception_ptr failure;
+    try {
+        work.Interview.Reset();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    work.METs.Clear();
+    work.Menu.Clear();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+} // namespace mirume

@@ -1,0 +1,211 @@
+// own
+#include "sheet/resultsheetcontent.h"
+
+// lower layers
+#include "core/cp932.h"
+#include "core/exceptions.h"
+#include "core/numberformat.h"
+#include "diagnosis/diagnosis.h"
+#include "interview/interviewmodel.h"
+#include "model/dietcodes.h"
+#include "model/settings.h"
+
+// std
+#include <cmath>
+
+namespace mirume {
+
+namespace {
+
+constexpr std::size_t PersonFieldBytes = 8;
+const char *const FullWidthSpace = "　";
+
+// Nutrients where more than the target is fine (ビタミンB1, B2, C) and where less is fine
+// (食塩相当量): their bar shows that side in the target's blue instead of red.
+bool ExceedingIsAcceptable(int nutrient) { return nutrient == 9 || nutrient == 10 || nutrient == 11; }
+bool ShortfallIsAcceptable(int nutrient) { return nutrient == 14; }
+
+std::size_t Utf8CharLength(unsigned char lead)
+{
+    if (lead < 0x80) return 1;
+    if ((lead & 0xE0) == 0xC0) return 2;
+    if ((lead & 0xF0) == 0xE0) return 3;
+    if ((lead & 0xF8) == 0xF0) return 4;
+    return 1;   // a stray continuation byte stands for itself
+}
+
+std::string BmiText(double height, double weight)
+{
+    const double bmi = weight / height / height * 10000;
+    // A value beyond what Currency holds (a height typed as 0.0001) is shown as no value
+    // rather than stopping the whole sheet.
+    if (!std::isfinite(bmi) || std::fabs(bmi) >= 9e14) return "-";
+    return CutCp932Bytes(FormatFixed(Currency::FromDouble(bmi), 1), PersonFieldBytes);
+}
+
+} // namespace
+
+std::string CutCp932Bytes(std::string_view utf8, std::size_t maxBytes)
+{
+    std::size_t bytes = 0;
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const std::size_t length = std::min(Utf8CharLength(static_cast<unsigned char>(utf8[pos])), utf8.size() - pos);
+        std::size_t width = 2;
+        try {
+            width = Cp932Length(utf8.substr(pos, length));
+        } catch (const EEncodingError &) {
+        }
+        if (bytes + width > maxBytes) break;
+        bytes += width;
+        pos += length;
+    }
+    return std::string(utf8.substr(0, pos));
+}
+
+const char *BalancePictureName(TBalancePicture picture)
+{
+    return picture == TBalancePicture::Good ? "IMG_VELKO_GOOD" : "IMG_VELKO_WEIGHT";
+}
+
+TResultSheetContent::TResultSheetContent(const TResultSheetInput &input)
+{
+    const int days = static_cast<int>(input.Menus.size());
+    if (days == 0) throw Exception("献立に日がないため、結果シートを作成できません。");
+    if (input.Tab < 0 || input.Tab > days)
+        throw Exception("印刷する日の番号 " + std::to_string(input.Tab) + " は範囲外です。献立は " +
+                        std::to_string(days) + " 日分です。");
+    for (int i = 0; i < NutritionColumnCount; ++i) {
+        const int code = input.Settings.FNutritionCds[i];
+        if (code < 0 || code > NutritionCount)
+            throw Exception("表示する栄養素の設定 NutritionCd" + std::to_string(i) + " の値 " + std::to_string(code) +
+                            " は栄養素の番号 (0〜" + std::to_string(NutritionCount) + ") ではありません。");
+    }
+
+    FillPerson(input.Interview);
+    FillMethod(input.Interview);
+    AddText("txtDays", std::to_string(days));
+    FChart = input.Chart;
+    FillMenu(input);
+    for (int g = 1; g <= SvCount; ++g)
+        AddText("txtTrgSrv" + std::to_string(g), std::to_string(FChart.GetTarget(g)));
+    for (int g = 1; g <= SvCount; ++g)
+        AddText("txtEatSrv" + std::to_string(g), std::to_string(FChart.GetVolume(g)));
+    FillNutrients(input);
+    AddText("txtAdvice", input.Advice);
+}
+
+std::optional<std::string> TResultSheetContent::Text(std::string_view name) const
+{
+    for (const TSheetText &t : FTexts)
+        if (t.Name == name) return t.Text;
+    return std::nullopt;
+}
+
+void TResultSheetContent::AddText(std::string name, std::string text)
+{
+    FTexts.push_back({std::move(name), std::move(text)});
+}
+
+void TResultSheetContent::FillPerson(const TInterviewModel &interview)
+{
+    AddText("txtName", interview.Name() + " 様");
+    const int sex = interview.Sex().SelectedKey();
+    AddText("txtSex", sex == 1 ? "男" : sex == 2 ? "女" : "");
+    AddText("txtYearsOld", std::to_string(interview.YearsOld()));
+    AddText("txtHeight", CutCp932Bytes(interview.HeightText(), PersonFieldBytes));
+    AddText("txtWeight", CutCp932Bytes(interview.WeightText(), PersonFieldBytes));
+    AddText("txtNormalWeight", CutCp932Bytes(interview.NormalWeightText(), PersonFieldBytes));
+    AddText("txtCircum", CutCp932Bytes(interview.CircumText(), PersonFieldBytes));
+
+    // The ratio needs height and weight to parse as well, though a height of 0 still allows it.
+    std::string bmi = "-";
+    std::string ratio = "-";
+    if (const std::optional<double> height = TryParseReal(interview.HeightText())) {
+        if (const std::optional<double> weight = TryParseReal(interview.WeightText())) {
+            if (*height > 0) bmi = BmiText(*height, *weight);
+            const std::optional<double> standard = TryParseReal(interview.NormalWeightText());
+            if (standard && *standard > 0) ratio = FormatFixed((*weight - *standard) / *standard * 100, 1);
+        }
+    }
+    AddText("txtBMI", bmi);
+    AddText("txtRatio", ratio);
+}
+
+void TResultSheetContent::FillMethod(const TInterviewModel &interview)
+{
+    switch (interview.Page()) {
+    case CalcPageTee:
+        AddText("txtNutMethod", "TEE基準");
+        AddText("txtNutMethodDetail", "AF:" + interview.ActivityFactorText() + "  SF:" + interview.StressFactorText());
+        break;
+    case CalcPageMets:
+        AddText("txtNutMethod", "METs基準");
+        AddText("txtNutMethodDetail", "METs:" + interview.MetsText());
+        break;
+    default: {
+        AddText("txtNutMethod", "食事摂取基準");
+        const int level = interview.ActivityLevel().SelectedKey();
+        AddText("txtNutMethodDetail", level == 1 ? "Ⅰ 低い" : level == 2 ? "Ⅱ ふつう" : level == 3 ? "Ⅲ 高い" : "");
+        break;
+    }
+    }
+}
+
+void TResultSheetContent::FillMenu(const TResultSheetInput &input)
+{
+    static const char *const MealNames[] = {"朝", "昼", "夕"};
+    const int tasty = input.Settings.FTastyClassCd;
+    const int days = static_cast<int>(input.Menus.size());
+    FIntake.Clear();
+    for (int d = 1; d <= days; ++d) {
+        if (input.Tab != 0 && d != input.Tab) continue;
+        FCookLines.push_back(" ------ " + std::to_string(d) + "日目 ------");
+        const TMenuBean &day = *input.Menus[d - 1];
+        for (int meal = 1; meal <= 3; ++meal) {
+            // The meal's name stands before its first listed dish only; later names line up
+            // under it behind two full-width spaces.
+            std::string prefix = std::string(MealNames[meal - 1]) + FullWidthSpace;
+            bool listed = false;
+            for (const std::unique_ptr<TServCookBean> &dish : day.GetMeal(meal)) {
+                if (!(input.NoMenu && tasty != 0 && dish->FClassCd != tasty)) {
+                    FCookLines.push_back(prefix + dish->FCookName);
+                    prefix = std::string(FullWidthSpace) + FullWidthSpace;
+                    listed = true;
+                }
+                FIntake.AddCook(dish.get());
+            }
+            if (listed) FCookLines.emplace_back();
+        }
+    }
+    if (input.Tab == 0) FIntake.Divide(days);
+}
+
+void TResultSheetContent::FillNutrients(const TResultSheetInput &input)
+{
+    for (int u = 1; u <= NutritionColumnCount; ++u) {
+        const int c = input.Settings.FNutritionCds[u - 1];
+        const std::string n = std::to_string(u);
+        if (c == 0) {
+            AddText("txtNut" + n, "");
+            AddText("txtNutValue" + n, "");
+            AddText("txtNutUnit" + n, "");
+            continue;
+        }
+        TSheetBarRow row;
+        row.Nutrient = c;
+        row.Name = NutritionName(c);
+        row.UnitName = NutritionUnit(c);
+        row.Decimals = NutritionDecimals(c);
+        row.Value = FIntake.GetValue(c);
+        row.Target = ParseCurrencyOrZero(input.Interview.TargetText(c));
+        row.ColorStart = ShortfallIsAcceptable(c) ? SheetBlue : SheetRed;
+        row.ColorEnd = ExceedingIsAcceptable(c) ? SheetBlue : SheetRed;
+        AddText("txtNut" + n, row.Name);
+        AddText("txtNutValue" + n, FormatFixed(row.Value, row.Decimals));
+        AddText("txtNutUnit" + n, row.UnitName);
+        FBars.push_back(std::move(row));
+    }
+}
+
+} // namespace mirume

@@ -1,0 +1,119 @@
+// own
+#include "sheet/sectionday.h"
+#include "sheet/resultsheetday.h"
+#include "sheet/sheetpictures.h"
+
+// lower layers
+#include "core/asciicase.h"
+#include "core/exceptions.h"
+#include "diagnosis/charts/balancexchartentity.h"
+#include "diagnosis/charts/balancexpainter.h"
+#include "diagnosis/charts/emrbarratiochart.h"
+#include "report/layout/custompapyrex.h"
+#include "report/layout/pxelmchart.h"
+#include "report/layout/pxelmimage.h"
+#include "report/layout/pxelmtext.h"
+#include "report/layout/report.h"
+
+// Qt
+#include <QColor>
+#include <QFont>
+
+namespace mirume {
+
+namespace {
+
+// The report's property lines say NOMENU (in any letter case) to list luxury foods only.
+bool HasNoMenuLine(const std::vector<std::string> &lines)
+{
+    for (const std::string &line : lines)
+        if (AsciiLowerCopy(line) == "nomenu") return true;
+    return false;
+}
+
+QFont SheetFont(int points, bool bold)
+{
+    QFont font(QString::fromUtf8(TResultSheetDay::FontFamily));
+    font.setPointSize(points);
+    font.setBold(bold);
+    return font;
+}
+
+std::unique_ptr<TEMRBarRatioChart> BarChart(const TResultSheetContent &content)
+{
+    auto chart = std::make_unique<TEMRBarRatioChart>();
+    chart->SetTitleFont(SheetFont(10, true));
+    chart->SetTitleColor(QColor(0, 0, 255));
+    chart->SetValueFont(SheetFont(10, false));
+    chart->SetNameTitle("栄養成分");
+    chart->SetValueTitle("摂取");
+    chart->SetTargetTitle("理想");
+    chart->SetBarHeight(Currency::FromRaw(6000));
+    for (const TSheetBarRow &row : content.Bars()) {
+        TEMRBarRatioChartElement &element = chart->AddElement();
+        element.SetName(row.Name);
+        element.SetUnitName(row.UnitName);
+        element.SetDecimals(row.Decimals);
+        element.SetValue(row.Value);
+        element.SetTarget(row.Target);
+        element.SetColorTarget(ColorFromRef(row.ColorTarget));
+        element.SetColorStart(ColorFromRef(row.ColorStart));
+        element.SetColorEnd(ColorFromRef(row.ColorEnd));
+    }
+    return chart;
+}
+
+} // namespace
+
+void TSectionDay::DeclareFields(TPxFieldBinder &binder)
+{
+    binder.Field("chartKoma", chartKoma);
+    binder.Field("chartGraph", chartGraph);
+    binder.Field("PxImage3", PxImage3);
+}
+
+TPxElmText *TSectionDay::SetElementText(const std::string &name, const std::string &text,
+                                        std::optional<std::size_t> maxBytes)
+{
+    auto *element = Report() ? dynamic_cast<TPxElmText *>(Report()->FindElement(name)) : nullptr;
+    if (!element) return nullptr;
+    element->SetCaption(maxBytes ? CutCp932Bytes(text, *maxBytes) : text);
+    // An empty caption always fits; laying it out would only cost time.
+    if (!element->Caption().empty() || !element->FlowText().empty()) element->FitFontToBounds();
+    return element;
+}
+
+int TSectionDay::Fill(TPXSCustomPapyrexSet &document)
+{
+    const auto *sheet = dynamic_cast<const TResultSheetDay *>(&document);
+    if (!sheet || !sheet->Source()) throw Exception("結果シートに印刷する内容が設定されていません。");
+    TResultSheetInput input = *sheet->Source();
+    input.NoMenu = Report() && HasNoMenuLine(Report()->Properties());
+    const TResultSheetContent content(input);
+
+    for (const TSheetText &t : content.Texts())
+        SetElementText(t.Name, t.Text);
+    // Lines beyond the template's menu lines are dropped; its unused lines are emptied.
+    int k = 1;
+    for (const std::string &line : content.CookLines())
+        SetElementText("txtCook" + std::to_string(k++), line);
+    while (SetElementText("txtCook" + std::to_string(k), std::string()))
+        ++k;
+
+    if (chartKoma) {
+        auto entity = std::make_unique<TBalanceXChartEntity>();
+        entity->SetFont(SheetFont(content.Chart().FontSize(), false));   // the sheet's face for its numbers
+        entity->BalanceX().Assign(content.Chart());
+        FPoolBalanceX = entity.get();
+        chartKoma->SetChart(std::move(entity));
+    }
+    if (PxImage3) PxImage3->SetGraphic(RenderBalancePicture(content.Picture()));
+    if (chartGraph) chartGraph->SetChart(BarChart(content));
+    return 0;
+}
+
+void TSectionDay::EmptyReport(TPXSCustomPapyrexSet &)
+{
+}
+
+} // namespace mirume
