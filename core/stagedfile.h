@@ -27,6 +27,9 @@ public:
     void Commit();
 
     const std::string &Target() const { return FTarget; }
+    // The staging file itself, for a writer that opens files by name (a library that writes a
+    // package): what it leaves there is what Commit renames over the target.
+    const std::string &Path() const { return FPath; }
 
     // Renames a finished file of the same file system over target, giving it target's
     // permissions and syncing the folder, as Commit does; 0, or the errno of the rename

@@ -34,27 +34,20 @@ void WriteRecordTable(const TRecordTable &table, const std::string &path)
                     "」には対応していません。.csv または .xlsx を指定してください。");
 }
 
-TNewSheet RecordSheet(const TRecordTable &table)
-{
-    TNewSheet sheet;
-    sheet.Name = "食事記録";
-    sheet.Header = table.Header();
-    // 区分, 日, 食事, 料理コード, 料理名, 割合, then the figures.
-    sheet.ColumnWidths = {6, 4, 6, 10, 30, 6};
-    sheet.ColumnWidths.resize(TRecordTable::ColumnCount, 11);
-    for (const auto &row : table.Rows()) {
-        std::vector<TNewCell> cells;
-        cells.reserve(row.size());
-        for (const TRecordCell &cell : row)
-            cells.push_back({cell.Text, cell.Number, cell.Number ? DecimalsOf(cell.Text) : -1});
-        sheet.Rows.push_back(std::move(cells));
-    }
-    return sheet;
-}
-
 void WriteRecordXlsx(const TRecordTable &table, const std::string &path)
 {
-    SaveNewWorkbook(RecordSheet(table), path);
+    // 区分, 日, 食事, 料理コード, 料理名, 割合, then the figures.
+    std::vector<double> widths = {6, 4, 6, 10, 30, 6};
+    widths.resize(TRecordTable::ColumnCount, 11);
+    TNewWorkbookWriter writer(path, "食事記録", table.Header(), widths);
+    std::vector<TNewCell> cells;
+    for (const auto &row : table.Rows()) {
+        cells.clear();
+        for (const TRecordCell &cell : row)
+            cells.push_back({cell.Text, cell.Number, cell.Number ? DecimalsOf(cell.Text) : -1});
+        writer.AddRow(cells);
+    }
+    writer.Commit();
 }
 
 } // namespace mirume

@@ -10,14 +10,12 @@
 namespace mirume {
 
 class TRecordTable;
-struct TNewSheet;
 
 // ".csv" or ".xlsx" in any letter case; any other extension throws Exception naming it, before
 // anything is written. Either form replaces the file atomically: a failure leaves an existing
 // file as it was.
 void WriteRecordTable(const TRecordTable &table, const std::string &path);
-// The sheet "食事記録" with the table's header and rows.
-TNewSheet RecordSheet(const TRecordTable &table);
+// The sheet "食事記録" with the table's header and rows, written row by row.
 void WriteRecordXlsx(const TRecordTable &table, const std::string &path);
 
 } // namespace mirume

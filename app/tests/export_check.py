@@ -60,7 +60,8 @@ def check_rows(name, header, rows, result):
 
 
 def check_same_table(name, csv_rows, xlsx_rows):
-    """Every workbook cell is the CSV's: the same text, or a number of the same value."""
+    """Every workbook cell is the CSV's: the same text (a line break is the sheet's LF), or a
+    number of the same value."""
     assert len(xlsx_rows) == len(csv_rows), (name, len(xlsx_rows), len(csv_rows))
     for r, (text_row, cell_row) in enumerate(zip(csv_rows, xlsx_rows)):
         cells = list(cell_row) + [""] * (len(text_row) - len(cell_row))
@@ -69,7 +70,7 @@ def check_same_table(name, csv_rows, xlsx_rows):
                 assert r > 0, (name, "the header holds texts only", c)
                 assert Decimal(str(cell)) == Decimal(text), (name, r, c, cell, text)
             else:
-                assert cell == text, (name, r, c, cell, text)
+                assert cell == text.replace("\r\n", "\n"), (name, r, c, cell, text)
 
 
 def libreoffice(target, outdir, files, infilter=None):
@@ -118,7 +119,8 @@ subprocess.run([names_writer, quoted_csv, quoted_xlsx], check=True)
 quoted = read_csv(quoted_csv)
 assert [row[4] for row in quoted if row[0] == "料理"] == QUOTED_NAMES, quoted
 _, quoted_values = read_xlsx(quoted_xlsx)
-assert [row[4] for row in quoted_values if row[0] == "料理"] == QUOTED_NAMES, quoted_values
+assert [row[4] for row in quoted_values if row[0] == "料理"] == [n.replace("\r\n", "\n") for n in QUOTED_NAMES], \
+    quoted_values
 check_same_table("quoted", quoted, quoted_values)
 csv_files.append(quoted_csv)
 xlsx_files.append(quoted_xlsx)

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <iterator>
 #include <limits>
 
 namespace mirume {
@@ -37,6 +39,15 @@ TNewSheet RecordLike()
     return sheet;
 }
 
+// The workbook as its file holds it.
+std::string WorkbookBytes(const TNewSheet &sheet)
+{
+    test::TTempFolder folder;
+    const std::string path = folder / "new.xlsx";
+    SaveNewWorkbook(sheet, path);
+    return ReadFileBytes(path);
+}
+
 pugi::xml_document Part(const std::string &bytes, const char *name)
 {
     TZipPackage package(bytes, "new.xlsx");
@@ -47,14 +58,14 @@ pugi::xml_document Part(const std::string &bytes, const char *name)
 
 TEST(NewWorkbook, ReadsBackAsWritten)
 {
-    const std::string bytes = NewWorkbookBytes(RecordLike());
+    const std::string bytes = WorkbookBytes(RecordLike());
     TWorkbook book(bytes, "new.xlsx");
     ASSERT_EQ(book.SheetNames(), std::vector<std::string>{"食事記録"});
     TWorksheet &sheet = book.ActiveSheet();
     struct Case { const char *why; TCellRef cell; const char *shown; };
     const Case cases[] = {
         {"the header is row 1", {1, 4}, "エネルギー (kcal)"},
-        {"a name keeps its comma, quote and line break", {2, 2}, "鮭, \"塩\"\r\n焼き"},
+        {"a name keeps its comma, quote and line break, the sheet's LF", {2, 2}, "鮭, \"塩\"\n焼き"},
         {"a ratio with one decimal", {2, 3}, "0.5"},
         {"a vitamin with its two decimals, trailing zero shown", {2, 5}, "0.10"},
         {"a negative whole number", {3, 4}, "-35"},
@@ -75,7 +86,7 @@ TEST(NewWorkbook, ReadsBackAsWritten)
 
 TEST(NewWorkbook, NumbersAreNumberCellsUnderAFrozenBoldHeader)
 {
-    const std::string bytes = NewWorkbookBytes(RecordLike());
+    const std::string bytes = WorkbookBytes(RecordLike());
     const pugi::xml_document sheet = Part(bytes, "xl/worksheets/sheet1.xml");
     const pugi::xml_node root = sheet.document_element();
     const pugi::xml_node pane = root.child("sheetViews").child("sheetView").child("pane");
@@ -88,7 +99,7 @@ TEST(NewWorkbook, NumbersAreNumberCellsUnderAFrozenBoldHeader)
     };
     EXPECT_FALSE(cell("E2").attribute("t")) << "a number cell has no type";
     EXPECT_STREQ(cell("E2").child_value("v"), "0.1");
-    EXPECT_STREQ(cell("B2").attribute("t").value(), "s");
+    EXPECT_STREQ(cell("B2").attribute("t").value(), "inlineStr") << "rows are written as they come";
     EXPECT_FALSE(cell("E3")) << "NaN is no number and no text";
 
     // The header's style has the bold font; E2's style the format "0.00".
@@ -138,8 +149,9 @@ TEST(NewWorkbook, TablesASpreadsheetProgramWouldRefuseAreRefused)
             EXPECT_NE(e.Message().find(c.says), std::string::npos) << e.Message();
         }
         EXPECT_EQ(ReadFileBytes(path), "old") << "the file there stays as it was";
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1) << "no staging file is left";
     }
-    EXPECT_NO_THROW(NewWorkbookBytes(named(std::string(31, 'x'))));
+    EXPECT_NO_THROW(WorkbookBytes(named(std::string(31, 'x'))));
 }
 
 } // namespace

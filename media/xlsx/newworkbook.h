@@ -1,9 +1,14 @@
 // media/xlsx/newworkbook.h — a workbook made from nothing for a table the program writes: one
 // sheet, a bold header row that stays in view while scrolling, text cells as strings and number
-// cells as numbers shown with a fixed count of decimals. Qt-free.
+// cells as numbers shown with a fixed count of decimals. Qt-free. Rows go to the file as they
+// come (libxlsxwriter's constant-memory mode), so a long table needs no more memory than a row.
 #pragma once
 
+// lower layers
+#include "core/stagedfile.h"
+
 // std
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,10 +30,32 @@ struct TNewSheet
     std::vector<double> ColumnWidths;           // in characters, from column A; missing ones default
 };
 
-// The package's bytes. EXlsxError for a sheet name a spreadsheet program refuses, more rows or
-// columns than a sheet holds, or a text longer than a cell holds (32767 characters).
-std::string NewWorkbookBytes(const TNewSheet &sheet);
-// NewWorkbookBytes written atomically: a failure leaves an existing file as it was.
+// Writes one sheet row by row into a staging file beside the target; Commit puts it in place.
+// Until then (and after any error) an existing file at the path stays as it was. Refusals are
+// EXlsxError: a sheet name a spreadsheet program refuses, more rows or columns than a sheet
+// holds, or a text longer than a cell holds (32767 characters).
+class TNewWorkbookWriter
+{
+public:
+    // The header (row 1, bold, frozen; none when empty) and column widths in characters.
+    TNewWorkbookWriter(const std::string &path, const std::string &sheetName, const std::vector<std::string> &header,
+                       const std::vector<double> &columnWidths);
+    ~TNewWorkbookWriter();
+    TNewWorkbookWriter(const TNewWorkbookWriter &) = delete;
+    TNewWorkbookWriter &operator=(const TNewWorkbookWriter &) = delete;
+
+    void AddRow(const std::vector<TNewCell> &cells);
+    void Commit();
+
+private:
+    struct TBook;
+    std::string FPath;
+    TStagedFile FStaged;
+    std::unique_ptr<TBook> FBook;
+    int FNextRow = 0;   // zero-based, as the library counts
+};
+
+// The whole sheet through TNewWorkbookWriter.
 void SaveNewWorkbook(const TNewSheet &sheet, const std::string &path);
 
 } // namespace mirume
