@@ -153,13 +153,14 @@ template <class Dialog>
 QWidget *ShowResultDialog(TStartedWindows &started, const std::function<Dialog *(TResultDayForm &)> &make)
 {
     QWidget *screen = ShowResultScreen(started, std::string());
-    return screen ? ShowWindow(make(*static_cast<TResultDayForm *>(screen))) : nullptr;
+    auto *result = qobject_cast<TResultDayForm *>(screen);
+    return result ? ShowWindow(make(*result)) : nullptr;
 }
 
 // "preview:TAB" shows the preview of the result sheet that F10 builds on tab TAB.
 QWidget *ShowSheetPreview(TStartedWindows &started, const std::string &argument)
 {
-    auto *screen = static_cast<TResultDayForm *>(ShowResultScreen(started, argument));
+    auto *screen = qobject_cast<TResultDayForm *>(ShowResultScreen(started, argument));
     if (!screen)
         return nullptr;
     QWidget *shown = nullptr;
@@ -227,7 +228,7 @@ const TScreenshotWindow ScreenshotWindows[] = {
     // "breakdown:TAB": F8's window over the result screen on tab TAB.
     {"breakdown",
      [](TStartedWindows &s, TArgument tab) -> QWidget * {
-         auto *screen = static_cast<TResultDayForm *>(ShowResultScreen(s, tab));
+         auto *screen = qobject_cast<TResultDayForm *>(ShowResultScreen(s, tab));
          TBreakdownForm *dialog = nullptr;
          if (screen)
              RunGuarded(screen, [&] { dialog = new TBreakdownForm(screen->Model().Breakdown(), screen); });

@@ -3,6 +3,7 @@
 
 // std
 #include <algorithm>
+#include <utility>
 
 namespace mirume {
 
@@ -94,19 +95,26 @@ TChangeNotifier::TScope::TScope(TChangeNotifier &notifier)
     FNotifier.FPending = true;
 }
 
-TChangeNotifier::TScope::~TScope() noexcept(false)
+namespace {
+thread_local std::exception_ptr ListenerFailure;
+}
+
+TChangeNotifier::TScope::~TScope()
 {
     if (--FNotifier.FDepth != 0 || !FNotifier.FPending)
         return;
-    if (std::uncaught_exceptions() > FUncaught) {
-        // Already unwinding: a listener's exception would end the program.
-        try {
-            FNotifier.RunListeners();
-        } catch (...) {
-        }
-    } else {
+    try {
         FNotifier.RunListeners();
+    } catch (...) {
+        // The command's own exception, when one is unwinding, is the one the user sees.
+        if (!ListenerFailure && std::uncaught_exceptions() <= FUncaught)
+            ListenerFailure = std::current_exception();
     }
+}
+
+std::exception_ptr TakeListenerFailure() noexcept
+{
+    return std::exchange(ListenerFailure, nullptr);
 }
 
 } // namespace mirume

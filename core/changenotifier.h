@@ -49,11 +49,13 @@ public:
 
     // Every command holds one; the listeners run when the outermost ends, so a command that
     // runs others is seen as one change, and a command that threw still shows what it changed.
+    // A destructor may not throw, so a listener's exception there is kept for the command
+    // guard (TakeListenerFailure) instead of leaving the scope.
     class TScope
     {
     public:
         explicit TScope(TChangeNotifier &notifier);
-        ~TScope() noexcept(false);
+        ~TScope();
         TScope(const TScope &) = delete;
         TScope &operator=(const TScope &) = delete;
 
@@ -62,7 +64,8 @@ public:
         int FUncaught;
     };
 
-    // Tells the listeners now, or at the end of the outermost scope when one is open.
+    // Tells the listeners now, or at the end of the outermost scope when one is open. Outside
+    // a scope a listener's exception reaches the caller.
     void Notify();
 
 private:
@@ -71,5 +74,9 @@ private:
     int FDepth = 0;
     bool FPending = false;
 };
+
+// The first exception a listener threw at the end of a scope on this thread since the last
+// call, or null. The command guard reports it as a failure of the command that ran.
+std::exception_ptr TakeListenerFailure() noexcept;
 
 } // namespace mirume

@@ -43,11 +43,6 @@ EIdSetListError IdSetNotFoundError(const TIdPath &path, int missingLevel)
     return EIdSetListError("リスト上にID[" + JoinIds(path, missingLevel) + "]は見つかりません。");
 }
 
-EIdSetListError IdSetAlreadyHeldError()
-{
-    return EIdSetListError("このオブジェクトは既に別のIDでリストに登録されています。");
-}
-
 } // namespace detail
 
 template class TCustomIdSetList<std::string>;

@@ -4,7 +4,7 @@
 
 // own
 #include "core/exceptions.h"
-#include "core/idobjectlist.h"
+#include "core/idslots.h"
 
 // std
 #include <memory>
@@ -27,7 +27,6 @@ EIdSetListError IdSetTooManyIdsError(int depth);
 // ids = the path up to and including the first id that is not there
 EIdSetListError IdSetNotRegisteredError(const TIdPath &path, int missingLevel);
 EIdSetListError IdSetNotFoundError(const TIdPath &path, int missingLevel);
-EIdSetListError IdSetAlreadyHeldError();
 } // namespace detail
 
 // One level of the tree: the ids directly below one prefix, ascending. An inner node owns a
@@ -471,54 +470,6 @@ public: // commands
     // replaces the string under path, or stores it under a new path
     void SetString(const TIdPath &path, const std::string &value);
     void ReleaseItem(std::string &item) override;
-};
-
-// Items are object pointers. An owning set (fixed at construction) destroys an object when it
-// is replaced, deleted or cleared, and on its own destruction; it refuses an object it already
-// holds under another path, which would otherwise be destroyed twice.
-template <class T>
-class TIdSetObjectList : public TCustomIdSetList<T *>
-{
-public:
-    explicit TIdSetObjectList(int depth, bool ownsObjects = false)
-        : TCustomIdSetList<T *>(depth), FOwnsObjects(ownsObjects)
-    {
-    }
-    ~TIdSetObjectList() override
-    {
-        if (FOwnsObjects)
-            this->ForEachItem([](T *&object) { delete object; object = nullptr; });
-    }
-    TIdSetObjectList(const TIdSetObjectList &) = delete;
-    TIdSetObjectList &operator=(const TIdSetObjectList &) = delete;
-
-public: // queries
-    bool OwnsObjects() const noexcept { return FOwnsObjects; }
-    // the object under path, or nullptr when the path is not stored
-    T *Get(const TIdPath &path) const
-    {
-        T *const *object = this->Find(path, true);
-        return object == nullptr ? nullptr : *object;
-    }
-
-public: // commands
-    // An owning set takes ownership only once the call returns normally.
-    void Put(const TIdPath &path, T *object) override
-    {
-        if (FOwnsObjects && object != nullptr && Get(path) != object
-            && this->AnyItem([object](T *held) { return held == object; }))
-            throw detail::IdSetAlreadyHeldError();
-        TCustomIdSetList<T *>::Put(path, object);
-    }
-    void ReleaseItem(T *&object) override
-    {
-        if (FOwnsObjects)
-            delete object;
-        object = nullptr;
-    }
-
-private:
-    bool FOwnsObjects;
 };
 
 extern template class TCustomIdSetList<std::string>;

@@ -2,7 +2,7 @@
 #pragma once
 
 // own
-#include "core/idobjectlist.h"
+#include "core/idslots.h"
 
 // std
 #include <optional>

@@ -397,7 +397,7 @@ void TDynVarParameter::SetAsString(const std::string &text)
     std::unique_ptr<TDynVariable> result = Evaluate(text);
     if (!result || result->DataType() != TDynDataType::Parameter)
         throw EDynVarNotParameter("[" + text + "]は、パラメータ型ではありません。");
-    auto &list = static_cast<TDynVarParameter &>(*result);
+    auto &list = DynVarAs<TDynVarParameter>(*result);
     Clear();
     // The result is ours alone, so its items can be taken over instead of copied.
     FItems = std::move(list.FItems);
@@ -474,6 +474,12 @@ const char *DynDataTypeName(TDynDataType type)
     case TDynDataType::Parameter: return "Parameter";
     }
     return "Unknown";
+}
+
+void detail::ThrowDynVarTypeMismatch(TDynDataType expected, TDynDataType actual)
+{
+    throw EDynVariableException(std::string("式の値の型が違います (") + DynDataTypeName(expected) + " のはずが " +
+                                DynDataTypeName(actual) + ")。");
 }
 
 } // namespace mirume

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace mirume {
@@ -266,5 +267,31 @@ private:
 
 // "Integer", "Real", "String", "Boolean", "Expression" or "Parameter".
 const char *DynDataTypeName(TDynDataType type);
+
+namespace detail {
+[[noreturn]] void ThrowDynVarTypeMismatch(TDynDataType expected, TDynDataType actual);
+}
+
+// The value as the class its type tag names: the one way code reads a value of a known type.
+// A value of another type throws EDynVariableException naming both types; TDynVarNumeric
+// takes Integer and Real.
+template <class T>
+const T &DynVarAs(const TDynVariable &value)
+{
+    const TDynDataType type = value.DataType();
+    if constexpr (std::is_same_v<T, TDynVarNumeric>) {
+        if (type != TDynDataType::Integer && type != TDynDataType::Real)
+            detail::ThrowDynVarTypeMismatch(TDynDataType::Real, type);
+    } else {
+        if (type != T::Type)
+            detail::ThrowDynVarTypeMismatch(T::Type, type);
+    }
+    return static_cast<const T &>(value);
+}
+template <class T>
+T &DynVarAs(TDynVariable &value)
+{
+    return const_cast<T &>(DynVarAs<T>(static_cast<const TDynVariable &>(value)));
+}
 
 } // namespace mirume

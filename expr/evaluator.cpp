@@ -61,11 +61,11 @@ bool IsNumber(const TDynVariable &v)
     return v.DataType() == TDynDataType::Integer || v.DataType() == TDynDataType::Real;
 }
 bool IsInteger(const TDynVariable &v) { return v.DataType() == TDynDataType::Integer; }
-int IntOf(const TDynVariable &v) { return static_cast<const TDynVarInteger &>(v).Value(); }
-double RealOf(const TDynVariable &v) { return static_cast<const TDynVarNumeric &>(v).AsDouble(); }
-const std::string &StringOf(const TDynVariable &v) { return static_cast<const TDynVarString &>(v).Value(); }
-bool BoolOf(const TDynVariable &v) { return static_cast<const TDynVarBoolean &>(v).Value(); }
-TDynVarParameter &ListOf(TDynVariable &v) { return static_cast<TDynVarParameter &>(v); }
+int IntOf(const TDynVariable &v) { return DynVarAs<TDynVarInteger>(v).Value(); }
+double RealOf(const TDynVariable &v) { return DynVarAs<TDynVarNumeric>(v).AsDouble(); }
+const std::string &StringOf(const TDynVariable &v) { return DynVarAs<TDynVarString>(v).Value(); }
+bool BoolOf(const TDynVariable &v) { return DynVarAs<TDynVarBoolean>(v).Value(); }
+TDynVarParameter &ListOf(TDynVariable &v) { return DynVarAs<TDynVarParameter>(v); }
 
 std::unique_ptr<TDynVariable> MakeInteger(int value)
 {

@@ -39,9 +39,9 @@ double EvaluateFormula(std::string_view text, const TNutritionData &record)
         throw Exception(FormulaMessage(text) + "\r\n" + e.Message());
     }
     if (result && result->DataType() == TDynDataType::Real)
-        return static_cast<const TDynVarReal &>(*result).Value();
+        return DynVarAs<TDynVarReal>(*result).Value();
     if (result && result->DataType() == TDynDataType::Integer)
-        return static_cast<const TDynVarInteger &>(*result).Value();
+        return DynVarAs<TDynVarInteger>(*result).Value();
     throw Exception(FormulaMessage(text));
 }
 

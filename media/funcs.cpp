@@ -86,21 +86,21 @@ TMenuArgs ParseMenuArgs(const std::string &argument, int p)
     if (!value) throw Exception("パラメータが適切に与えられていません。 [" + argument + "]");
     TMenuArgs args;
     if (p == 0 && value->DataType() == TDynDataType::Integer) {
-        args.Index = static_cast<const TDynVarInteger &>(*value).Value();
+        args.Index = DynVarAs<TDynVarInteger>(*value).Value();
         return args;
     }
     const std::string wrong = "不正なパラメータです。[" + argument + "]";
     if (value->DataType() != TDynDataType::Parameter) throw Exception(wrong);
-    const auto &list = static_cast<const TDynVarParameter &>(*value);
+    const auto &list = DynVarAs<TDynVarParameter>(*value);
     if (list.Count() <= p || list.Item(p).DataType() != TDynDataType::Integer) throw Exception(wrong);
-    args.Index = static_cast<const TDynVarInteger &>(list.Item(p)).Value();
+    args.Index = DynVarAs<TDynVarInteger>(list.Item(p)).Value();
     if (list.Count() > p + 1) {
         const TDynVariable &meal = list.Item(p + 1);
         if (meal.DataType() == TDynDataType::Integer) {
-            args.Meal = static_cast<const TDynVarInteger &>(meal).Value();
+            args.Meal = DynVarAs<TDynVarInteger>(meal).Value();
             if (args.Meal < 0 || args.Meal > 3) throw Exception("時間が正しく与えられていません。[" + argument + "]");
         } else if (meal.DataType() == TDynDataType::String) {
-            const std::string &code = static_cast<const TDynVarString &>(meal).Value();
+            const std::string &code = DynVarAs<TDynVarString>(meal).Value();
             if (code == "A" || code == "通") args.Meal = 0;
             else if (code == "B" || code == "朝") args.Meal = 1;
             else if (code == "L" || code == "昼") args.Meal = 2;
@@ -112,8 +112,8 @@ TMenuArgs ParseMenuArgs(const std::string &argument, int p)
     }
     if (list.Count() > p + 2) {
         const TDynVariable &flag = list.Item(p + 2);
-        if (flag.DataType() == TDynDataType::Integer) args.Header = static_cast<const TDynVarInteger &>(flag).Value() != 0;
-        else if (flag.DataType() == TDynDataType::Boolean) args.Header = static_cast<const TDynVarBoolean &>(flag).Value();
+        if (flag.DataType() == TDynDataType::Integer) args.Header = DynVarAs<TDynVarInteger>(flag).Value() != 0;
+        else if (flag.DataType() == TDynDataType::Boolean) args.Header = DynVarAs<TDynVarBoolean>(flag).Value();
         else throw Exception(wrong);
     }
     return args;
@@ -125,9 +125,9 @@ int FirstListInteger(const std::string &name, const std::string &argument)
     const std::unique_ptr<TDynVariable> value = Evaluate(argument);
     const std::string wrong = "パラメータが正しくありません。 [" + name + argument + "]";
     if (!value || value->DataType() != TDynDataType::Parameter) throw Exception(wrong);
-    const auto &list = static_cast<const TDynVarParameter &>(*value);
+    const auto &list = DynVarAs<TDynVarParameter>(*value);
     if (list.Count() < 1 || list.Item(0).DataType() != TDynDataType::Integer) throw Exception(wrong);
-    return static_cast<const TDynVarInteger &>(list.Item(0)).Value();
+    return DynVarAs<TDynVarInteger>(list.Item(0)).Value();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "ui/commandguard.h"
 
 // lower layers
+#include "core/changenotifier.h"
 #include "core/exceptions.h"
 #include "ui/controls/messagedisplay.h"
 
@@ -29,12 +30,16 @@ bool RunGuarded(QWidget *parent, const std::function<void()> &command, const std
     QString text;
     try {
         command();
+        // A window's refresh that failed at the end of the command's scope fails the command.
+        if (const std::exception_ptr failure = TakeListenerFailure())
+            std::rethrow_exception(failure);
         return true;
     } catch (const std::exception &error) {
         text = ExceptionText(error);
     } catch (...) {
         text = QStringLiteral("予期しないエラーが発生しました。");
     }
+    TakeListenerFailure();  // the command's own failure is the one shown
     if (afterFailure) {
         try {
             afterFailure();

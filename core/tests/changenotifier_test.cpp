@@ -51,6 +51,27 @@ TEST(ChangeNotifier, NestedScopesTellOnceAndAThrowingCommandStillTells)
     EXPECT_EQ(calls, 2);
 }
 
+TEST(ChangeNotifier, AListenersFailureAtTheEndOfAScopeIsKeptForTheGuardNotThrownFromADestructor)
+{
+    TChangeNotifier notifier;
+    TConnection failing = notifier.Subscribe([] { throw std::runtime_error("refresh failed"); });
+    EXPECT_NO_THROW({ TChangeNotifier::TScope scope(notifier); notifier.Notify(); });
+    const std::exception_ptr kept = TakeListenerFailure();
+    ASSERT_TRUE(kept);
+    EXPECT_THROW(std::rethrow_exception(kept), std::runtime_error);
+    EXPECT_FALSE(TakeListenerFailure()) << "taken once";
+
+    // While a command's own exception unwinds, that one is what the user sees.
+    try {
+        TChangeNotifier::TScope scope(notifier);
+        throw std::logic_error("command refused");
+    } catch (const std::logic_error &) {
+    }
+    EXPECT_FALSE(TakeListenerFailure());
+    // Outside a scope the caller gets it directly.
+    EXPECT_THROW(notifier.Notify(), std::runtime_error);
+}
+
 TEST(ChangeNotifier, AConnectionOutlivingItsNotifierIsHarmless)
 {
     TConnection c;

@@ -1,8 +1,6 @@
 // own
 #include "core/tests/messageof.h"
 #include "core/exceptions.h"
-#include "core/idintegerlist.h"
-#include "core/idobjectlist.h"
 #include "core/idsetlist.h"
 #include "core/idstringlist.h"
 
@@ -21,17 +19,7 @@ using namespace mirume;
 
 namespace {
 
-// Records each destruction by tag, so a test sees both "destroyed" and "destroyed once".
-struct TTracked
-{
-    TTracked(std::vector<int> &log, int tag) : FLog(log), FTag(tag) {}
-    ~TTracked() { FLog.push_back(FTag); }
-    std::vector<int> &FLog;
-    int FTag;
-};
-
-template <class T>
-std::vector<int> IdsOf(const TIdObjectList<T> &list)
+std::vector<int> IdsOf(const TIdStringList &list)
 {
     std::vector<int> ids;
     for (int i = 0; i < list.Count(); ++i)
@@ -50,9 +38,9 @@ std::vector<TIdPath> PathsOf(const TCustomIdSetList<Item> &set)
 
 } // namespace
 
-// ---- TIdObjectList ----
+// ---- TIdStringList ----
 
-TEST(IdObjectList, KeepsIdsAscendingWithSignedOrderAndNoDuplicates)
+TEST(IdStringList, KeepsIdsAscendingWithSignedOrderAndNoDuplicates)
 {
     struct Case
     {
@@ -68,137 +56,16 @@ TEST(IdObjectList, KeepsIdsAscendingWithSignedOrderAndNoDuplicates)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
-        TIdObjectList<int> list;
-        std::vector<int> objects(c.added.size());
-        for (std::size_t i = 0; i < c.added.size(); ++i)
-            list.Add(c.added[i], &objects[i]);
+        TIdStringList list;
+        for (int id : c.added)
+            list.Put(id, std::to_string(id));
         EXPECT_EQ(IdsOf(list), c.ids);
-        for (std::size_t i = 0; i < c.ids.size(); ++i) {
+        for (std::size_t i = 0; i < c.ids.size(); ++i)
             EXPECT_EQ(list.IndexOf(c.ids[i]), static_cast<int>(i));
-            EXPECT_EQ(list.IndexOfExact(c.ids[i]), static_cast<int>(i));
-        }
         EXPECT_EQ(list.IndexOf(2), -1);
         EXPECT_FALSE(list.Contains(2));
-        EXPECT_EQ(list.Get(2), nullptr);
     }
 }
-
-TEST(IdObjectList, OwningListDestroysExactlyWhatLeavesIt)
-{
-    using TList = TIdObjectList<TTracked>;
-    struct Case
-    {
-        const char *why;
-        bool owns;
-        std::function<void(TList &, std::vector<int> &)> act;
-        std::vector<int> destroyedByAct;     // tags, in order, before the list goes
-        std::vector<int> destroyedAtTheEnd;  // once the list is gone
-    };
-    // Every case starts with objects 1 and 2 under ids 10 and 20.
-    const Case cases[] = {
-        {"a second Add under an id replaces and destroys the first object", true,
-         [](TList &l, std::vector<int> &log) { l.Add(10, new TTracked(log, 3)); }, {1}, {1, 2, 3}},
-        {"putting the object already there destroys nothing", true,
-         [](TList &l, std::vector<int> &) { l.Put(10, l.Get(10)); }, {}, {2, 1}},
-        {"Delete destroys", true, [](TList &l, std::vector<int> &) { l.Delete(10); }, {1}, {1, 2}},
-        {"Extract hands the object over undestroyed", true,
-         [](TList &l, std::vector<int> &log) {
-             TTracked *extracted = l.Extract(10);
-             EXPECT_TRUE(log.empty());
-             delete extracted;
-         },
-         {1}, {1, 2}},
-        {"ChangeId keeps the moved object and destroys the one it lands on", true,
-         [](TList &l, std::vector<int> &) { l.ChangeId(10, 20); }, {2}, {2, 1}},
-        {"ChangeId onto a free id destroys nothing", true,
-         [](TList &l, std::vector<int> &) { l.ChangeId(10, 30); }, {}, {1, 2}},
-        {"Clear destroys last to first", true, [](TList &l, std::vector<int> &) { l.Clear(); }, {2, 1}, {2, 1}},
-        {"a non-owning list destroys nothing", false,
-         [](TList &l, std::vector<int> &) {
-             TTracked *first = l.Get(10);
-             l.Delete(10);
-             delete first;
-             l.Clear();
-         },
-         {1}, {1, 2}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.why);
-        std::vector<int> log;
-        TTracked *second = nullptr;
-        {
-            TList list(c.owns);
-            list.Add(10, new TTracked(log, 1));
-            second = new TTracked(log, 2);
-            list.Add(20, second);
-            c.act(list, log);
-            EXPECT_EQ(log, c.destroyedByAct);
-        }
-        // Deleted here only when the list did not own it: a second deletion would show under ASan.
-        if (!c.owns)
-            delete second;
-        EXPECT_EQ(log, c.destroyedAtTheEnd);
-    }
-}
-
-TEST(IdObjectList, OwningListRefusesAnObjectItHoldsUnderAnotherId)
-{
-    std::vector<int> log;
-    TIdObjectList<TTracked> list(true);
-    TTracked *object = new TTracked(log, 1);
-    list.Add(1, object);
-    EXPECT_EQ(MessageOf<ERangeError>([&] { list.Add(2, object); }), "このオブジェクトは既にID[1]で登録されています");
-    EXPECT_EQ(IdsOf(list), std::vector<int>{1});
-    EXPECT_TRUE(log.empty());
-}
-
-TEST(IdObjectList, AbsentIdsFailWithTheRangeErrorAndChangeNothing)
-{
-    int a = 0, b = 0;
-    TIdObjectList<int> list;
-    list.Add(1, &a);
-    list.Add(-4, &b);
-    struct Case
-    {
-        const char *why;
-        std::function<void()> act;
-        std::string message;
-    };
-    const Case cases[] = {
-        {"Delete", [&] { list.Delete(7); }, "指定されたID[7]のオブジェクトが見つかりません"},
-        {"Extract", [&] { list.Extract(-5); }, "指定されたID[-5]のオブジェクトが見つかりません"},
-        {"ChangeId from an absent id", [&] { list.ChangeId(2, 1); }, "指定されたID[2]のオブジェクトが見つかりません"},
-        {"ChangeId of an absent id onto itself", [&] { list.ChangeId(3, 3); },
-         "指定されたID[3]のオブジェクトが見つかりません"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.why);
-        EXPECT_EQ(MessageOf<ERangeError>(c.act), c.message);
-        EXPECT_EQ(IdsOf(list), (std::vector<int>{-4, 1}));
-        EXPECT_EQ(list.Get(1), &a);
-        EXPECT_EQ(list.Get(-4), &b);
-    }
-    EXPECT_EQ(MessageOf<EListError>([&] { list.IdAt(2); }), EListError::IndexOutOfBounds(2).Message());
-    EXPECT_EQ(MessageOf<EListError>([&] { list.IdAt(-1); }), EListError::IndexOutOfBounds(-1).Message());
-}
-
-TEST(IdObjectList, IdOfFindsThatVeryObjectNotAnEqualOne)
-{
-    int first = 7, twin = 7;
-    TIdObjectList<int> list;
-    list.Add(5, &first);
-    list.Add(2, &twin);
-    EXPECT_EQ(list.IdOf(&first), 5);
-    EXPECT_EQ(list.IdOf(&twin), 2);
-    int other = 7;
-    EXPECT_EQ(list.IdOf(&other), std::nullopt);
-    // A negative id is an ordinary id, not a "not found".
-    list.ChangeId(5, -1);
-    EXPECT_EQ(list.IdOf(&first), -1);
-    EXPECT_EQ(list.ObjectAt(0), &first);
-}
-
-// ---- TIdStringList and TIdIntegerList ----
 
 TEST(IdStringList, AbsentIdsReadAsEmptyAndFindIdRespectsTheLowestId)
 {
@@ -249,24 +116,6 @@ TEST(IdStringList, ChangeIdMovesTheValueAndAnAbsentIdMovesTheEmptyString)
     EXPECT_TRUE(list.Contains(2));
     EXPECT_EQ(list.GetValue(2), "");
     EXPECT_EQ(list.IdAt(0), 2);
-}
-
-TEST(IdIntegerList, BehavesAsANonOwningObjectList)
-{
-    TIdIntegerList list;
-    list.Add(5, 40);
-    list.Put(-3, 40);
-    list.Add(1, 7);
-    EXPECT_EQ(list.Get(2), 0);
-    EXPECT_EQ(list.IdOf(40), -3);  // first in ascending id order, not in order of adding
-    EXPECT_EQ(list.IdOf(8), std::nullopt);
-    list.ChangeId(1, 5);
-    EXPECT_EQ(list.Count(), 2);
-    EXPECT_EQ(list.Get(5), 7);
-    EXPECT_EQ(MessageOf<ERangeError>([&] { list.Delete(1); }), "指定されたID[1]のオブジェクトが見つかりません");
-    EXPECT_EQ(MessageOf<ERangeError>([&] { list.ChangeId(1, 9); }), "指定されたID[1]のオブジェクトが見つかりません");
-    EXPECT_FALSE(list.Contains(9));
-    EXPECT_EQ(list.Count(), 2);
 }
 
 // ---- TCustomIdSetList ----
@@ -483,54 +332,3 @@ TEST(IdSetListCursor, DeletingWhileWalkingVisitsEveryPathOnce)
     }
 }
 
-// ---- TIdSetObjectList ----
-
-TEST(IdSetObjectList, OwningSetDestroysEachObjectOnce)
-{
-    std::vector<int> log;
-    {
-        TIdSetObjectList<TTracked> set(3, true);
-        set.Put({1, 1, 1}, new TTracked(log, 1));
-        set.Put({1, 1, 2}, new TTracked(log, 2));
-        set.Put({2, 1, 1}, new TTracked(log, 3));
-        set.Put({3, 1, 1}, new TTracked(log, 4));
-        set.Put({4, 1, 1}, new TTracked(log, 5));
-
-        set.Put({1, 1, 1}, new TTracked(log, 6));  // replaces 1
-        set.Put({1, 1, 1}, set.Get({1, 1, 1}));    // same object: nothing happens
-        EXPECT_EQ(log, std::vector<int>{1});
-        set.Delete({1, 1, 2});
-        EXPECT_EQ(log, (std::vector<int>{1, 2}));
-        TTracked *extracted = set.Extract({2, 1, 1});
-        EXPECT_EQ(log, (std::vector<int>{1, 2}));
-        EXPECT_EQ(extracted->FTag, 3);
-        delete extracted;
-        EXPECT_EQ(MessageOf<EIdSetListError>([&] { set.Put({9, 9, 9}, set.Get({3, 1, 1})); }),
-                  "このオブジェクトは既に別のIDでリストに登録されています。");
-        EXPECT_FALSE(set.Exists({9}));
-        set.Delete({4, 1, 1});
-        EXPECT_EQ(log, (std::vector<int>{1, 2, 3, 5}));
-        // 6 and 4 are still held and go with the set.
-    }
-    std::sort(log.begin(), log.end());
-    EXPECT_EQ(log, (std::vector<int>{1, 2, 3, 4, 5, 6}));
-
-    log.clear();
-    TTracked a(log, 1);
-    {
-        TIdSetObjectList<TTracked> set(2, true);
-        set.Put({1, 1}, new TTracked(log, 2));
-        set.Clear();
-        EXPECT_EQ(log, std::vector<int>{2});
-        EXPECT_TRUE(set.Empty());
-    }
-    {
-        TIdSetObjectList<TTracked> borrowed(2);
-        borrowed.Put({1, 1}, &a);
-        borrowed.Put({1, 2}, &a);  // a non-owning set may hold one object twice
-        borrowed.Delete({1, 1});
-        EXPECT_EQ(borrowed.Get({1, 2}), &a);
-        EXPECT_EQ(borrowed.Get({1, 1}), nullptr);
-    }
-    EXPECT_EQ(log, std::vector<int>{2});
-}

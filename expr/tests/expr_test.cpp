@@ -195,7 +195,7 @@ TEST(Evaluate, BuiltInFunctions)
     for (int i = 0; i < 20; ++i) {
         const std::unique_ptr<TDynVariable> r = Evaluate("RND(3)");
         ASSERT_EQ(r->DataType(), TDynDataType::Integer);
-        const int value = static_cast<TDynVarInteger &>(*r).Value();
+        const int value = DynVarAs<TDynVarInteger>(*r).Value();
         EXPECT_TRUE(value >= 0 && value < 3) << value;
     }
 }
@@ -248,7 +248,7 @@ TEST(Evaluate, VariablesComeFromTheFirstScopeThatHasThem)
         {nullptr, &first, &second});
 
     EXPECT_FALSE(nutrients.Modified()) << "evaluation reads clones only";
-    EXPECT_EQ(static_cast<TDynVarReal &>(*nutrients.Find("NUT1")).Value(), 2000.0);
+    EXPECT_EQ(DynVarAs<TDynVarReal>(*nutrients.Find("NUT1")).Value(), 2000.0);
 }
 
 TEST(Evaluate, UserFunctionsResolveHashOperands)
@@ -265,7 +265,7 @@ TEST(Evaluate, UserFunctionsResolveHashOperands)
     };
     const std::unique_ptr<TDynVariable> six = Evaluate("#TWO*3", prm);
     ASSERT_EQ(six->DataType(), TDynDataType::Integer);
-    EXPECT_EQ(static_cast<TDynVarInteger &>(*six).Value(), 6);
+    EXPECT_EQ(DynVarAs<TDynVarInteger>(*six).Value(), 6);
     try {
         Evaluate("#NONE", prm);
         FAIL() << "a resolver without a value must stop the evaluation";
@@ -409,8 +409,8 @@ TEST(DynVariable, ListsOwnCopyAndReadTheirItems)
 
     list.SetName("P");
     const std::unique_ptr<TDynVariable> copy = list.Clone();
-    auto &copied = static_cast<TDynVarParameter &>(*copy);
-    static_cast<TDynVarParameter &>(copied.Item(1)).Clear();
+    auto &copied = DynVarAs<TDynVarParameter>(*copy);
+    DynVarAs<TDynVarParameter>(copied.Item(1)).Clear();
     copied.SetItem(0, std::make_unique<TDynVarBoolean>());
     EXPECT_EQ(copied.AsString(), "false,(),\"a\"");
     EXPECT_EQ(copied.Name(), "P");

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix and uses the installed program from there, with the
 # build tree hidden, so a path that still points into the build or source tree shows up.
-#   install_test.sh BUILD_DIR SOURCE_DIR [--sanitized]
-# A sanitized build names its source files in its diagnostics, so the path check is left out.
+#   install_test.sh BUILD_DIR SOURCE_DIR [--sanitized | --assertions]
+# The path check is a check of release builds: a sanitized build names its source files in its
+# diagnostics and a build with assertions in their messages, so for those it is left out and
+# says so. Debug information is stripped first, as a package does, so a -g build is checked too.
 set -euo pipefail
 build=$1
 source=$2
-sanitized=${3:-}
+leave_out_paths=${3:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
@@ -38,9 +40,14 @@ for path in glob.glob(os.path.join(sys.argv[1], "share/icons/hicolor/*x*/*/*.png
 PY
 
 # No path of the build or source tree is compiled into the installed binary.
-if [ -z "$sanitized" ] && strings "$prefix/bin/mirume" | grep -F -e "$build" -e "$source" > "$work/paths.txt"; then
-    cat "$work/paths.txt" >&2
-    fail "the installed binary names the build or source tree"
+if [ -n "$leave_out_paths" ]; then
+    echo "path check left out: it is a check of release builds ($leave_out_paths)"
+else
+    objcopy --strip-debug "$prefix/bin/mirume" "$work/mirume.stripped"
+    if strings "$work/mirume.stripped" | grep -F -e "$build" -e "$source" > "$work/paths.txt"; then
+        cat "$work/paths.txt" >&2
+        fail "the installed binary names the build or source tree"
+    fi
 fi
 
 desktop-file-validate "$prefix/share/applications/mirume.desktop"

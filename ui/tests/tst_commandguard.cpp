@@ -2,6 +2,7 @@
 #include "ui/commandguard.h"
 
 // lower layers
+#include "core/changenotifier.h"
 #include "core/exceptions.h"
 #include "ui/controls/messagedisplay.h"
 
@@ -92,6 +93,14 @@ void TestCommandGuard::AFailureIsShownOnceAfterTheRefresh_data()
     QTest::newRow("a standard error's UTF-8 what() before any window")
         << none << TThrower([] { throw std::invalid_argument("データフォルダ"); })
         << QStringLiteral("予期しないエラーが発生しました。\nデータフォルダ");
+    QTest::newRow("a window's refresh that fails as the command's scope ends")
+        << mainWindow << TThrower([] {
+               TChangeNotifier notifier;
+               const TConnection window = notifier.Subscribe([] { throw Exception("表示を更新できません。"); });
+               TChangeNotifier::TScope scope(notifier);
+               notifier.Notify();
+           })
+        << QStringLiteral("表示を更新できません。");
     QTest::newRow("something that is no exception at all")
         << dialog << TThrower([] { throw 42; }) << QStringLiteral("予期しないエラーが発生しました。");
 }
