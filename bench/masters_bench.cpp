@@ -1,13 +1,22 @@
-// Start-up cost of the dish master: a CookMaster.txt of 20,000 dishes and the class masters,
-// read end to end (file read, CP932 decode, split, convert, stable sort).
+// Start-up cost of the dish master against the floor of reading it at all: a CookMaster.txt of
+// 20,000 dishes in the shipped format (the shipped rows again and again under new codes, in a
+// shuffled order so the sort works), loaded end to end (file read, CP932 decode, split,
+// convert, stable sort), beside glibc iconv reading and decoding the same file in-process.
+//
+//   taskset -c N bench_masters [RUNS]        (default 15 runs of each, alternating)
+
+// own
+#include "benchclock.h"
 
 // lower layers
+#include "core/fileutils.h"
 #include "model/masterfiles.h"
 
 // std
-#include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iconv.h>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -17,79 +26,72 @@ namespace {
 using namespace mirume;
 
 constexpr int DishCount = 20000;
-constexpr int ClassCount = 7;
-constexpr int DivisionsPerClass = 5;
 
-// Writes the three masters once with the real writers, in a shuffled order so the sort works.
-class TMasterFixture
+std::string TempFolder()
+{
+    const char *tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/mirume-bench-XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        std::abort();
+    return pattern;
+}
+
+// iconv of the whole file into one buffer, the converter opened once as the program's is.
+class TIconvReference
 {
 public:
-    TMasterFixture()
+    TIconvReference() : FHandle(iconv_open("UTF-8", "CP932")) {}
+    ~TIconvReference() { iconv_close(FHandle); }
+    std::size_t Decode(const std::string &path)
     {
-        const char *tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/mirume-bench-XXXXXX";
-        if (!::mkdtemp(pattern.data()))
+        const std::string bytes = ReadFileBytes(path);
+        std::string out(bytes.size() * 2, '\0');
+        char *in = const_cast<char *>(bytes.data());
+        char *to = out.data();
+        std::size_t inLeft = bytes.size(), outLeft = out.size();
+        iconv(FHandle, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(FHandle, &in, &inLeft, &to, &outLeft) == static_cast<std::size_t>(-1))
             std::abort();
-        FFolder = pattern;
-
-        TIdSetStringList classes(2);
-        for (int c = 1; c <= ClassCount; ++c) {
-            classes.SetString({c, 0}, "クラス" + std::to_string(c));
-            for (int d = 1; d <= DivisionsPerClass; ++d)
-                classes.SetString({c, d}, "料理区分・表示" + std::to_string(d));
-        }
-        SaveClassMasters(Path(ClassMasterFileName), Path(DivisionMasterFileName), classes);
-
-        std::mt19937 random(20240401);
-        TCookList cooks;
-        for (int i = 0; i < DishCount; ++i) {
-            auto dish = std::make_unique<TCookBean>();
-            dish->FCookCd = i + 1;
-            dish->FCookName = "鶏肉と野菜の煮物（ソース添え）" + std::to_string(i);
-            dish->FClassCd = 1 + static_cast<int>(random() % ClassCount);
-            dish->FDivisionCd = 1 + static_cast<int>(random() % DivisionsPerClass);
-            for (int s = 1; s <= SvCount; ++s)
-                dish->SetSv(s, Currency::FromRaw(static_cast<std::int64_t>(random() % 30000)));
-            for (int n = 1; n <= NutritionCount; ++n)
-                dish->SetNutrition(n, Currency::FromRaw(static_cast<std::int64_t>(random() % 10000000)));
-            cooks.push_back(std::move(dish));
-        }
-        SaveCookMaster(Path(CookMasterFileName), cooks);
+        return out.size() - outLeft;
     }
-    ~TMasterFixture()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(FFolder, ec);
-    }
-
-    std::string Path(const char *name) const { return FFolder + "/" + name; }
 
 private:
-    std::string FFolder;
+    iconv_t FHandle;
 };
-
-const TMasterFixture &Fixture()
-{
-    static const TMasterFixture fixture;
-    return fixture;
-}
-
-void BM_LoadDishAndClassMasters(benchmark::State &state)
-{
-    const TMasterFixture &f = Fixture();
-    for (auto _ : state) {
-        TIdSetStringList classes(2);
-        TCookList cooks;
-        LoadClassMasters(f.Path(ClassMasterFileName), f.Path(DivisionMasterFileName), classes);
-        LoadCookMaster(f.Path(CookMasterFileName), cooks);
-        if (cooks.size() != DishCount)
-            state.SkipWithError("wrong dish count");
-        benchmark::DoNotOptimize(cooks.data());
-    }
-    state.SetItemsProcessed(state.iterations() * DishCount);
-}
-BENCHMARK(BM_LoadDishAndClassMasters)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    const std::string folder = TempFolder();
+    const std::string path = folder + "/" + CookMasterFileName;
+
+    TCookList shipped;
+    LoadCookMaster(std::string(MIRUME_RESOURCE_DIR) + "/defaults/" + CookMasterFileName, shipped);
+    TCookList cooks;
+    for (int i = 0; i < DishCount; ++i) {
+        auto dish = shipped[static_cast<std::size_t>(i) % shipped.size()]->Clone();
+        dish->FCookCd = 100000 + i;
+        cooks.push_back(std::move(dish));
+    }
+    std::shuffle(cooks.begin(), cooks.end(), std::mt19937(20240401));
+    SaveCookMaster(path, cooks);
+    std::printf("CookMaster.txt: %d dishes, %.2f MB (the shipped rows under new codes)\n", DishCount,
+                double(std::filesystem::file_size(path)) / 1e6);
+
+    TIconvReference iconvReference;
+    const bench::TPair pair = bench::Alternate(
+        runs, [&] { iconvReference.Decode(path); },
+        [&] {
+            TCookList loaded;
+            LoadCookMaster(path, loaded);
+            if (loaded.size() != DishCount)
+                std::abort();
+        });
+    bench::Print("LoadCookMaster (20,000 dishes)", "iconv CP932→UTF-8 of the file", pair, runs);
+
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    return 0;
+}

@@ -9,7 +9,9 @@
 
 // std
 #include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <tuple>
 
 namespace mirume {
 
@@ -167,9 +169,141 @@ void LoadClassMasters(const std::string &classPath, const std::string &divisionP
     });
 }
 
-void LoadCookMaster(const std::string &path, TCookList &cooks)
+namespace {
+
+// One dish line read field by field where it stands, numbers converted as their digits pass;
+// the name (CP932) is left for the caller. Only what the exact reader below reads the same way
+// is taken: any other line (too few fields, a byte beyond ASCII outside the name, a serving
+// that is no number) is refused, and the caller reads the file again with the exact reader,
+// which also words the message.
+class TPlainCookLine
 {
-    ForEachLine(ReadFileBytes(path), [&](std::string_view line, int lineNo) {
+public:
+    explicit TPlainCookLine(std::string_view line) : FAt(line.data()), FEnd(line.data() + line.size()) {}
+
+    bool Read(TCookBean &dish, std::string_view &cp932Name)
+    {
+        std::string_view field;
+        if (!AsciiField(field))
+            return false;
+        dish.FCookCd = StrictInt(field).value_or(-1);
+        if (!NameField(cp932Name))
+            return false;
+        if (!AsciiField(field))
+            return false;
+        dish.FClassCd = StrictInt(field).value_or(0);
+        if (!AsciiField(field))
+            return false;
+        dish.FDivisionCd = StrictInt(field).value_or(0);
+        for (int i = 0; i < SvCount; ++i) {
+            std::optional<Currency> sv = PlainNumber();
+            if (!sv) {
+                if (!AsciiField(field))
+                    return false;
+                sv = TryParseCurrency(field);
+            }
+            if (!sv)
+                return false;
+            dish.FSvs[i] = *sv;
+        }
+        for (int i = 0; i < NutritionCount; ++i) {
+            std::optional<Currency> value = PlainNumber();
+            if (!value) {
+                if (!AsciiField(field))
+                    return false;
+                value = ParseCurrencyOrZero(field);
+            }
+            dish.FNutritions[i] = *value;
+        }
+        return true;   // what follows the last nutrient is not read, as before
+    }
+
+private:
+    // The field up to the next TAB (or the end), which the cursor passes. False at the end of
+    // the line (the field is missing) or on a byte beyond ASCII.
+    bool AsciiField(std::string_view &field)
+    {
+        if (FDone)
+            return false;
+        const char *start = FAt;
+        while (FAt < FEnd && *FAt != '\t') {
+            if (static_cast<unsigned char>(*FAt) >= 0x80)
+                return false;
+            ++FAt;
+        }
+        field = std::string_view(start, static_cast<std::size_t>(FAt - start));
+        Pass();
+        return true;
+    }
+
+    bool NameField(std::string_view &field)
+    {
+        if (FDone)
+            return false;
+        const char *start = FAt;
+        while (FAt < FEnd && *FAt != '\t') {
+            if (IsCp932LeadByte(static_cast<unsigned char>(*FAt)) && FAt + 1 < FEnd)
+                ++FAt;   // its trail byte may be any value, a TAB included
+            ++FAt;
+        }
+        field = std::string_view(start, static_cast<std::size_t>(FAt - start));
+        Pass();
+        return true;
+    }
+
+    void Pass()
+    {
+        if (FAt < FEnd)
+            ++FAt;        // the TAB
+        else
+            FDone = true;   // the last field had no TAB after it
+    }
+
+    // [-]digits[.digits] with at most 14 integer digits and 4 decimals, ending at a TAB or the
+    // end, in ten-thousandths; nothing (the cursor unmoved) for any other field.
+    std::optional<Currency> PlainNumber()
+    {
+        if (FDone)
+            return std::nullopt;
+        const char *p = FAt;
+        const bool negative = p < FEnd && *p == '-';
+        if (negative)
+            ++p;
+        std::int64_t raw = 0;
+        int digits = 0;
+        for (; p < FEnd && *p >= '0' && *p <= '9'; ++p, ++digits) {
+            if (digits == 14)
+                return std::nullopt;
+            raw = raw * 10 + (*p - '0');
+        }
+        if (digits == 0)
+            return std::nullopt;
+        int decimals = 0;
+        if (p < FEnd && *p == '.') {
+            for (++p; p < FEnd && *p >= '0' && *p <= '9'; ++p, ++decimals) {
+                if (decimals == 4)
+                    return std::nullopt;
+                raw = raw * 10 + (*p - '0');
+            }
+        }
+        if (p < FEnd && *p != '\t')
+            return std::nullopt;
+        static constexpr std::int64_t scale[] = {10000, 1000, 100, 10, 1};
+        raw *= scale[decimals];
+        FAt = p;
+        Pass();
+        return Currency::FromRaw(negative ? -raw : raw);
+    }
+
+    const char *FAt;
+    const char *FEnd;
+    bool FDone = false;
+};
+
+// The reader every message comes from: one line at a time, each field decoded on its own.
+void LoadCookLinesExactly(const std::string &bytes, TCookList &cooks)
+{
+    ForEachLine(bytes, [&](std::string_view line, int lineNo) {
         if (IsSkipped(line))
             return;
         auto dish = std::make_unique<TCookBean>();
@@ -194,13 +328,95 @@ void LoadCookMaster(const std::string &path, TCookList &cooks)
         }
         cooks.push_back(std::move(dish));
     });
-    std::stable_sort(cooks.begin(), cooks.end(), [](const auto &a, const auto &b) {
-        if (a->FClassCd != b->FClassCd)
-            return a->FClassCd < b->FClassCd;
-        if (a->FDivisionCd != b->FDivisionCd)
-            return a->FDivisionCd < b->FDivisionCd;
-        return a->FCookCd < b->FCookCd;
-    });
+}
+
+// The common case at the speed of the decoder: fields read in place, and the names of the whole
+// file decoded by one conversion instead of one per dish. False, with the list as it was, where
+// the exact reader has to decide.
+bool LoadCookLinesFast(const std::string &bytes, TCookList &cooks)
+{
+    const std::size_t before = cooks.size();
+    const auto lineEnds = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+    cooks.reserve(before + lineEnds + 1);
+    std::string names;                  // CP932 names, each followed by a line feed
+    std::vector<TCookBean *> named;     // the dishes those names belong to, in order
+    named.reserve(lineEnds + 1);
+    bool ok = true;
+    for (std::size_t pos = 0; pos < bytes.size() && ok;) {
+        std::size_t end = pos;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
+        const std::string_view line(bytes.data() + pos, end - pos);
+        pos = end + (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n' ? 2 : 1);
+        if (IsSkipped(line))
+            continue;
+        auto dish = std::make_unique<TCookBean>();
+        std::string_view name;
+        if (!TPlainCookLine(line).Read(*dish, name)) {
+            ok = false;
+            break;
+        }
+        if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            dish->FCookName.assign(name);
+        } else {
+            names.append(name).push_back('\n');
+            named.push_back(dish.get());
+        }
+        cooks.push_back(std::move(dish));
+    }
+    if (ok && !named.empty()) {
+        try {
+            // A line feed is no CP932 trail byte, so the names come back apart as they went in.
+            const std::string decoded = FromCp932(names);
+            std::size_t start = 0;
+            for (TCookBean *dish : named) {
+                const std::size_t end = decoded.find('\n', start);
+                if (end == std::string::npos) {
+                    ok = false;
+                    break;
+                }
+                dish->FCookName.assign(decoded, start, end - start);
+                start = end + 1;
+            }
+        } catch (const EEncodingError &) {
+            ok = false;
+        }
+    }
+    if (!ok)
+        cooks.erase(cooks.begin() + static_cast<std::ptrdiff_t>(before), cooks.end());
+    return ok;
+}
+
+} // namespace
+
+void LoadCookMaster(const std::string &path, TCookList &cooks)
+{
+    const std::string bytes = ReadFileBytes(path);
+    if (!LoadCookLinesFast(bytes, cooks))
+        LoadCookLinesExactly(bytes, cooks);
+    // A stable sort on keys held side by side: comparing through the pointers costs a cache
+    // miss per comparison on a large master.
+    struct TKey
+    {
+        int ClassCd, DivisionCd, CookCd;
+        std::uint32_t Index;   // file order breaks ties, as a stable sort keeps it
+        bool operator<(const TKey &o) const
+        {
+            return std::tie(ClassCd, DivisionCd, CookCd, Index) < std::tie(o.ClassCd, o.DivisionCd, o.CookCd, o.Index);
+        }
+    };
+    std::vector<TKey> keys;
+    keys.reserve(cooks.size());
+    for (std::size_t i = 0; i < cooks.size(); ++i)
+        keys.push_back({cooks[i]->FClassCd, cooks[i]->FDivisionCd, cooks[i]->FCookCd, static_cast<std::uint32_t>(i)});
+    if (std::is_sorted(keys.begin(), keys.end()))
+        return;
+    std::sort(keys.begin(), keys.end());
+    TCookList sorted;
+    sorted.reserve(cooks.size());
+    for (const TKey &key : keys)
+        sorted.push_back(std::move(cooks[key.Index]));
+    cooks = std::move(sorted);
 }
 
 void LoadYearsOldServ(const std::string &path, TYearsOldServList &rows)

@@ -78,6 +78,9 @@ TEST(CookMaster, ABadLineFailsWithItsNumberAndKeepsEarlierDishesUnsorted)
         {"a letter for a serving", CookLine("9", "x", "1", "1", "1\t0\tA\t0\t0"), "EConvertError : 'A' は浮動小数点数値ではありません。"},
         {"a lead byte before a TAB is not CP932", CookLine("9", "\x95", "1", "1"), "EEncodingError : "},
         {"a lone lead byte at the end", CookLine("9", "x", "1", "1") + "\x95", "EEncodingError : "},
+        {"a name that is no CP932 character", CookLine("9", "\x85\x40", "1", "1"), "EEncodingError : "},
+        {"a byte beyond ASCII in a number", CookLine("9", "x", "1", "1", "1\t0\t0\t0\t\x82\x4f"),
+         "EConvertError : '０' は浮動小数点数値ではありません。"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
@@ -90,6 +93,7 @@ TEST(CookMaster, ABadLineFailsWithItsNumberAndKeepsEarlierDishesUnsorted)
         EXPECT_EQ(error.rfind("Exception|料理マスタ4行めで例外が発生しました。\r\n" + c.message, 0), 0u) << error;
         ASSERT_EQ(cooks.size(), 2u);
         EXPECT_EQ(cooks[0]->FCookCd, 2) << "left in file order";
+        EXPECT_EQ(cooks[1]->FCookName, "a");
     }
 }
 
