@@ -131,7 +131,13 @@ void TMenuModel::ReplaceDays(TMenuDays days)
 
 void TMenuModel::SetAdvice(int id, const std::string &text)
 {
-    FAdvices.Put(id, text);
+    // An empty text is no advice: looking at a tab without typing leaves the record as it was.
+    if (text.empty() ? !FAdvices.Contains(id) : FAdvices.Contains(id) && FAdvices.GetValue(id) == text)
+        return;
+    if (text.empty())
+        FAdvices.Delete(id);
+    else
+        FAdvices.Put(id, text);
     FNotifier.Notify();
 }
 

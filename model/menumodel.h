@@ -69,6 +69,7 @@ public: // commands: check, change, then notify once
     // Takes the days over; an empty list or one beyond MaxMenuDays throws Exception and the
     // menu stays as it was.
     void ReplaceDays(TMenuDays days);
+    // An empty text removes the id's advice; the same text again changes nothing.
     void SetAdvice(int id, const std::string &text);
     // Replaces every advice text at once.
     void ReplaceAdvices(const TIdStringList &advices);

@@ -65,10 +65,10 @@ std::optional<int> AdviceIdOf(const std::string &key)
     const std::string digits = key.substr(prefix.size());
     if (digits.empty())
         return 0;
-    std::size_t start = digits[0] == '-' ? 1 : 0;
-    if (start == digits.size() || digits.size() - start > 9)
+    // Ids are tab numbers: a sign makes no id ("Advice-4" is not tab -4).
+    if (digits.size() > 9)
         return std::nullopt;
-    for (std::size_t i = start; i < digits.size(); ++i)
+    for (std::size_t i = 0; i < digits.size(); ++i)
         if (digits[i] < '0' || digits[i] > '9')
             return std::nullopt;
     return std::stoi(digits);
@@ -250,7 +250,7 @@ private:
             // has no tab to show it, and saving would have to write every key up to it.
             if (!id || *id > MaxMenuDays)
                 continue;
-            // A value that decodes to nothing is no text: the id keeps what memory holds.
+            // A value that decodes to nothing is no text.
             std::string text = AdviceText(DecodeBase64(FIni.Find(AdviceSection, key).value_or("")));
             if (!text.empty())
                 advices.emplace_back(*id, std::move(text));
@@ -448,7 +448,8 @@ std::vector<std::string> LoadWorkFile(const std::string &path, const TWorkState 
         throw NotASaveFile(path);
 
     TWorkFileContent content = TWorkFileReader(ini, settings).Read();
-    TIdStringList advices = work.Menu.Advices();
+    // The advice is the file's alone: what the record before it held belongs to another person.
+    TIdStringList advices;
     std::vector<int> seen;
     for (const auto &[id, text] : content.Advices) {
         // Of two keys naming one id the first counts, as with a repeated key.

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
@@ -283,6 +284,82 @@ private slots:
         QCOMPARE(FShown.size(), qsizetype(1));
         QVERIFY(FShown.front().contains(QStringLiteral(".csv または .xlsx")));
         QVERIFY(!QFile::exists(chosen));
+    }
+
+    // The advice belongs to the record it was written in: another record opened, or クリア,
+    // starts without it, and only typing changes a record.
+    void TheAdviceStaysWithItsRecordAndLookingChangesNothing()
+    {
+        TMainForm &form = Open();
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString plain = dir.filePath(QStringLiteral("plain.mls"));
+        const QString advised = dir.filePath(QStringLiteral("advised.mls"));
+        QString chosen;
+        form.SetFileDialogHook([&](QWidget *, TMainForm::TFileDialog) { return chosen; });
+        form.SetConfirmHook([](QWidget *, TMainForm::TQuestion, const QString &) { return true; });
+        TMenuModel &menu = form.Model().Menu();
+        menu.AddDay();
+        menu.AddDay();
+        menu.AddDish(0, 1, *form.Model().Cooks()[0]);
+        chosen = plain;
+        form.Action(QStringLiteral("MM_File_Save"))->trigger();
+
+        // Looking at the result screen and clicking a day is no change of the record.
+        const auto diagnose = [&](const std::function<void(TResultDayForm &)> &act) {
+            WhenModal<TResultDayForm>([act](TResultDayForm &result) {
+                act(result);
+                result.close();
+            });
+            form.Action(QStringLiteral("MM_Diagnosis"))->trigger();
+        };
+        const auto clickTab = [](TResultDayForm &result, int tab) {
+            QTest::mouseClick(result.tbcDays(), Qt::LeftButton, {}, result.tbcDays()->tabRect(tab).center());
+        };
+        diagnose([&](TResultDayForm &result) { clickTab(result, 1); });
+        QVERIFY(!form.Model().Modified());
+        QCOMPARE(form.windowTitle(), QStringLiteral("ミルメ - plain.mls"));
+
+        diagnose([&](TResultDayForm &result) {
+            for (const int day : {1, 3}) {
+                clickTab(result, day);
+                result.redAdvice()->setFocus();
+                QTest::keyClicks(result.redAdvice(), QStringLiteral("day%1").arg(day));
+            }
+        });
+        QVERIFY(form.Model().Modified());
+        chosen = advised;
+        form.Action(QStringLiteral("MM_File_Save"))->trigger();
+
+        // What the result screen shows on days 1 and 3, and what the open record's file keeps.
+        const auto shownAdvice = [&] {
+            QStringList texts;
+            diagnose([&](TResultDayForm &result) {
+                for (const int day : {1, 3}) {
+                    clickTab(result, day);
+                    texts << result.redAdvice()->toPlainText();
+                }
+            });
+            return texts;
+        };
+        QCOMPARE(shownAdvice(), (QStringList{QStringLiteral("day1"), QStringLiteral("day3")}));
+
+        chosen = plain;
+        form.Action(QStringLiteral("MM_File_Open"))->trigger();
+        QCOMPARE(shownAdvice(), (QStringList{QString(), QString()}));
+        form.Action(QStringLiteral("MM_File_Save"))->trigger();
+        QVERIFY2(ReadFileBytes(plain.toStdString()).find("Advice1=") == std::string::npos,
+                 "the other record's advice is not saved into this one");
+
+        chosen = advised;
+        form.Action(QStringLiteral("MM_File_Open"))->trigger();
+        QCOMPARE(shownAdvice(), (QStringList{QStringLiteral("day1"), QStringLiteral("day3")}));
+        form.Action(QStringLiteral("MM_File_Clear"))->trigger();
+        QCOMPARE(form.Model().Menu().Advices().Count(), 0);
+        menu.AddDay();
+        menu.AddDay();
+        QCOMPARE(shownAdvice(), (QStringList{QString(), QString()}));
+        QVERIFY2(FShown.isEmpty(), qPrintable(FShown.join(QLatin1Char('\n'))));
     }
 };
 

@@ -326,26 +326,30 @@ TEST_F(WorkFileTest, AdviceTextsKeepTheirIds)
         }
 
         TMenuModel menu;
-        menu.SetAdvice(7, "memory only");
+        menu.SetAdvice(7, "the record open before");
+        menu.SetAdvice(0, "the record open before");
         TWorkState other{*FInterview, FMETs, menu};
         LoadWorkFile(path, other, FSettings);
         for (const auto &[id, text] : c.advices)
             EXPECT_EQ(menu.Advices().GetValue(id), text);
-        EXPECT_EQ(menu.Advices().GetValue(7), "memory only") << "texts under other ids stay";
+        EXPECT_FALSE(menu.Advices().Contains(7)) << "the advice of the record open before is not carried into this one";
         const auto nonEmpty = std::count_if(c.advices.begin(), c.advices.end(),
                                             [](const auto &advice) { return !advice.second.empty(); });
-        EXPECT_EQ(menu.Advices().Count(), static_cast<int>(nonEmpty) + 1);
+        EXPECT_EQ(menu.Advices().Count(), static_cast<int>(nonEmpty));
     }
 
     // Advice, an empty Advice1 and Advice2 from another program: saved again, Advice1 stays
     // between them, and the non-advice key of the section is kept.
     WriteCp932(Path("gap.mls"), "[ResultForm]\r\nAdvice=" + EncodeBase64(ToCp932("全体")) + "\r\nAdvice1=\r\nNote=x\r\nAdvice2=" +
-                                    EncodeBase64(ToCp932("二日目")) + "\r\nAdvice9999999=" + EncodeBase64("far") + "\r\n");
+                                    EncodeBase64(ToCp932("二日目")) + "\r\nAdvice9999999=" + EncodeBase64("far") +
+                                    "\r\nAdvice-4=" + EncodeBase64("signed") + "\r\n");
     FMenu.Clear();
     LoadWorkFile(Path("gap.mls"), Work(), FSettings);
-    EXPECT_EQ(FMenu.Advices().Count(), 2) << "an id no result tab can have is not read";
+    EXPECT_EQ(FMenu.Advices().Count(), 2) << "an id no result tab can have is not read, nor a signed one";
     SaveWorkFile(Path("gap.mls"), Work());
-    EXPECT_EQ(TIniFile(Path("gap.mls")).ReadSection("ResultForm"), (std::vector<std::string>{"Advice", "Advice1", "Advice2", "Note"}));
+    EXPECT_EQ(TIniFile(Path("gap.mls")).ReadSection("ResultForm"),
+              (std::vector<std::string>{"Advice", "Advice1", "Advice2", "Note", "Advice-4"}))
+        << "a key that is no advice id stays as another program's key";
     EXPECT_EQ(TIniFile(Path("gap.mls")).ReadString("ResultForm", "Note", ""), "x");
 
     // A text that is gone since the last save must not come back from the old key.
