@@ -10,6 +10,7 @@
 #include "diagnosis/diagnosis.h"
 #include "interview/interviewmodel.h"
 #include "interview/metsmodel.h"
+#include "model/dietcodes.h"
 #include "model/menumodel.h"
 #include "model/settings.h"
 #include "expr/evaluator.h"
@@ -233,14 +234,21 @@ void TFuncs::RegisterAll()
     };
     AddFunc("**SV", serving(false));
     AddFunc("**目標SV", serving(true));
-    AddFunc("**成分", [this](const std::string &, const std::string &argument, const TFuncsCell &cell) {
-        const std::optional<int> column = DecimalInteger(argument);
-        if (!column || *column < 1 || *column > NutritionColumnCount)
-            throw Exception("置換子の引数が範囲外です [" + argument + "]");
-        const int nutrient = FSource.Settings.FNutritionCds[static_cast<std::size_t>(*column - 1)];
-        // A column without a nutrient (0), or a code the settings file should not hold, shows nothing.
-        Write(cell, 0, nutrient >= 1 && nutrient <= NutritionCount ? FormatFixed(FSource.Overall.Intake.GetValue(nutrient), 1) : "");
-    });
+    // Display column n of the basic settings: its nutrient's figure, name or unit as the result
+    // screen shows them, so a hand-out's labels follow the columns its figures come from.
+    const auto column = [this](std::function<std::string(int nutrient)> value) {
+        return [this, value](const std::string &, const std::string &argument, const TFuncsCell &cell) {
+            const std::optional<int> column = DecimalInteger(argument);
+            if (!column || *column < 1 || *column > NutritionColumnCount)
+                throw Exception("置換子の引数が範囲外です [" + argument + "]");
+            const int nutrient = FSource.Settings.FNutritionCds[static_cast<std::size_t>(*column - 1)];
+            // A column without a nutrient (0), or a code the settings file should not hold, shows nothing.
+            Write(cell, 0, nutrient >= 1 && nutrient <= NutritionCount ? value(nutrient) : "");
+        };
+    };
+    AddFunc("**成分", column([this](int nutrient) { return FormatFixed(FSource.Overall.Intake.GetValue(nutrient), 1); }));
+    AddFunc("**成分名", column(NutritionName));
+    AddFunc("**成分単位", column(NutritionUnit));
     // The advice a counsellor writes for the whole record: the 合計 tab's.
     AddFunc("**アドバイス", text([this] {
         const TIdStringList &advices = FSource.Menu.Advices();

@@ -153,6 +153,12 @@ TEST_F(MediaCommands, SingleValuesOfThePersonAndTheResult)
         {"**SV5", "1"},
         {"**成分1", "1021.0"},                       // (252 + 40 + 400 + 700 × 1.5 + 300) / 2
         {"**成分4", ""},                             // display column 4 holds no nutrient
+        {"**成分名1", "エネルギー"},
+        {"**成分単位1", "kcal"},
+        {"**成分名8", "レチノール当量"},
+        {"**成分単位8", "μg"},
+        {"**成分名4", ""},
+        {"**成分単位4", ""},
         {"**アドバイス", "野菜を一皿増やしましょう。"},
         {"**METs", "1.75"},
     };
@@ -180,6 +186,8 @@ TEST_F(MediaCommands, ACommandErrorStopsTheRunWithItsMessage)
         {"SV group 6", "**SV6", "置換子の引数が範囲外です [6]"},
         {"SV group not a number", "**SVx", "置換子の引数が範囲外です [x]"},
         {"nutrient column 11", "**成分11", "置換子の引数が範囲外です [11]"},
+        {"name of column 0", "**成分名0", "置換子の引数が範囲外です [0]"},
+        {"unit of column 11", "**成分単位11", "置換子の引数が範囲外です [11]"},
         {"a menu command without argument", "**献立料理", "パラメータが適切に与えられていません。 []"},
         {"a list without an index", "**献立料理(\"B\")", "不正なパラメータです。[(\"B\")]"},
         {"a meal code of 4", "**献立料理(1, 4)", "時間が正しく与えられていません。[(1, 4)]"},

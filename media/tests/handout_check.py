@@ -24,9 +24,29 @@ from openpyxl.xml.functions import fromstring
 
 MIRUME, MEDIA, SAMPLE = sys.argv[1:4]
 COMMANDS = ["**名前", "**体重", "**身長", "**性別", "**年齢", "**腹囲", "**標準体重", "**BMI", "**肥満度",
-            "**生年月日", "**目標エネルギー", "**SV", "**目標SV", "**成分", "**アドバイス", "**行動名",
+            "**生年月日", "**目標エネルギー", "**SV", "**目標SV", "**成分", "**成分名", "**成分単位", "**アドバイス", "**行動名",
             "**行動開始時間", "**行動終了時間", "**行動時間", "**行動METs時", "**行動METs", "**行動エネルギー",
             "**METs", "**献立料理", "**献立料理分量", "**献立料理Sv", "**献立料理成分", "**こま"]
+
+
+# Words a label may name a nutrient by: the display name first, then other common names.
+NUTRIENT_WORDS = {1: ["エネルギー"], 2: ["たんぱく質"], 3: ["脂質"], 4: ["炭水化物"], 5: ["カリウム"], 6: ["カルシウム"],
+                  7: ["鉄"], 8: ["レチノール当量", "ビタミンA"], 9: ["ビタミンB1"], 10: ["ビタミンB2"],
+                  11: ["ビタミンC"], 12: ["コレステロール"], 13: ["食物繊維総量", "食物繊維"], 14: ["食塩相当量", "食塩"]}
+# A display order unlike the default: salt first, a column left empty, potassium dropped.
+MOVED_ORDER = [14, 1, 0, 11, 6, 8, 13, 2, 9, 7]
+
+
+def named_nutrient(text):
+    """The nutrient a label text names, or None."""
+    for n, words in NUTRIENT_WORDS.items():
+        if any(str(text).startswith(w) for w in words):
+            return n
+    return None
+
+
+def one_decimal(value):
+    return str(Decimal(str(value)).quantize(Decimal("0.1"), rounding=ROUND_HALF_EVEN))
 
 
 def templates():
@@ -85,6 +105,53 @@ class Handouts(unittest.TestCase):
                 for c in row:
                     with self.subTest(handout=name, cell=c.coordinate):
                         self.assertFalse(isinstance(c.value, str) and c.value.startswith("**"), c.value)
+
+    def fill_all(self, order):
+        """Every shipped hand-out filled under a display order (None: the default), and the diagnosis."""
+        data = os.path.join(self.work.name, f"data-{order}")
+        if order:
+            os.makedirs(data, exist_ok=True)
+            with open(os.path.join(data, "mirume.ini"), "w", encoding="ascii", newline="\r\n") as f:
+                f.write("[Setting]\n" + "".join(f"NutritionCd{i}={c}\n" for i, c in enumerate(order)))
+        filled = {}
+        for t in templates():
+            out = os.path.join(self.work.name, f"{order}-" + os.path.basename(t))
+            subprocess.run([MIRUME, "media", "--data-dir", data, t, SAMPLE, "-o", out], capture_output=True, check=True)
+            filled[t] = out
+        diagnose = subprocess.run([MIRUME, "diagnose", "--data-dir", data, SAMPLE, "--json"],
+                                  capture_output=True, text=True, check=True)
+        return filled, {x["index"]: x for x in json.loads(diagnose.stdout)["nutrients"]}
+
+    def test_every_nutrient_label_names_the_figure_beside_it(self):
+        # No template may name a nutrient in fixed text: the display columns decide what stands beside it.
+        for t in templates():
+            for row in load_workbook(t).active.iter_rows():
+                for c in row:
+                    if isinstance(c.value, str) and not c.value.startswith("**") and named_nutrient(c.value):
+                        self.fail(f"{t} {c.coordinate}: fixed nutrient label {c.value!r}")
+        for order in (None, MOVED_ORDER):
+            filled, nutrients = self.fill_all(order)
+            columns = order or list(range(1, 11))
+            for template, out in filled.items():
+                source, ws = load_workbook(template).active, load_workbook(out).active
+                for row in source.iter_rows():
+                    commands = {c.value: c.column for c in row if isinstance(c.value, str) and c.value.startswith("**成分")}
+                    for column in range(1, 11):
+                        if f"**成分{column}" not in commands:
+                            continue
+                        r = row[0].row
+                        value = ws.cell(row=r, column=commands[f"**成分{column}"]).value
+                        name = ws.cell(row=r, column=commands[f"**成分名{column}"]).value
+                        unit = ws.cell(row=r, column=commands[f"**成分単位{column}"]).value
+                        with self.subTest(order=order, handout=os.path.basename(template), row=r):
+                            code = columns[column - 1]
+                            if code == 0:
+                                self.assertEqual((name, unit, value), (None, None, None))
+                                continue
+                            n = named_nutrient(name)
+                            self.assertEqual(n, code, name)
+                            self.assertEqual(value, one_decimal(nutrients[n]["intake"]), name)
+                            self.assertEqual(unit, nutrients[n]["unit"], name)
 
     def test_result_sheet_matches_the_diagnosis(self):
         ws = self.sheet("結果のお知らせ")

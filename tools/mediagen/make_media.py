@@ -99,7 +99,8 @@ def build(block, source):
                 n = k + 1
                 put(ws, f"B{first + k}", "表", "")
                 put(ws, f"C{first + k}", "表", f"**献立料理{n}")
-                for g, col in enumerate("DEFGH", 1):
+                put(ws, f"D{first + k}", "表", f"**献立料理分量{n}")
+                for g, col in enumerate("EFGHI", 1):
                     put(ws, f"{col}{first + k}", "表", f"**献立料理Sv({g}, {n})")
         elif keyword == "@活動":
             first, lines = int(words[0]), int(words[1])
