@@ -8,7 +8,6 @@
 
 // lower layers
 #include "core/exceptions.h"
-#include "diagnosis/forms/resultdayform.h"
 #include "diagnosis/forms/resultform.h"
 #include "interview/interviewform.h"
 #include "interview/interviewmetsform.h"
@@ -191,8 +190,8 @@ QString DefaultFileDialog(QWidget *parent, TMainForm::TFileDialog kind)
 
 } // namespace
 
-TMainForm::TMainForm(TMainModel &model, QWidget *parent)
-    : QMainWindow(parent), FModel(model), FSearch(model), FConfirm(DefaultConfirm), FFileDialog(DefaultFileDialog),
+TMainForm::TMainForm(TMainModel &model, TSettings &settings, QWidget *parent)
+    : QMainWindow(parent), FModel(model), FSettings(settings), FSearch(model), FConfirm(DefaultConfirm), FFileDialog(DefaultFileDialog),
       FCopyTarget(DefaultCopyTarget), FSaveQuestion(DefaultSaveQuestion)
 {
     setObjectName(QStringLiteral("MainForm"));
@@ -230,7 +229,7 @@ void TMainForm::LoadMasters(const std::string &dataFolder, const std::string &re
 void TMainForm::CreateInterviewWindows()
 {
     Guard([this] {
-        const std::string message = FModel.CreateInterview(GlobalSettings());
+        const std::string message = FModel.CreateInterview(FSettings);
         if (!message.empty())
             TMessageDisplay::Show(this, TMessageDisplay::TKind::Error, MessageText(message));
     });
@@ -250,7 +249,7 @@ TMasterWindows &TMainForm::MasterWindows()
         FMasters = std::make_unique<TMasterWindows>(
             this,
             TMasterLists{masters.Cooks, masters.Classes, masters.YearsOldServs, masters.CommentClasses,
-                         masters.Comments, GlobalSettings()},
+                         masters.Comments, FSettings},
             FModel.DataFolder());
         FMasters->OnClassesChanged = [this] { RebuildClassTabs(); };
         FMasters->OnDishesChanged = [this] {
@@ -293,9 +292,9 @@ TResultDayForm *TMainForm::CreateResultScreen()
     delete FResultDayForm;
     const std::string settingsPath = SettingsPath(FModel.DataFolder());
     FResultDayForm = new TResultDayForm({FModel.Menu(), FModel.YearsOldServs(), FModel.Interview()->GetTargetEnergy(),
-                                         GlobalSettings(), settingsPath, FModel.ResourceFolder(),
+                                         FSettings, settingsPath, FModel.ResourceFolder(),
                                          FModel.NutritionTargetValues()},
-                                        FModel.CommentClasses(), FModel.Comments(), this);
+                                        FModel.CommentClasses(), FModel.Comments(), FResultServices, this);
     FResultDayForm->Prepare();
     return FResultDayForm;
 }
@@ -323,8 +322,8 @@ TExcelOutForm *TMainForm::CreateExcelOutForm()
     CreateResultForm();
     FResultForm->Prepare({FModel.Menu().Menus(), FModel.Interview()->GetTargetEnergy(), FModel.YearsOldServs()});
     FMediaSource = std::make_unique<TMediaSource>(TMediaSource{*FModel.Interview(), FModel.METs(), FModel.Menu(),
-                                                               FResultForm->Result(), GlobalSettings()});
-    auto *form = new TExcelOutForm(MediaFolder(FModel.ResourceFolder()), *FMediaSource, GlobalSettings().FMediaCompanion, this);
+                                                               FResultForm->Result(), FSettings});
+    auto *form = new TExcelOutForm(MediaFolder(FModel.ResourceFolder()), *FMediaSource, FSettings.FMediaCompanion, this);
     form->setAttribute(Qt::WA_DeleteOnClose);
     return form;
 }
@@ -1009,7 +1008,7 @@ void TMainForm::DeleteDayClick()
 void TMainForm::OpenWorkFile(const QString &path)
 {
     CloseCellEditor();
-    const std::vector<std::string> messages = FModel.OpenWork(path.toStdString(), GlobalSettings());
+    const std::vector<std::string> messages = FModel.OpenWork(path.toStdString(), FSettings);
     for (const std::string &message : messages)
         TMessageDisplay::Show(this, TMessageDisplay::TKind::Warning, MessageText(message));
 }

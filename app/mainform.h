@@ -8,6 +8,7 @@
 #include "app/mainmodel.h"
 
 // lower layers
+#include "diagnosis/forms/resultdayform.h"
 #include "media/mediasource.h"
 
 // Qt
@@ -37,7 +38,6 @@ class TAboutForm;
 class TInterviewForm;
 class TInterviewMETsForm;
 class TMasterWindows;
-class TResultDayForm;
 class TResultForm;
 class TExcelOutForm;
 class TCookTree;
@@ -65,12 +65,16 @@ public:
     using TCopyTargetHook = std::function<std::optional<int>(QWidget *parent, const std::string &source,
                                                              const std::vector<TCopyTarget> &targets)>;
 
-    // Builds the window over the model, which outlives it, and shows what the model holds.
-    explicit TMainForm(TMainModel &model, QWidget *parent = nullptr);
+    // Builds the window over the model and the settings of the run, which outlive it, and
+    // shows what the model holds.
+    TMainForm(TMainModel &model, TSettings &settings, QWidget *parent = nullptr);
     ~TMainForm() override;
 
 public: // what the other windows and the tests reach
     TMainModel &Model() { return FModel; }
+    TSettings &Settings() { return FSettings; }
+    // What every result screen made from now on is given (the 3D top, F5, F10, the printer).
+    void SetResultServices(TResultServices services) { FResultServices = std::move(services); }
     const std::string &DataFolder() const { return FModel.DataFolder(); }
     // Loads the masters of dataFolder (and NutsMaster.txt of resourceFolder) into the model and
     // shows them; a master that fails shows its message, with the masters from the failed one
@@ -195,6 +199,8 @@ private:
     void MM_Help_AboutClick();
 
     TMainModel &FModel;
+    TSettings &FSettings;
+    TResultServices FResultServices;
     TDishSearchModel FSearch;
     QPointer<TAboutForm> FAboutForm;
     QPointer<TInterviewForm> FInterviewForm;

@@ -12,28 +12,28 @@
 
 namespace mirume {
 
-std::unique_ptr<TResultSheetDay> BuildScreenSheet(TResultDayForm &screen, TMainModel &main)
+std::unique_ptr<TResultSheetDay> BuildScreenSheet(TResultDayForm &screen, TMainModel &main, const TSettings &settings)
 {
     const TResultModel &result = screen.Model();
     // A sheet of the default chart state would print targets and servings nobody computed.
     if (!result.Evaluated() || !main.Interview())
         throw Exception("このタブの診断結果がないため、結果シートを作成できません。");
     auto sheet = TResultSheetDay::LoadPath(result.ResultSheetPath());
-    sheet->SetSource({*main.Interview(), main.Menu().Menus(), GlobalSettings(), result.Chart(), result.CurrentTab(),
+    sheet->SetSource({*main.Interview(), main.Menu().Menus(), settings, result.Chart(), result.CurrentTab(),
                       result.Advice()});
     sheet->BuildPages();
     return sheet;
 }
 
-void PreviewScreenSheet(TResultDayForm &screen, TMainModel &main)
+void PreviewScreenSheet(TResultDayForm &screen, TMainModel &main, const TSettings &settings)
 {
-    const std::unique_ptr<TResultSheetDay> sheet = BuildScreenSheet(screen, main);
+    const std::unique_ptr<TResultSheetDay> sheet = BuildScreenSheet(screen, main, settings);
     TPXSPreviewForm::Preview(*sheet, &screen);
 }
 
-void PrepareSheetPrinter(const std::string &path)
+std::vector<std::string> PrepareSheetPrinter(const std::string &path)
 {
-    TResultSheetDay::LoadPath(path)->SetupPrinter(std::string());
+    return TResultSheetDay::LoadPath(path)->SetupPrinter(std::string());
 }
 
 } // namespace mirume

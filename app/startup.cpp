@@ -165,7 +165,7 @@ QWidget *ShowSheetPreview(TStartedWindows &started, const std::string &argument)
         return nullptr;
     QWidget *shown = nullptr;
     RunGuarded(screen, [&] {
-        std::unique_ptr<TResultSheetDay> sheet = BuildScreenSheet(*screen, started.MainForm->Model());
+        std::unique_ptr<TResultSheetDay> sheet = BuildScreenSheet(*screen, started.MainForm->Model(), started.Settings);
         auto *preview = new TPXSPreviewForm(screen);
         preview->setAttribute(Qt::WA_DeleteOnClose);
         preview->SetReportSet(*sheet);
@@ -264,6 +264,27 @@ std::string ScreenshotArgument(const std::string &option)
     return colon == std::string::npos ? std::string() : option.substr(colon + 1);
 }
 
+// What the result screens of the run reach: every diagnosis shows its 3D spinning top; F5
+// registers the advice (its selection, or all of it) as a new comment; F10 previews the sheet
+// of the tab shown; opening the screen and F2 give the printer the chosen sheet's paper.
+TResultServices ResultServices(TMainForm &mainForm)
+{
+    TResultServices services;
+    services.MakeTop = [](QWidget *panel, const TTopAnimationParams &params) -> QWidget * {
+        return TVK4Koma3dForm::Create(panel, {params.Ratios, static_cast<int>(std::lround(params.TiltDegrees))});
+    };
+    services.EditComment = [main = QPointer<TMainForm>(&mainForm)](TResultDayForm &form) {
+        if (main)
+            main->MasterWindows().EditComments(form.AdviceSelectionOrAll(), &form);
+    };
+    services.Preview = [main = QPointer<TMainForm>(&mainForm)](TResultDayForm &form) {
+        if (main)
+            PreviewScreenSheet(form, main->Model(), main->Settings());
+    };
+    services.PreparePrinter = PrepareSheetPrinter;
+    return services;
+}
+
 } // namespace
 
 // Qt's own texts (file dialogs, message-box buttons, the print dialog, text-field menus) in
@@ -307,7 +328,7 @@ std::unique_ptr<TStartedWindows> CreateWindows(const std::string &dataDirOption)
     });
     if (!ready)
         return nullptr;
-    RunGuarded(nullptr, [&] { ReadSettings(SettingsPath(started->DataFolder)); });
+    RunGuarded(nullptr, [&] { ReadSettings(SettingsPath(started->DataFolder), started->Settings); });
     started->Help = std::make_unique<THelpHandler>(QString::fromStdString(JoinPath(started->ResourceFolder, "help")));
 
     QApplication::setApplicationDisplayName(QStringLiteral("ミルメ"));
@@ -317,27 +338,12 @@ std::unique_ptr<TStartedWindows> CreateWindows(const std::string &dataDirOption)
 
     // The windows in their order; the main window is the first and loads the masters.
     started->Model = std::make_unique<TMainModel>();
-    started->MainForm = std::make_unique<TMainForm>(*started->Model);
+    started->MainForm = std::make_unique<TMainForm>(*started->Model, started->Settings);
     TMainForm &mainForm = *started->MainForm;
     mainForm.LoadMasters(started->DataFolder, started->ResourceFolder);
     mainForm.CreateInterviewWindows();
     mainForm.MasterWindows();
-    // F5 of the result screen registers the advice (its selection, or all of it) as a new comment.
-    TResultDayForm::SetCommentEditor([main = QPointer<TMainForm>(&mainForm)](TResultDayForm &form) {
-        if (main)
-            main->MasterWindows().EditComments(form.AdviceSelectionOrAll(), &form);
-    });
-    // Every diagnosis of the result screen shows its 3D spinning top.
-    TResultDayForm::SetTopAnimationFactory([](QWidget *panel, const TTopAnimationParams &params) -> QWidget * {
-        return TVK4Koma3dForm::Create(panel, {params.Ratios, static_cast<int>(std::lround(params.TiltDegrees))});
-    });
-    // F10 previews the sheet of the tab shown; opening the screen and F2 give the printer
-    // the chosen sheet's paper.
-    TResultDayForm::SetPreview([main = QPointer<TMainForm>(&mainForm)](TResultDayForm &form) {
-        if (main)
-            PreviewScreenSheet(form, main->Model());
-    });
-    TResultDayForm::SetPrinterPreparer(PrepareSheetPrinter);
+    mainForm.SetResultServices(ResultServices(mainForm));
     mainForm.SetAboutForm(new TAboutForm(QStringLiteral(MIRUME_VERSION), &mainForm));
     mainForm.CreateResultForm();
     return started;

@@ -1,6 +1,9 @@
 // app/startup.h — the windows' side of the program: the start-up order and the event loop.
 #pragma once
 
+// lower layers
+#include "model/settings.h"
+
 // std
 #include <memory>
 #include <string>
@@ -16,11 +19,12 @@ class TMainModel;
 struct TCommandLine;
 
 // What start-up has built when the event loop is about to run. The main window goes before
-// its model and the help handler, as the members are declared in the other order.
+// its model, the settings and the help handler, as the members are declared in the other order.
 struct TStartedWindows
 {
     std::string DataFolder;
     std::string ResourceFolder;
+    TSettings Settings;
     std::unique_ptr<THelpHandler> Help;
     std::unique_ptr<TMainModel> Model;
     std::unique_ptr<TMainForm> MainForm;

@@ -15,12 +15,6 @@ std::string NutritionKey(int column)
 }
 } // namespace
 
-TSettings &GlobalSettings()
-{
-    static TSettings settings;
-    return settings;
-}
-
 void ReadSettings(const std::string &path, TSettings &settings)
 {
     settings = TSettings();
@@ -48,16 +42,6 @@ void WriteSettings(const std::string &path, const TSettings &settings)
         ini.WriteInteger(Setting, NutritionKey(i), settings.FNutritionCds[i]);
     ini.WriteInteger(Setting, "ResultSheetLayout", settings.FResultSheetLayout);
     ini.UpdateFile();
-}
-
-void ReadSettings(const std::string &path)
-{
-    ReadSettings(path, GlobalSettings());
-}
-
-void WriteSettings(const std::string &path)
-{
-    WriteSettings(path, GlobalSettings());
 }
 
 } // namespace mirume

@@ -25,9 +25,6 @@ struct TSettings
     std::string FMediaCompanion;
 };
 
-// The settings the run uses, filled once at start-up.
-TSettings &GlobalSettings();
-
 // Defaults first, then every key the file holds; a missing file or key, or a value that is
 // not an integer, keeps the default. A file that exists but cannot be read, or is not CP932,
 // throws after the defaults are in place.
@@ -36,9 +33,5 @@ void ReadSettings(const std::string &path, TSettings &settings);
 // Writes every key of section "Setting"; "Disable3D", other sections and foreign keys stay as
 // they are. The file is replaced atomically; one that cannot be read is not overwritten.
 void WriteSettings(const std::string &path, const TSettings &settings);
-
-// The same over GlobalSettings(), as start-up and the settings windows use them.
-void ReadSettings(const std::string &path);
-void WriteSettings(const std::string &path);
 
 } // namespace mirume

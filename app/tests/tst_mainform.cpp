@@ -98,6 +98,7 @@ class TstMainForm : public QObject
     Q_OBJECT
 
 private:
+    TSettings FSettings;
     std::unique_ptr<TMainModel> FModel;   // outlives the window, as at start-up
     std::unique_ptr<TMainForm> FForm;
     std::vector<TShown> FShown;
@@ -111,7 +112,7 @@ private:
     {
         FForm.reset();
         FModel = std::make_unique<TMainModel>();
-        FForm = std::make_unique<TMainForm>(*FModel);
+        FForm = std::make_unique<TMainForm>(*FModel, FSettings);
         FForm->LoadMasters(dataFolder, dataFolder);
         FForm->SetConfirmHook([this](QWidget *, TMainForm::TQuestion, const QString &text) {
             FAsked << text;

@@ -88,6 +88,7 @@ class TstMainFormExtras : public QObject
     Q_OBJECT
 
 private:
+    TSettings FSettings;
     std::unique_ptr<TMainModel> FModel;   // outlives the window, as at start-up
     std::unique_ptr<TMainForm> FForm;
     QStringList FShown;
@@ -96,7 +97,7 @@ private:
     {
         FForm.reset();
         FModel = std::make_unique<TMainModel>();
-        FForm = std::make_unique<TMainForm>(*FModel);
+        FForm = std::make_unique<TMainForm>(*FModel, FSettings);
         FForm->LoadMasters(FixtureFolder, FixtureFolder);
         FForm->CreateInterviewWindows();
         FForm->show();

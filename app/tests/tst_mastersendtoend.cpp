@@ -150,7 +150,7 @@ void TstMastersEndToEnd::theSettingsMenuChangesEveryMaster()
                                    ClickKey(form.efbFuncs(), 12);
                                });
     QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(QLatin1Char('\n'))));
-    QCOMPARE(GlobalSettings().FNutritionCds[0], 14);
+    QCOMPARE(started->Settings.FNutritionCds[0], 14);
 
     // 診断: advice typed on the result screen, F5, and the comment editor starts a new comment
     // of it; registered with F12, the editor and the result screen closed with Esc.
@@ -181,7 +181,6 @@ void TstMastersEndToEnd::theSettingsMenuChangesEveryMaster()
 
 void TstMastersEndToEnd::aNewStartShowsEveryChange()
 {
-    GlobalSettings() = TSettings();
     std::unique_ptr<TStartedWindows> started = CreateWindows(DataFolder());
     QVERIFY(started);
     TMainForm &main = *started->MainForm;
@@ -189,12 +188,12 @@ void TstMastersEndToEnd::aNewStartShowsEveryChange()
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     QCOMPARE(main.tbcMeals()->tabText(0), FClassName);
     QCOMPARE(TreeCaptions(main.trvCooks()).filter(FDishName).size(), 1);
-    QCOMPARE(GlobalSettings().FNutritionCds[0], 14);
+    QCOMPARE(started->Settings.FNutritionCds[0], 14);
     // The result sheet's first nutrient column is the one chosen.
     QVERIFY(main.Model().Interview());
     const TBalanceXInfo chart;
     const TResultSheetContent sheet(
-        {*main.Model().Interview(), main.Model().Menu().Menus(), GlobalSettings(), chart, 0, std::string()});
+        {*main.Model().Interview(), main.Model().Menu().Menus(), started->Settings, chart, 0, std::string()});
     QVERIFY(!sheet.Bars().empty());
     QCOMPARE(sheet.Bars().front().Nutrient, 14);
     QCOMPARE(sheet.Bars().front().Name, std::string("食塩相当量"));

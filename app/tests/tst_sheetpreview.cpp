@@ -65,7 +65,7 @@ private slots:
         TMessageDisplay::SetHandler([this](QWidget *, TMessageDisplay::TKind, const QString &text) { FMessages << text; });
         FStarted = CreateWindows(FDir.filePath(QStringLiteral("data")).toStdString());
         QVERIFY(FStarted);
-        GlobalSettings().FResultSheetLayout = 0;
+        FStarted->Settings.FResultSheetLayout = 0;
         FStarted->MainForm->OpenWorkFile(QStringLiteral(SAMPLES_DIR "/sample_woman40.mls"));
         FScreen = FStarted->MainForm->CreateResultScreen();
         QVERIFY(FScreen);
@@ -82,7 +82,7 @@ private slots:
     {
         FScreen->tbcDays()->setCurrentIndex(2);
         FScreen->redAdvice()->setPlainText(QStringLiteral("2日目は野菜が足りています。"));
-        const std::unique_ptr<TResultSheetDay> sheet = BuildScreenSheet(*FScreen, FStarted->MainForm->Model());
+        const std::unique_ptr<TResultSheetDay> sheet = BuildScreenSheet(*FScreen, FStarted->MainForm->Model(), FStarted->Settings);
         QCOMPARE(sheet->PageCount(), 1);
         QCOMPARE(Caption(*sheet, "txtName"), QStringLiteral("見本 花子 様"));
         QCOMPARE(Caption(*sheet, "txtCook1"), QStringLiteral(" ------ 2日目 ------"));
@@ -103,7 +103,7 @@ private slots:
 
     void F10ErrorsReachTheUserAndTheScreenStays()
     {
-        GlobalSettings().FResultSheetLayout = 7;
+        FStarted->Settings.FResultSheetLayout = 7;
         ClickKey(FScreen->efbFuncs(), 10);
         QCOMPARE(FMessages, QStringList{QStringLiteral("不明な帳票種別です。")});
         QVERIFY(FScreen->isVisible());
@@ -119,8 +119,8 @@ private slots:
         });
         ClickKey(FScreen->efbFuncs(), 2);
         QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(QLatin1Char('\n'))));
-        QCOMPARE(GlobalSettings().FResultSheetLayout, 1);
-        const std::unique_ptr<TResultSheetDay> sheet = BuildScreenSheet(*FScreen, FStarted->MainForm->Model());
+        QCOMPARE(FStarted->Settings.FResultSheetLayout, 1);
+        const std::unique_ptr<TResultSheetDay> sheet = BuildScreenSheet(*FScreen, FStarted->MainForm->Model(), FStarted->Settings);
         QCOMPARE(sheet->ReportSet()->PaperOrient(), std::uint8_t{1});   // ResultSheetH.pxs, landscape
     }
 };

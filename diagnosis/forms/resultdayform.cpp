@@ -10,6 +10,7 @@
 #include "ui/commandguard.h"
 #include "ui/controls/emrescfuncbuttons.h"
 #include "ui/controls/imemode.h"
+#include "ui/controls/messagedisplay.h"
 
 // Qt
 #include <QCloseEvent>
@@ -26,27 +27,6 @@
 namespace mirume {
 
 namespace {
-
-TResultDayForm::TTopAnimationFactory &TopAnimationFactory()
-{
-    static TResultDayForm::TTopAnimationFactory factory;
-    return factory;
-}
-TResultDayForm::TFormHook &CommentEditor()
-{
-    static TResultDayForm::TFormHook hook;
-    return hook;
-}
-TResultDayForm::TFormHook &Preview()
-{
-    static TResultDayForm::TFormHook hook;
-    return hook;
-}
-TResultDayForm::TPrinterPreparer &PrinterPreparer()
-{
-    static TResultDayForm::TPrinterPreparer preparer;
-    return preparer;
-}
 
 constexpr int KeyOf(TEMRFuncButtonsType button)
 {
@@ -76,14 +56,10 @@ QFont FixedPitchFont(int pixels)
 
 } // namespace
 
-void TResultDayForm::SetTopAnimationFactory(TTopAnimationFactory factory) { TopAnimationFactory() = std::move(factory); }
-void TResultDayForm::SetCommentEditor(TFormHook hook) { CommentEditor() = std::move(hook); }
-void TResultDayForm::SetPreview(TFormHook hook) { Preview() = std::move(hook); }
-void TResultDayForm::SetPrinterPreparer(TPrinterPreparer preparer) { PrinterPreparer() = std::move(preparer); }
-
 TResultDayForm::TResultDayForm(TResultModelInputs inputs, const TCdValueList &commentClasses,
-                               const TCommentList &comments, QWidget *parent)
-    : QDialog(parent), FModel(std::move(inputs)), FCommentClasses(commentClasses), FComments(comments)
+                               const TCommentList &comments, TResultServices services, QWidget *parent)
+    : QDialog(parent), FModel(std::move(inputs)), FServices(std::move(services)), FCommentClasses(commentClasses),
+      FComments(comments)
 {
     setWindowTitle(QStringLiteral("結果画面"));
     setObjectName(QStringLiteral("ResultDayForm"));
@@ -168,10 +144,7 @@ void TResultDayForm::BuildControls()
 
 void TResultDayForm::Prepare()
 {
-    Run([this] {
-        if (PrinterPreparer())
-            PrinterPreparer()(FModel.ResultSheetPath());
-    });
+    Run([this] { PreparePrinter(); });
     Run([this] { FModel.Open(); });
     Rebuild3D();
     Refresh();
@@ -214,8 +187,8 @@ void TResultDayForm::Refresh()
         FAdvice->setTextCursor(cursor);
     }
 
-    FFuncs->SetButtonEnabled(static_cast<int>(TEMRFuncButtonsType::btF5), static_cast<bool>(CommentEditor()));
-    FFuncs->SetButtonEnabled(static_cast<int>(TEMRFuncButtonsType::btF10), static_cast<bool>(Preview()));
+    FFuncs->SetButtonEnabled(static_cast<int>(TEMRFuncButtonsType::btF5), static_cast<bool>(FServices.EditComment));
+    FFuncs->SetButtonEnabled(static_cast<int>(TEMRFuncButtonsType::btF10), static_cast<bool>(FServices.Preview));
     FFuncs->SetButtonEnabled(static_cast<int>(TEMRFuncButtonsType::btF8), FModel.Evaluated());
     FFuncs->SetButtonEnabled(static_cast<int>(TEMRFuncButtonsType::btF11), FModel.Evaluated());
     FRefreshing = false;
@@ -232,6 +205,7 @@ void TResultDayForm::Rebuild3D()
 {
     Discard3D();
     FMessage3D->hide();
+    FMessage3D->setToolTip(QString());
     if (!FModel.Evaluated())
         return;
     if (!FModel.Animation3DEnabled()) {
@@ -239,14 +213,15 @@ void TResultDayForm::Rebuild3D()
         FMessage3D->show();
         return;
     }
-    const TTopAnimationFactory &factory = TopAnimationFactory();
-    if (!factory)
+    if (!FServices.MakeTop)
         return;
     try {
-        FTop3D = factory(FPanel3D, FModel.Animation());
-    } catch (const std::exception &) {
+        FTop3D = FServices.MakeTop(FPanel3D, FModel.Animation());
+    } catch (const std::exception &e) {
+        // The panel says what the user can act on; the reason is there for whoever asks.
         FTop3D = nullptr;
         FMessage3D->setText(QString::fromUtf8(TResultModel::Failed3DMessage));
+        FMessage3D->setToolTip(QString::fromUtf8(e.what()));
         FMessage3D->show();
         return;
     }
@@ -340,8 +315,18 @@ void TResultDayForm::OpenLayoutDialog()
     if (dialog.exec() != QDialog::Accepted)
         return;
     FModel.SetResultSheetLayout(dialog.Layout());
-    if (PrinterPreparer())
-        PrinterPreparer()(FModel.ResultSheetPath());
+    PreparePrinter();
+}
+
+void TResultDayForm::PreparePrinter()
+{
+    if (!FServices.PreparePrinter)
+        return;
+    std::string refused;
+    for (const std::string &message : FServices.PreparePrinter(FModel.ResultSheetPath()))
+        refused += (refused.empty() ? "" : "\n") + message;
+    if (!refused.empty())
+        TMessageDisplay::Show(this, TMessageDisplay::TKind::Warning, QString::fromStdString(refused));
 }
 
 void TResultDayForm::SearchComment()
@@ -378,14 +363,14 @@ void TResultDayForm::efbFuncsCustomClick(int key)
     case KeyOf(TEMRFuncButtonsType::btF2): Run([this] { OpenLayoutDialog(); }); break;
     case KeyOf(TEMRFuncButtonsType::btF4): Run([this] { TransferDetails(); }); break;
     case KeyOf(TEMRFuncButtonsType::btF5):
-        if (CommentEditor())
-            Run([this] { CommentEditor()(*this); });
+        if (FServices.EditComment)
+            Run([this] { FServices.EditComment(*this); });
         break;
     case KeyOf(TEMRFuncButtonsType::btF6): Run([this] { SearchComment(); }); break;
     case KeyOf(TEMRFuncButtonsType::btF8): Run([this] { OpenBreakdown(); }); break;
     case KeyOf(TEMRFuncButtonsType::btF10):
-        if (Preview())
-            Run([this] { Preview()(*this); });
+        if (FServices.Preview)
+            Run([this] { FServices.Preview(*this); });
         break;
     case KeyOf(TEMRFuncButtonsType::btF11): Run([this] { ChangeTargets(); }); break;
     default: break;

@@ -2,19 +2,8 @@
 // one per menu day, each showing the spinning-top chart, the 3D top, the details text and the
 // advice the user writes. Every rule is TResultModel's; this window binds its controls to it.
 //
-// Hooks for the modules that come later, each installed once at start-up:
-//   - SetTopAnimationFactory: makes the 3D spinning top inside pnl3D() with the parameters of
-//     the tab's diagnosis. The window calls it after every diagnosis (tab change, F11), deletes
-//     the previous top first, and lays the new widget over the panel's whole client area (a
-//     layout keeps it there on resize, so the top only needs its own resizeEvent). Without a
-//     factory the panel stays empty. With Disable3D set it is never called and the panel reads
-//     "3Dコマの描画しない設定です。"; when the factory throws, the half-made widget is the
-//     factory's to discard and the panel reads "3Dコマの描画ができない環境です。".
-//   - SetCommentEditor (F5 "コメント登録") and SetPreview (F10 "ﾌﾟﾚﾋﾞｭｰ"): the key is
-//     enabled exactly when its hook is installed; the hook gets the window (Model(), the advice's
-//     selected text through AdviceSelectionOrAll()).
-//   - SetPrinterPreparer: called with the template path of the chosen result sheet when the
-//     window is made and after F2 changed the layout.
+// What the screen reaches beyond the diagnosis (the 3D top, the comment editor, the sheet
+// preview, the printer) is given to it by whoever opens it, as a TResultServices.
 #pragma once
 
 // lower layers
@@ -29,6 +18,8 @@
 
 // std
 #include <functional>
+#include <string>
+#include <vector>
 
 class QLabel;
 class QPlainTextEdit;
@@ -39,24 +30,35 @@ namespace mirume {
 class TBalanceX;
 class TEMREscFuncButtons;
 
+class TResultDayForm;
+
+// The collaborators of one result screen. An empty member leaves its part out.
+struct TResultServices
+{
+    // Makes the 3D top as a child of panel with the parameters of the tab's diagnosis, or
+    // returns null for none; throws when it cannot be made (the half-made widget is its own to
+    // discard). Called after every diagnosis (tab change, F11), after the previous top was
+    // deleted; the screen lays the widget over the panel's whole client area. Never called
+    // with Disable3D set: the panel then reads "3Dコマの描画しない設定です。", and after a
+    // throw "3Dコマの描画ができない環境です。" with the reason in its tool tip. Empty: no top.
+    std::function<QWidget *(QWidget *panel, const TTopAnimationParams &params)> MakeTop;
+    // F5 "コメント登録" and F10 "ﾌﾟﾚﾋﾞｭｰ", each enabled exactly when given; they get the screen
+    // (Model(), the advice's selected text through AdviceSelectionOrAll()).
+    std::function<void(TResultDayForm &form)> EditComment;
+    std::function<void(TResultDayForm &form)> Preview;
+    // Gives the printer the paper of the sheet template at sheetPath, when the screen is made
+    // and after F2 changed the layout; returns what the printer refused, which the screen shows.
+    std::function<std::vector<std::string>(const std::string &sheetPath)> PreparePrinter;
+};
+
 class TResultDayForm : public QDialog
 {
     Q_OBJECT
 
 public:
-    // Returns the 3D top made as a child of panel, or null for none; throws when it cannot be made.
-    using TTopAnimationFactory = std::function<QWidget *(QWidget *panel, const TTopAnimationParams &params)>;
-    using TFormHook = std::function<void(TResultDayForm &form)>;
-    using TPrinterPreparer = std::function<void(const std::string &sheetPath)>;
-
-    static void SetTopAnimationFactory(TTopAnimationFactory factory);
-    static void SetCommentEditor(TFormHook hook);
-    static void SetPreview(TFormHook hook);
-    static void SetPrinterPreparer(TPrinterPreparer preparer);
-
     // The comment lists are the main window's, read by the comment search.
     TResultDayForm(TResultModelInputs inputs, const TCdValueList &commentClasses, const TCommentList &comments,
-                   QWidget *parent = nullptr);
+                   TResultServices services = {}, QWidget *parent = nullptr);
     ~TResultDayForm() override;
 
 public: // wiring
@@ -103,8 +105,10 @@ private:
     void ChangeTargets();
     void OpenBreakdown();
     void Run(const std::function<void()> &command);
+    void PreparePrinter();
 
     TResultModel FModel;
+    TResultServices FServices;
     const TCdValueList &FCommentClasses;
     const TCommentList &FComments;
     bool FRefreshing = false;

@@ -106,10 +106,11 @@ struct TFixture
     }
     ~TFixture() { TMessageDisplay::SetHandler(Previous); }
 
-    std::unique_ptr<TResultDayForm> MakeForm()
+    std::unique_ptr<TResultDayForm> MakeForm(TResultServices services = {})
     {
         auto form = std::make_unique<TResultDayForm>(
-            TResultModelInputs{Menu, Servs, 2000, Settings, Folder / "mirume.ini", Folder.Path()}, Classes, Comments);
+            TResultModelInputs{Menu, Servs, 2000, Settings, Folder / "mirume.ini", Folder.Path()}, Classes, Comments,
+            std::move(services));
         form->Prepare();
         form->show();
         return form;
@@ -123,13 +124,6 @@ class TestResultForms : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup()
-    {
-        TResultDayForm::SetTopAnimationFactory({});
-        TResultDayForm::SetPreview({});
-        TResultDayForm::SetCommentEditor({});
-    }
-
     void TabsShowEachScopeAndKeepTheirAdvice()
     {
         TFixture f({4, 5, 9});
@@ -311,9 +305,13 @@ private slots:
     void F2StoresTheChosenLayout()
     {
         TFixture f({5});
-        auto form = f.MakeForm();
         std::vector<std::string> prepared;
-        TResultDayForm::SetPrinterPreparer([&](const std::string &path) { prepared.push_back(path); });
+        TResultServices services;
+        services.PreparePrinter = [&](const std::string &path) {
+            prepared.push_back(path);
+            return std::vector<std::string>{};
+        };
+        auto form = f.MakeForm(services);
         WhenModal<TResultSettingForm>([](TResultSettingForm &dialog) {
             QCOMPARE(dialog.windowTitle(), QStringLiteral("帳票設定"));
             QCOMPARE(dialog.Layout(), 0);
@@ -321,12 +319,27 @@ private slots:
             Press(dialog.efbFuncs(), TEMRFuncButtonsType::btF12);
         });
         Press(form->efbFuncs(), TEMRFuncButtonsType::btF2);
-        TResultDayForm::SetPrinterPreparer({});
         QCOMPARE(f.Settings.FResultSheetLayout, 1);
         TSettings read;
         ReadSettings(f.Folder / "mirume.ini", read);
         QCOMPARE(read.FResultSheetLayout, 1);
-        QCOMPARE(prepared, std::vector<std::string>{f.Folder / "ResultSheetH.pxs"});
+        // Opening prepared the portrait sheet's paper, F2 the landscape one's.
+        QCOMPARE(prepared, (std::vector<std::string>{f.Folder / "ResultSheet.pxs", f.Folder / "ResultSheetH.pxs"}));
+        QVERIFY(f.Messages.empty());
+    }
+
+    // What the printer refuses reaches the user, instead of going nowhere.
+    void ThePrintersRefusalsAreShown()
+    {
+        TFixture f({5});
+        TResultServices services;
+        services.PreparePrinter = [](const std::string &) {
+            return std::vector<std::string>{"プリンタ P は用紙 B4 を設定できません。", "プリンタ P は用紙の向きを設定できません。"};
+        };
+        auto form = f.MakeForm(services);
+        QCOMPARE(f.Messages, (std::vector<QString>{QStringLiteral("プリンタ P は用紙 B4 を設定できません。\n"
+                                                                 "プリンタ P は用紙の向きを設定できません。")}));
+        QVERIFY(form->isVisible());
     }
 
     void ThePanelHostsTheTopOrSaysWhyNot_data()
@@ -347,17 +360,19 @@ private slots:
         TFixture f({4, 9});
         f.Settings.FDisable3D = disabled;
         std::vector<TTopAnimationParams> made;
+        TResultServices services;
         if (factory != 0) {
-            TResultDayForm::SetTopAnimationFactory([&, factory](QWidget *panel, const TTopAnimationParams &params) {
+            services.MakeTop = [&, factory](QWidget *panel, const TTopAnimationParams &params) {
                 if (factory == 2)
                     throw std::runtime_error("no OpenGL");
                 made.push_back(params);
                 return new QWidget(panel);
-            });
+            };
         }
-        auto form = f.MakeForm();
+        auto form = f.MakeForm(services);
         QCOMPARE(form->lbl3DMessage()->isVisible(), !message.isEmpty());
         QCOMPARE(form->lbl3DMessage()->text(), message);
+        QCOMPARE(form->lbl3DMessage()->toolTip(), factory == 2 && !disabled ? QStringLiteral("no OpenGL") : QString());
         QCOMPARE(form->Top3D() != nullptr, factory == 1 && !disabled);
         if (form->Top3D()) {
             QCOMPARE(made.size(), std::size_t(1));
@@ -388,8 +403,9 @@ private slots:
         QCOMPARE(bar->CaptionEsc(), QStringLiteral("閉じる"));
 
         QString registered;
-        TResultDayForm::SetCommentEditor([&](TResultDayForm &resultForm) { registered = resultForm.AdviceSelectionOrAll(); });
-        auto second = f.MakeForm();
+        TResultServices services;
+        services.EditComment = [&](TResultDayForm &resultForm) { registered = resultForm.AdviceSelectionOrAll(); };
+        auto second = f.MakeForm(services);
         QVERIFY(second->efbFuncs()->GetButtonEnabled(static_cast<int>(TEMRFuncButtonsType::btF5)));
         Commit(second->redAdvice(), QStringLiteral("野菜を\n増やしましょう"));
         Press(second->efbFuncs(), TEMRFuncButtonsType::btF5);

@@ -3,7 +3,6 @@
 
 // lower layers
 #include "core/exceptions.h"
-#include "core/logger.h"
 
 // Qt
 #include <QPageLayout>
@@ -11,14 +10,6 @@
 #include <QPrinterInfo>
 
 namespace mirume {
-
-namespace {
-TPrinterUtil::TErrorHandler &Handler()
-{
-    static TPrinterUtil::TErrorHandler handler;
-    return handler;
-}
-} // namespace
 
 TPrinterUtil::TPrinterUtil(QPrinter &printer) : FPrinter(printer)
 {
@@ -80,33 +71,21 @@ QPageSize TPrinterUtil::PaperOfType(int paperType)
     }
 }
 
-void TPrinterUtil::SetupPrinter(const std::string &name, int paperType, int orientation, int /*defaultSource*/)
+std::vector<std::string> TPrinterUtil::SetupPrinter(const std::string &name, int paperType, int orientation,
+                                                    int /*defaultSource*/)
 {
+    std::vector<std::string> refused;
     if (!name.empty() && FPrinter.outputFormat() == QPrinter::NativeFormat) FPrinter.setPrinterName(QString::fromStdString(name));
     if (FPrinter.outputFormat() == QPrinter::NativeFormat) {
         const QPrinterInfo info(FPrinter);
         if (!info.isNull()) FPrinter.setPageSize(info.defaultPageSize());
     }
     if (!FPrinter.setPageSize(PaperOfType(paperType)))
-        ReportError("プリンタ " + FPrinter.printerName().toStdString() + " は用紙 " + PaperOfType(paperType).name().toStdString()
-                    + " を設定できません。");
+        refused.push_back("プリンタ " + FPrinter.printerName().toStdString() + " は用紙 "
+                          + PaperOfType(paperType).name().toStdString() + " を設定できません。");
     if (!FPrinter.setPageOrientation(orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait))
-        ReportError("プリンタ " + FPrinter.printerName().toStdString() + " は用紙の向きを設定できません。");
-}
-
-TPrinterUtil::TErrorHandler TPrinterUtil::SetErrorHandler(TErrorHandler handler)
-{
-    TErrorHandler previous = std::move(Handler());
-    Handler() = std::move(handler);
-    return previous;
-}
-
-void TPrinterUtil::ReportError(const std::string &text)
-{
-    if (Handler())
-        Handler()(text);
-    else
-        GlobalLogger().Log(TLogLevel::Warning, text);
+        refused.push_back("プリンタ " + FPrinter.printerName().toStdString() + " は用紙の向きを設定できません。");
+    return refused;
 }
 
 } // namespace mirume

@@ -9,7 +9,6 @@
 #include <QPageSize>
 
 // std
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,15 +40,10 @@ public: // queries
 public: // commands
     // Selects the printer (when a name is given), resets its page to the driver's default,
     // then sets the paper of the code (A4 for an unknown one) and the orientation (1
-    // landscape, else portrait). A setting the printer refuses is reported through the error
-    // handler and the rest goes on.
-    void SetupPrinter(const std::string &name, int paperType, int orientation, int defaultSource);
-
-    // Where the platform's refusals go: the preview installs a message box, the command line
-    // the error output. The default writes to the application log.
-    using TErrorHandler = std::function<void(const std::string &text)>;
-    static TErrorHandler SetErrorHandler(TErrorHandler handler);
-    static void ReportError(const std::string &text);
+    // landscape, else portrait). A setting the printer refuses does not stop the rest: the
+    // refusals come back, one Japanese message each, for the caller to show or print.
+    [[nodiscard]] std::vector<std::string> SetupPrinter(const std::string &name, int paperType, int orientation,
+                                                        int defaultSource);
 
 private:
     QPrinter &FPrinter;

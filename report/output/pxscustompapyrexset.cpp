@@ -293,13 +293,13 @@ void TPXSCustomPapyrexSet::PrintAll()
     PrintPages(pages, {}, false);
 }
 
-void TPXSCustomPapyrexSet::SetupPrinter(const std::string &printerName)
+std::vector<std::string> TPXSCustomPapyrexSet::SetupPrinter(const std::string &printerName)
 {
     const std::vector<std::string> names = TPrinterUtil::GetPrinterNames();
-    if (names.empty() || !FReportSet) return;
+    if (names.empty() || !FReportSet) return {};
     const bool known = std::find(names.begin(), names.end(), printerName) != names.end();
     TPrinterUtil util(Printer());
-    util.SetupPrinter(known ? printerName : TPrinterUtil::GetDefaultPrinterName(), FReportSet->PaperType(),
+    return util.SetupPrinter(known ? printerName : TPrinterUtil::GetDefaultPrinterName(), FReportSet->PaperType(),
                       FReportSet->PaperOrient(), 0);
 }
 

@@ -84,8 +84,9 @@ public: // output
     void Print(int fromPage, int toPage, bool collate, int copies);
     void PrintAll();
     // Chooses the printer (or the default one when the name is unknown) and sets it to the
-    // template's paper and orientation; nothing without printers.
-    void SetupPrinter(const std::string &printerName);
+    // template's paper and orientation; nothing without printers. Returns what the printer
+    // refused (TPrinterUtil::SetupPrinter).
+    [[nodiscard]] std::vector<std::string> SetupPrinter(const std::string &printerName);
     // The page-image file (.pxp): an object stream of the pages and the template.
     void SavePages(TStreamWriter &stream) const;
     // Every page as one PDF file, text kept as text with its fonts embedded.

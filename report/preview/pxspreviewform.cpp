@@ -4,7 +4,6 @@
 
 // lower layers
 #include "report/layout/reportunits.h"
-#include "report/output/printerutil.h"
 #include "report/output/pxscustompapyrexset.h"
 #include "ui/commandguard.h"
 #include "ui/controls/emredit.h"
@@ -116,17 +115,12 @@ TPXSPreviewForm::TPXSPreviewForm(QWidget *parent) : QDialog(parent)
     regPos->SetManageElements(TManageElement::mePosition | TManageElement::meSize | TManageElement::meWinState);
 
     FModelConnection = FModel.OnChanged([this] { Refresh(); });
-    // What the printer refuses while the window is open is shown in a message box.
-    FPreviousPrinterErrors = TPrinterUtil::SetErrorHandler([this](const std::string &text) {
-        TMessageDisplay::Show(this, TMessageDisplay::TKind::Error, QString::fromStdString(text));
-    });
     RestoreFitStyle();
     Refresh();
 }
 
 TPXSPreviewForm::~TPXSPreviewForm()
 {
-    TPrinterUtil::SetErrorHandler(std::move(FPreviousPrinterErrors));
     regPos->WriteValue(QStringLiteral("FitStyle"), static_cast<int>(FModel.Fit()));
 }
 

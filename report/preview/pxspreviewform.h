@@ -10,7 +10,6 @@
 #include <QDialog>
 
 // std
-#include <functional>
 #include <string>
 #include <QPoint>
 
@@ -105,7 +104,6 @@ private:
     TPXSPreviewModel FModel;
     TRegFormPositionRegister *regPos = nullptr;
     bool FRefreshing = false;
-    std::function<void(const std::string &)> FPreviousPrinterErrors;
     TConnection FModelConnection;
 };
 

@@ -294,7 +294,7 @@ TEST(Printing, PaperCodesMapToPageSizesAndAMissingPrinterIsLeftAlone)
         EXPECT_TRUE(set.PrinterIsPdfOutput());
         EXPECT_EQ(set.Printer().resolution(), 600);
         EXPECT_EQ(set.Printer().pageLayout().pageSize().id(), QPageSize::A4);
-        EXPECT_EQ(MessageOf([&] { set.SetupPrinter("もう無いプリンタ"); }), "");
+        EXPECT_TRUE(set.SetupPrinter("もう無いプリンタ").empty());
         EXPECT_EQ(set.Printer().pageLayout().pageSize().id(), QPageSize::A4);
     }
 }
