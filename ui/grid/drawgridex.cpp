@@ -33,6 +33,36 @@ namespace {
 
 const char *const KOutOfRange = "範囲外アクセスはできません";
 const char *const KBadIndex = "グリッドインデックス が範囲を超えています.";
+
+TNavKey NavKeyOf(int key)
+{
+    switch (key) {
+    case Qt::Key_Left: return TNavKey::Left;
+    case Qt::Key_Right: return TNavKey::Right;
+    case Qt::Key_Up: return TNavKey::Up;
+    case Qt::Key_Down: return TNavKey::Down;
+    case Qt::Key_Home: return TNavKey::Home;
+    case Qt::Key_End: return TNavKey::End;
+    case Qt::Key_PageUp: return TNavKey::PageUp;
+    case Qt::Key_PageDown: return TNavKey::PageDown;
+    case Qt::Key_Backtab: return TNavKey::Backtab;
+    default: return TNavKey::Tab;
+    }
+}
+
+// The key a window's OnSelectMove hears: the arrows, Home and End.
+TSendKey SendKeyOf(TNavKey key)
+{
+    switch (key) {
+    case TNavKey::Left: return TSendKey::skLeft;
+    case TNavKey::Right: return TSendKey::skRight;
+    case TNavKey::Up: return TSendKey::skUp;
+    case TNavKey::Down: return TSendKey::skDown;
+    case TNavKey::Home: return TSendKey::skHome;
+    case TNavKey::End: return TSendKey::skEnd;
+    default: return TSendKey::skNone;
+    }
+}
 // Cells are held one object each; this bounds what a wrong count can allocate.
 constexpr long long KMaxCells = 4'000'000;
 // How near to a header border (pixels) the mouse resizes a column or row.
@@ -223,8 +253,8 @@ void TDrawGridEx::DeleteRow(int index)
     Renumber(index);
     RowsShifted(index, false);
     FFixedRows = std::min(FFixedRows, RowCountEx() - 1);
-    if (FCurrent.Row > index)
-        --FCurrent.Row;
+    if (FNav.Current().Row > index)
+        FNav.Place({FNav.Current().Col, FNav.Current().Row - 1}, FNav.Anchor());
     AfterStructureChange();
     if (OnRowCountChange)
         OnRowCountChange(this, old);
@@ -269,20 +299,10 @@ void TDrawGridEx::AfterStructureChange()
 
 void TDrawGridEx::ClampCurrent()
 {
-    auto firstFree = [this](TCell cell) {
-        cell.Col = std::clamp(cell.Col, 0, ColCountEx() - 1);
-        cell.Row = std::clamp(cell.Row, 0, RowCountEx() - 1);
-        if (cell.Row < FFixedRows)
-            cell.Row = FFixedRows;
-        if (IsFixedCell(cell.Col, cell.Row))
-            cell.Col = FFixedCols; // fixed columns end here; FFixedCols < ColCountEx
-        return BlockAnchor(cell);
-    };
-    const TCell current = firstFree(FCurrent);
+    const TCell current = FNav.FirstFree(FNav.Current());
     if (FEditor && !(current == FEditCell))
         CloseEditor(false);
-    FCurrent = current;
-    FSelAnchor = firstFree(FSelAnchor);
+    FNav.Place(current, FNav.FirstFree(FNav.Anchor()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -455,11 +475,9 @@ bool TDrawGridEx::IsFixedCell(int col, int row) const
     return row < FFixedRows || (col < FFixedCols && col >= FEditFixedCols);
 }
 
-bool TDrawGridEx::IsSelectable(TCell cell) const
+bool TDrawGridEx::CellCanSelect(TCell cell) const
 {
-    if (!ContainsCell(cell))
-        return false;
-    return !IsFixedCell(cell.Col, cell.Row) && FCells[cell.Row][cell.Col]->FCanSelect;
+    return FCells[cell.Row][cell.Col]->FCanSelect;
 }
 
 void TDrawGridEx::SetCurrentCell(int col, int row)
@@ -472,30 +490,10 @@ void TDrawGridEx::SetCurrentCell(int col, int row)
 
 TCellRect TDrawGridEx::Selection() const
 {
-    TCellRect rect{std::min(FCurrent.Col, FSelAnchor.Col), std::min(FCurrent.Row, FSelAnchor.Row),
-                   std::max(FCurrent.Col, FSelAnchor.Col), std::max(FCurrent.Row, FSelAnchor.Row)};
-    // Blocks at the corners widen the range so that no block is half selected.
-    for (const TCell corner : {TCell{rect.ColFr, rect.RowFr}, TCell{rect.ColTo, rect.RowTo}}) {
-        if (const auto block = BlockAt(corner)) {
-            rect.ColFr = std::min(rect.ColFr, block->ColFr);
-            rect.RowFr = std::min(rect.RowFr, block->RowFr);
-            rect.ColTo = std::max(rect.ColTo, block->ColTo);
-            rect.RowTo = std::max(rect.RowTo, block->RowTo);
-        }
-    }
-    const bool wholeRows = FOptions.Contains(TGridOption::goRowSelect) ||
-                           FOptionsEx.Contains(TOptionEx::goeRowsRangeSel);
-    if (wholeRows) {
-        rect.ColFr = 0;
-        while (rect.ColFr < ColCountEx() - 1 && IsFixedCell(rect.ColFr, FFixedRows))
-            ++rect.ColFr;
-        rect.ColTo = ColCountEx() - 1;
-    }
-    if (FOptionsEx.Contains(TOptionEx::goeColsRangeSel)) {
-        rect.RowFr = FFixedRows;
-        rect.RowTo = RowCountEx() - 1;
-    }
-    return rect;
+    TSelectionShape shape;
+    shape.WholeRows = FOptions.Contains(TGridOption::goRowSelect) || FOptionsEx.Contains(TOptionEx::goeRowsRangeSel);
+    shape.WholeCols = FOptionsEx.Contains(TOptionEx::goeColsRangeSel);
+    return FNav.Selection(shape);
 }
 
 void TDrawGridEx::SetSelection(const TCellRect &rect)
@@ -505,14 +503,13 @@ void TDrawGridEx::SetSelection(const TCellRect &rect)
     if (IsFixedCell(rect.ColFr, rect.RowFr) || IsFixedCell(rect.ColTo, rect.RowTo))
         throw ERangeError(KOutOfRange);
     if (TryMoveTo({rect.ColFr, rect.RowFr}, false, false))
-        SetSelectionAnchor({rect.ColTo, rect.RowTo}, FCurrent);
+        SetSelectionAnchor({rect.ColTo, rect.RowTo}, FNav.Current());
 }
 
 void TDrawGridEx::SetSelectionAnchor(TCell anchor, TCell current)
 {
     const TCellRect before = Selection();
-    FSelAnchor = anchor;
-    FCurrent = current;
+    FNav.Place(current, anchor);
     if (!(before == Selection())) {
         viewport()->update();
         if (OnSelectedCells)
@@ -557,20 +554,21 @@ bool TDrawGridEx::TryMoveTo(TCell target, bool extend, bool userMove)
     const TCellRect before = Selection();
     bool moved = false;
     if (extend && FOptions.Contains(TGridOption::goRangeSelect)) {
-        FSelAnchor = target;
+        FNav.Place(FNav.Current(), target);
     } else {
-        if (!(target == FCurrent)) {
+        if (!(target == FNav.Current())) {
             CloseEditor(true);
             // The commit's handlers may have reshaped the grid.
             if (!ContainsCell(target) || IsFixedCell(target.Col, target.Row))
                 return false;
             target = BlockAnchor(target);
-            FCurrent = target;
             moved = true;
+        } else {
+            target = FNav.Current();
         }
-        FSelAnchor = FCurrent;
+        FNav.Place(target, target);
     }
-    ScrollIntoView(extend ? FSelAnchor : FCurrent);
+    ScrollIntoView(extend ? FNav.Anchor() : FNav.Current());
     viewport()->update();
     if (moved && OnClick)
         OnClick(this);
@@ -580,104 +578,6 @@ bool TDrawGridEx::TryMoveTo(TCell target, bool extend, bool userMove)
         OpenEditor(nullptr);
     UpdateInputMethod();
     return true;
-}
-
-std::optional<TCell> TDrawGridEx::Step(TCell from, int dCol, int dRow) const
-{
-    TCell pos = from;
-    for (;;) {
-        // Leave a block from its far edge in the direction of the move.
-        if (const auto block = BlockAt(pos)) {
-            if (dCol > 0) pos.Col = block->ColTo;
-            if (dCol < 0) pos.Col = block->ColFr;
-            if (dRow > 0) pos.Row = block->RowTo;
-            if (dRow < 0) pos.Row = block->RowFr;
-        }
-        pos.Col += dCol;
-        pos.Row += dRow;
-        if (!ContainsCell(pos) ||
-            IsFixedCell(pos.Col, pos.Row))
-            return std::nullopt;
-        const TCell anchor = BlockAnchor(pos);
-        if (IsSelectable(anchor))
-            return anchor;
-    }
-}
-
-TCell TDrawGridEx::KeyTarget(int key, Qt::KeyboardModifiers mods, TSendKey &sendKey) const
-{
-    const bool ctrl = mods.testFlag(Qt::ControlModifier);
-    const TCell from = mods.testFlag(Qt::ShiftModifier) && FOptions.Contains(TGridOption::goRangeSelect) &&
-                               key != Qt::Key_Tab && key != Qt::Key_Backtab
-                           ? FSelAnchor
-                           : FCurrent;
-    auto firstOnLine = [this](TCell cell, int dCol, int dRow) {
-        // From beyond the edge, step back inwards to the first selectable cell.
-        TCell edge = cell;
-        if (dCol != 0) edge.Col = dCol > 0 ? -1 : ColCountEx();
-        if (dRow != 0) edge.Row = dRow > 0 ? -1 : RowCountEx();
-        for (TCell pos = edge;;) {
-            pos.Col += dCol;
-            pos.Row += dRow;
-            if (!ContainsCell(pos))
-                return cell;
-            const TCell anchor = BlockAnchor(pos);
-            if (IsSelectable(anchor))
-                return anchor;
-        }
-    };
-    sendKey = TSendKey::skNone;
-    switch (key) {
-    case Qt::Key_Left:
-        sendKey = TSendKey::skLeft;
-        return Step(from, -1, 0).value_or(from);
-    case Qt::Key_Right:
-        sendKey = TSendKey::skRight;
-        return Step(from, 1, 0).value_or(from);
-    case Qt::Key_Up:
-        sendKey = TSendKey::skUp;
-        return Step(from, 0, -1).value_or(from);
-    case Qt::Key_Down:
-        sendKey = TSendKey::skDown;
-        return Step(from, 0, 1).value_or(from);
-    case Qt::Key_Home: {
-        sendKey = TSendKey::skHome;
-        const TCell onRow = firstOnLine(from, 1, 0);
-        return ctrl ? firstOnLine(onRow, 0, 1) : onRow;
-    }
-    case Qt::Key_End: {
-        sendKey = TSendKey::skEnd;
-        const TCell onRow = firstOnLine(from, -1, 0);
-        return ctrl ? firstOnLine(onRow, 0, -1) : onRow;
-    }
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown: {
-        const int dRow = key == Qt::Key_PageDown ? 1 : -1;
-        TCell pos = from;
-        for (int i = std::max(1, VisibleRowCount() - 1); i > 0; --i) {
-            const auto next = Step(pos, 0, dRow);
-            if (!next)
-                break;
-            pos = *next;
-        }
-        return pos;
-    }
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: {
-        const int d = key == Qt::Key_Tab ? 1 : -1;
-        if (const auto next = Step(from, d, 0))
-            return *next;
-        // Wrap to the other end of the next (or previous) row.
-        for (int row = from.Row + d; row >= 0 && row < RowCountEx(); row += d) {
-            const TCell wrapped = firstOnLine({from.Col, row}, d, 0);
-            if (!(wrapped == TCell{from.Col, row}) || IsSelectable(wrapped))
-                return wrapped;
-        }
-        return from;
-    }
-    default:
-        return from;
-    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -708,12 +608,6 @@ TCell TDrawGridEx::Resolve(int col, int row) const
     if (block && !HasControlAt(cell))
         return block->Anchor();
     return cell;
-}
-
-TCell TDrawGridEx::BlockAnchor(TCell cell) const
-{
-    const auto block = BlockAt(cell);
-    return block ? block->Anchor() : cell;
 }
 
 TCellInfo &TDrawGridEx::CellInfo(int col, int row)
@@ -1136,7 +1030,7 @@ void TDrawGridEx::CellChanged(TCell cell)
         viewport()->update(CellRect(cell.Col, cell.Row).adjusted(-1, -1, GridLineWidthEx() + 1, GridLineWidthEx() + 1));
     if (FEditor && FEditCell == cell)
         PlaceEditor();
-    if (cell == FCurrent)
+    if (cell == FNav.Current())
         UpdateInputMethod();
 }
 
@@ -1196,9 +1090,9 @@ void TDrawGridEx::OpenEditor(const QString *initialText)
         }
         return;
     }
-    if (!CanEditCell(FCurrent.Col, FCurrent.Row))
+    if (!CanEditCell(FNav.Current().Col, FNav.Current().Row))
         return;
-    const TCell cell = Resolve(FCurrent.Col, FCurrent.Row);
+    const TCell cell = Resolve(FNav.Current().Col, FNav.Current().Row);
     const TCellInfo &info = *FCells[cell.Row][cell.Col];
     ScrollIntoView(cell);
 
@@ -1433,13 +1327,13 @@ TGridDrawState TDrawGridEx::DrawState(TCell anchor) const
         return state;
     }
     const bool focused = hasFocus() || (FEditor && FEditor->hasFocus());
-    if (anchor == FCurrent && focused)
+    if (anchor == FNav.Current() && focused)
         state.Include(TGridDrawStateItem::gdFocused);
     if (InSelection(anchor) && !FOptionsEx.Contains(TOptionEx::goeInvisibleHighlight)) {
         const bool single = Selection().IsSingleCell() || (BlockAt(anchor) && BlockAt(anchor) == Selection());
         const bool focusShowsSelected = FOptions.Contains(TGridOption::goDrawFocusSelected) ||
                                         FOptions.Contains(TGridOption::goRowSelect) || !single;
-        if (!(anchor == FCurrent) || focusShowsSelected)
+        if (!(anchor == FNav.Current()) || focusShowsSelected)
             state.Include(TGridDrawStateItem::gdSelected);
     }
     return state;
@@ -1460,8 +1354,8 @@ void TDrawGridEx::PaintCell(QPainter &painter, TCell anchor, const QRect &rect, 
     const bool focused = hasFocus() || (FEditor && FEditor->hasFocus());
     // Header cells of the current column and row stand out with this option.
     const bool strong = fixed && FOptionsEx.Contains(TOptionEx::goeStrongSelectedColRow) &&
-                        ((anchor.Col == FCurrent.Col && anchor.Row < FFixedRows) ||
-                         (anchor.Row == FCurrent.Row && anchor.Col < FFixedCols));
+                        ((anchor.Col == FNav.Current().Col && anchor.Row < FFixedRows) ||
+                         (anchor.Row == FNav.Current().Row && anchor.Col < FFixedCols));
 
     TNoDrawItems skip;
     if (OnDrawCellPrer)
@@ -1645,14 +1539,14 @@ void TDrawGridEx::focusInEvent(QFocusEvent *event)
 
 void TDrawGridEx::UpdateInputMethod()
 {
-    const bool editable = !FEditor && CanEditCell(FCurrent.Col, FCurrent.Row);
-    ApplyImeMode(this, editable ? CellInfo(FCurrent.Col, FCurrent.Row).ImeMode() : TImeMode::imDisable);
+    const bool editable = !FEditor && CanEditCell(FNav.Current().Col, FNav.Current().Row);
+    ApplyImeMode(this, editable ? CellInfo(FNav.Current().Col, FNav.Current().Row).ImeMode() : TImeMode::imDisable);
 }
 
 void TDrawGridEx::inputMethodEvent(QInputMethodEvent *event)
 {
     const QString text = event->commitString();
-    if (!text.isEmpty() && !FEditor && CanEditCell(FCurrent.Col, FCurrent.Row)) {
+    if (!text.isEmpty() && !FEditor && CanEditCell(FNav.Current().Col, FNav.Current().Row)) {
         OpenEditor(&text);
         event->accept();
         return;
@@ -1663,8 +1557,8 @@ void TDrawGridEx::inputMethodEvent(QInputMethodEvent *event)
 QVariant TDrawGridEx::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     // The input method places its candidate window by the current cell.
-    if (query == Qt::ImCursorRectangle && FCurrent.Col < ColCountEx() && FCurrent.Row < RowCountEx())
-        return CellRect(FCurrent.Col, FCurrent.Row).translated(viewport()->pos());
+    if (query == Qt::ImCursorRectangle && FNav.Current().Col < ColCountEx() && FNav.Current().Row < RowCountEx())
+        return CellRect(FNav.Current().Col, FNav.Current().Row).translated(viewport()->pos());
     return QAbstractScrollArea::inputMethodQuery(query);
 }
 
@@ -1739,18 +1633,18 @@ void TDrawGridEx::mousePressEvent(QMouseEvent *event)
                 const bool rowHeader = cell.Row >= FFixedRows && IsFixedCell(cell.Col, cell.Row);
                 if (header && FOptionsEx.Contains(TOptionEx::goeFixedColsRangeSel) && !FSorted) {
                     if (TryMoveTo({cell.Col, FFixedRows}, false, true))
-                        SetSelectionAnchor({cell.Col, RowCountEx() - 1}, FCurrent);
+                        SetSelectionAnchor({cell.Col, RowCountEx() - 1}, FNav.Current());
                     FFixedSelecting = true;
                 } else if (rowHeader && FOptionsEx.Contains(TOptionEx::goeFixedRowsRangeSel)) {
                     int firstCol = 0;
                     while (firstCol < ColCountEx() - 1 && IsFixedCell(firstCol, cell.Row))
                         ++firstCol;
                     if (TryMoveTo({firstCol, cell.Row}, false, true))
-                        SetSelectionAnchor({ColCountEx() - 1, cell.Row}, FCurrent);
+                        SetSelectionAnchor({ColCountEx() - 1, cell.Row}, FNav.Current());
                     FFixedSelecting = true;
                 }
             } else {
-                FClickedCurrent = cell == FCurrent && !FEditor;
+                FClickedCurrent = cell == FNav.Current() && !FEditor;
                 const bool extend = event->modifiers().testFlag(Qt::ShiftModifier) &&
                                     FOptions.Contains(TGridOption::goRangeSelect);
                 if (TryMoveTo(cell, extend, true))
@@ -1759,7 +1653,7 @@ void TDrawGridEx::mousePressEvent(QMouseEvent *event)
             }
             if (FDragMode == TDragMode::dmAutomatic && !fixed)
                 BeginDrag(false);
-        } else if (button == Qt::RightButton && !fixed && IsSelectable(cell) && !(FEditor && FEditCell == cell)) {
+        } else if (button == Qt::RightButton && !fixed && FNav.IsSelectable(cell) && !(FEditor && FEditCell == cell)) {
             TryMoveTo(cell, false, true);
         }
     }
@@ -1808,13 +1702,13 @@ void TDrawGridEx::mouseMoveEvent(QMouseEvent *event)
         return;
     if (FSelecting && !IsFixedCell(hit->Col, hit->Row)) {
         const TCell target = BlockAnchor(*hit);
-        if (!(target == FSelAnchor))
-            SetSelectionAnchor(target, FCurrent);
+        if (!(target == FNav.Anchor()))
+            SetSelectionAnchor(target, FNav.Current());
     } else if (FFixedSelecting) {
         if (FOptionsEx.Contains(TOptionEx::goeFixedColsRangeSel) && !IsFixedCell(hit->Col, FFixedRows))
-            SetSelectionAnchor({hit->Col, RowCountEx() - 1}, FCurrent);
+            SetSelectionAnchor({hit->Col, RowCountEx() - 1}, FNav.Current());
         else if (FOptionsEx.Contains(TOptionEx::goeFixedRowsRangeSel) && hit->Row >= FFixedRows)
-            SetSelectionAnchor({ColCountEx() - 1, hit->Row}, FCurrent);
+            SetSelectionAnchor({ColCountEx() - 1, hit->Row}, FNav.Current());
     }
 }
 
@@ -1857,7 +1751,7 @@ void TDrawGridEx::mouseReleaseEvent(QMouseEvent *event)
     if (!FOptionsEx.Contains(TOptionEx::goeCellDownNeedDblClk) && OnCellDown)
         OnCellDown(this, cell.Col, cell.Row);
     // A click on the cell that was already current starts editing, as in the usual grid.
-    if (wasCurrent && cell == FCurrent && !FEditor && !event->modifiers().testFlag(Qt::ShiftModifier))
+    if (wasCurrent && cell == FNav.Current() && !FEditor && !event->modifiers().testFlag(Qt::ShiftModifier))
         OpenEditor(nullptr);
 }
 
@@ -1877,7 +1771,7 @@ void TDrawGridEx::mouseDoubleClickEvent(QMouseEvent *event)
     }
     if (OnDblClick)
         OnDblClick(this);
-    if (hit && BlockAnchor(*hit) == FCurrent && !FEditor)
+    if (hit && BlockAnchor(*hit) == FNav.Current() && !FEditor)
         OpenEditor(nullptr);
 }
 
@@ -1899,13 +1793,13 @@ void TDrawGridEx::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (CanEditCell(FCurrent.Col, FCurrent.Row) && !FEditor) {
+        if (CanEditCell(FNav.Current().Col, FNav.Current().Row) && !FEditor) {
             OpenEditor(nullptr);
             event->accept();
             return;
         }
         if (OnCellDown) {
-            OnCellDown(this, FCurrent.Col, FCurrent.Row);
+            OnCellDown(this, FNav.Current().Col, FNav.Current().Row);
             event->accept();
             return;
         }
@@ -1914,7 +1808,7 @@ void TDrawGridEx::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Space:
         if (mods == Qt::NoModifier || mods == Qt::KeypadModifier) {
             if (OnCellDown)
-                OnCellDown(this, FCurrent.Col, FCurrent.Row);
+                OnCellDown(this, FNav.Current().Col, FNav.Current().Row);
             event->accept();
             return;
         }
@@ -1951,8 +1845,10 @@ void TDrawGridEx::keyPressEvent(QKeyEvent *event)
             QAbstractScrollArea::keyPressEvent(event);
             return;
         }
-        TSendKey sendKey = TSendKey::skNone;
-        TCell target = KeyTarget(key, mods, sendKey);
+        const TNavKey navKey = NavKeyOf(key);
+        TCell target = FNav.KeyTarget(navKey, mods.testFlag(Qt::ShiftModifier), mods.testFlag(Qt::ControlModifier),
+                                      FOptions.Contains(TGridOption::goRangeSelect), VisibleRowCount() - 1);
+        const TSendKey sendKey = SendKeyOf(navKey);
         if (FOptionsEx.Contains(TOptionEx::goeCanSelectMove) && sendKey != TSendKey::skNone && OnSelectMove)
             OnSelectMove(this, sendKey, target.Col, target.Row);
         const bool extend = !tab && mods.testFlag(Qt::ShiftModifier) && FOptions.Contains(TGridOption::goRangeSelect);
@@ -1965,7 +1861,7 @@ void TDrawGridEx::keyPressEvent(QKeyEvent *event)
     }
     const QString text = event->text();
     if (!text.isEmpty() && text.at(0).isPrint() && !mods.testFlag(Qt::ControlModifier) &&
-        !mods.testFlag(Qt::AltModifier) && CanEditCell(FCurrent.Col, FCurrent.Row)) {
+        !mods.testFlag(Qt::AltModifier) && CanEditCell(FNav.Current().Col, FNav.Current().Row)) {
         OpenEditor(&text);
         event->accept();
         return;

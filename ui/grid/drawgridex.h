@@ -6,6 +6,7 @@
 // own
 #include "ui/grid/cellinfo.h"
 #include "ui/grid/gridgeometry.h"
+#include "ui/grid/gridnavigator.h"
 #include "ui/grid/mergedcells.h"
 
 // Qt
@@ -28,7 +29,7 @@ namespace mirume {
 
 enum class TDragMode { dmManual, dmAutomatic };
 
-class TDrawGridEx : public QAbstractScrollArea
+class TDrawGridEx : public QAbstractScrollArea, private TNavigableCells
 {
     Q_OBJECT
 
@@ -132,10 +133,10 @@ public: // sizes and scrolling, in pixels
     const TGridGeometry &Geometry() const { return FGeometry; }
 
 public: // current cell and selection
-    int Col() const { return FCurrent.Col; }
-    int Row() const { return FCurrent.Row; }
-    void SetCol(int col) { SetCurrentCell(col, FCurrent.Row); }
-    void SetRow(int row) { SetCurrentCell(FCurrent.Col, row); }
+    int Col() const { return FNav.Current().Col; }
+    int Row() const { return FNav.Current().Row; }
+    void SetCol(int col) { SetCurrentCell(col, Row()); }
+    void SetRow(int row) { SetCurrentCell(Col(), row); }
     // Moves the current cell (to its block's anchor) and scrolls it into view; a fixed cell or
     // one outside the grid fails with ERangeError. An open editor is committed first.
     void SetCurrentCell(int col, int row);
@@ -276,7 +277,7 @@ public: // dragging
 
 protected: // what the cell-control grid adds
     // The merged area or control rectangle a cell belongs to; none for a plain cell.
-    virtual std::optional<TCellRect> BlockAt(TCell cell) const;
+    std::optional<TCellRect> BlockAt(TCell cell) const override;
     // True when a cell control (not a merged area) lies over the cell.
     virtual bool HasControlAt(TCell cell) const;
     // Lays the editor (and in derived grids the cell controls) over their cells.
@@ -298,7 +299,7 @@ protected: // what the cell-control grid adds
     // keep their own data).
     TCell Resolve(int col, int row) const;
     // The cell that stands for a block when moving: the anchor of any block.
-    TCell BlockAnchor(TCell cell) const;
+    TCell BlockAnchor(TCell cell) const { return FNav.BlockAnchor(cell); }
     // A move of the current cell as the user makes it (OnSelectCell asked, editor committed).
     bool MoveCurrent(TCell target) { return TryMoveTo(target, false, true); }
     // The text path shared by setters and commits: events, store, editor refresh.
@@ -349,12 +350,16 @@ private:
     void AfterStructureChange();
     void ClampCurrent();
     void ApplyAutoSizes();
+    // what navigation asks of the cells
+    int CellsColCount() const override { return ColCountEx(); }
+    int CellsRowCount() const override { return RowCountEx(); }
+    int CellsFixedCols() const override { return FFixedCols; }
+    int CellsFixedRows() const override { return FFixedRows; }
+    bool CellIsFixed(TCell cell) const override { return IsFixedCell(cell.Col, cell.Row); }
+    bool CellCanSelect(TCell cell) const override;
     // moving
     bool TryMoveTo(TCell target, bool extend, bool userMove);
-    std::optional<TCell> Step(TCell from, int dCol, int dRow) const;
-    TCell KeyTarget(int key, Qt::KeyboardModifiers mods, TSendKey &sendKey) const;
     void ScrollIntoView(TCell cell);
-    bool IsSelectable(TCell cell) const;
     bool InSelection(TCell cell) const;
     void SetSelectionAnchor(TCell anchor, TCell current);
     // editing
@@ -377,8 +382,7 @@ private:
     int FEditFixedCols = 0;
     int FDefaultColWidth = 64;
     int FDefaultRowHeight = 24;
-    TCell FCurrent{1, 1};
-    TCell FSelAnchor{1, 1};
+    TGridNavigator FNav{*this};
     TGridOptions FOptions{TGridOption::goRangeSelect};
     TOptionsEx FOptionsEx;
 
