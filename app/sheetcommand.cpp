@@ -10,15 +10,13 @@
 #include "core/numberformat.h"
 #include "diagnosis/diagnosis.h"
 #include "diagnosis/resultmodel.h"
-#include "report/layout/jpegcodec.h"
+#include "report/layout/imagecodec.h"
 #include "report/output/pagepainter.h"
 #include "sheet/resultsheetday.h"
 
 // Qt
-#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 
 // std
 #include <exception>
@@ -39,28 +37,6 @@ int WholeNumber(const std::string &option, const std::string &text)
 
 // Page pictures are taken at the preview's 100 %, on a screen of 96 pixels per inch.
 constexpr int PictureDpi = 96;
-constexpr int JpegQuality = 90;
-
-QImage RenderPage(TPXSPrintPage &page)
-{
-    QImage image(PageSizeOnDevice(page, PictureDpi, 1.0), QImage::Format_RGB32);
-    const int dotsPerMeter = static_cast<int>(PictureDpi / 0.0254 + 0.5);
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    PaintPage(page, painter, QPoint(0, 0), 1.0);
-    return image;
-}
-
-std::string PngBytes(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) throw Exception("ページの画像を PNG にできません。");
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
 
 // OUT.png for page 1, OUT-2.png for page 2, …
 std::string PagePath(const std::string &output, int page)
@@ -149,9 +125,9 @@ int RunSheetCommand(const TSheetOptions &options, const std::string &dataDirOpti
             return 0;
         }
         for (int i = 0; i < sheet->PageCount(); ++i) {
-            const QImage image = RenderPage(sheet->Pages(i));
+            const QImage image = RenderPage(sheet->Pages(i), PictureDpi, 1.0);
             const std::string path = PagePath(options.Output, i + 1);
-            WriteFileAtomic(path, extension == ".png" ? PngBytes(image) : EncodeJpeg(image, JpegQuality));
+            WriteFileAtomic(path, EncodeImage(image, extension == ".png" ? TImageFormat::Png : TImageFormat::Jpeg));
             out << path << '\n';
         }
         return 0;

@@ -1,6 +1,6 @@
 // own
 #include "report/layout/pxelmimage.h"
-#include "report/layout/jpegcodec.h"
+#include "report/layout/imagecodec.h"
 #include "report/layout/objectlist.h"
 #include "report/layout/pxrepexceptions.h"
 #include "report/layout/report.h"
@@ -12,7 +12,6 @@
 #include "core/stream.h"
 
 // Qt
-#include <QBuffer>
 #include <QPainter>
 
 // std
@@ -21,15 +20,6 @@
 namespace mirume {
 
 namespace {
-
-std::string BmpBytes(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP");
-    return bytes.toStdString();
-}
 
 // The placeholders are drawn here rather than shipped: a small framed picture, a mountain
 // under a sun for "a picture goes here", a crossed frame for "no picture".
@@ -58,7 +48,7 @@ TPxGraphic TPxGraphic::FromImage(const QImage &image)
 {
     TPxGraphic graphic;
     graphic.ClassName = "TBitmap";
-    graphic.Data = BmpBytes(image);
+    graphic.Data = EncodeImage(image, TImageFormat::Bmp);
     graphic.Image = image;
     return graphic;
 }

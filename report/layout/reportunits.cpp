@@ -99,18 +99,41 @@ QFont TPxFont::DrawFont(double deviceDpi, double zoom) const
 }
 
 namespace {
-int PaperTypeOf(const QPageSize &size)
+struct TPaperCode
 {
-    switch (size.id()) {
-    case QPageSize::A3: return 1;
-    case QPageSize::A5: return 4;
-    case QPageSize::B4: return 3;
-    case QPageSize::B5: return 5;
-    case QPageSize::Postcard: return 0;
-    default: return 2;
-    }
+    int Code;
+    QPageSize::PageSizeId Size;
+};
+// Japanese paper: B sizes are JIS, not ISO (250×353, 176×250).
+constexpr TPaperCode PaperCodes[] = {
+    {0, QPageSize::Postcard}, {1, QPageSize::A3}, {2, QPageSize::A4},
+    {3, QPageSize::JisB4},    {4, QPageSize::A5}, {5, QPageSize::JisB5},
+};
+constexpr int DefaultPaperCode = 2;
+} // namespace
+
+QPageSize PaperOfType(int paperType)
+{
+    for (const TPaperCode &paper : PaperCodes)
+        if (paper.Code == paperType) return QPageSize(paper.Size);
+    return QPageSize(QPageSize::A4);
 }
 
+int PaperTypeOf(const QPageSize &size)
+{
+    if (!size.isValid()) return DefaultPaperCode;
+    const QSizeF mm = size.size(QPageSize::Millimeter);
+    const auto near = [](double a, double b) { return std::abs(a - b) <= 1.0; };
+    for (const TPaperCode &paper : PaperCodes) {
+        const QSizeF known = QPageSize(paper.Size).size(QPageSize::Millimeter);
+        if ((near(mm.width(), known.width()) && near(mm.height(), known.height()))
+            || (near(mm.width(), known.height()) && near(mm.height(), known.width())))
+            return paper.Code;
+    }
+    return DefaultPaperCode;
+}
+
+namespace {
 TDefaultPage QueryDefaultPage()
 {
     TDefaultPage page;

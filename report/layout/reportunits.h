@@ -8,6 +8,7 @@
 // Qt
 #include <QColor>
 #include <QFont>
+#include <QPageSize>
 #include <QSize>
 
 // std
@@ -61,10 +62,17 @@ struct TDefaultPage
 {
     QSize PageSize;          // device pixels
     int PixelsPerInch = 0;
-    int PaperType = 2;       // 0 postcard, 1 A3, 2 A4, 3 B4, 4 A5, 5 B5
+    int PaperType = 2;       // PaperOfType's codes
     int PaperOrient = 0;     // 0 portrait, 1 landscape
 };
 const TDefaultPage &DefaultPage();
+
+// The paper codes of report templates, one table both ways: 0 postcard (100×148 mm), 1 A3,
+// 2 A4, 3 JIS B4 (257×364), 4 A5, 5 JIS B5 (182×257). An unknown code is A4.
+QPageSize PaperOfType(int paperType);
+// The code of a paper by its size in either orientation (within a millimetre), so a printer
+// that gives JIS B5 under its own name or as a custom size is recognised; 2 for any other.
+int PaperTypeOf(const QPageSize &size);
 
 // round() for device pixels, clamped so that a hostile coordinate never overflows an int.
 int RoundPx(double value);

@@ -12,11 +12,10 @@ namespace mirume {
 
 class TPXSCustomPapyrexSet;
 
-// The page at screen resolution times the document's output ratio, drawn from (0, 0).
+// The page at screen resolution times the document's output ratio (RenderPage).
 QImage RenderPageBitmap(TPXSCustomPapyrexSet &document, int pageIndex);
 
-// Chooses the format by the extension, compared without regard to case. JPEG is colour,
-// baseline, quality 90. Any other extension throws Exception
+// Chooses the format by the extension, compared without regard to case (EncodeImage). Any other extension throws Exception
 // "指定された拡張子のファイルタイプは不明です。(.ext)" and writes nothing; a file is replaced
 // only once the new one is complete.
 void SavePageFile(TPXSCustomPapyrexSet &document, int pageIndex, const std::string &path);

@@ -4,6 +4,7 @@
 #pragma once
 
 // Qt
+#include <QImage>
 #include <QPoint>
 #include <QSize>
 
@@ -21,5 +22,10 @@ void PaintPage(TPXSPrintPage &page, QPainter &painter, QPoint origin, double zoo
 QPoint PageOrigin(const QPaintDevice &device, double offsetXMm, double offsetYMm);
 // The size of a page drawn at zoom on a device of the given vertical dpi.
 QSize PageSizeOnDevice(const TPXSPrintPage &page, double deviceDpi, double zoom);
+// The one raster of a page, for every picture made of it: white, drawn at dpi × zoom from
+// (0, 0), that resolution recorded in the image so a file made of it opens at paper size.
+// Throws Exception for a page of no size or over 30000 pixels a side (a damaged template must
+// not ask for gigabytes), and when the memory for it cannot be had.
+QImage RenderPage(TPXSPrintPage &page, int dpi, double zoom);
 
 } // namespace mirume

@@ -3,6 +3,7 @@
 
 // lower layers
 #include "core/exceptions.h"
+#include "report/layout/reportunits.h"
 
 // Qt
 #include <QPageLayout>
@@ -44,31 +45,12 @@ std::string TPrinterUtil::GetDefaultPrinterName()
 
 int TPrinterUtil::GetPaperType() const
 {
-    switch (FPrinter.pageLayout().pageSize().id()) {
-    case QPageSize::A3: return 1;
-    case QPageSize::A5: return 4;
-    case QPageSize::B4: return 3;
-    case QPageSize::B5: return 5;
-    case QPageSize::Postcard: return 0;
-    default: return 2;
-    }
+    return PaperTypeOf(FPrinter.pageLayout().pageSize());
 }
 
 int TPrinterUtil::GetOrientation() const
 {
     return FPrinter.pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0;
-}
-
-QPageSize TPrinterUtil::PaperOfType(int paperType)
-{
-    switch (paperType) {
-    case 0: return QPageSize(QPageSize::Postcard);
-    case 1: return QPageSize(QPageSize::A3);
-    case 3: return QPageSize(QPageSize::B4);   // JIS B4
-    case 4: return QPageSize(QPageSize::A5);
-    case 5: return QPageSize(QPageSize::B5);   // JIS B5
-    default: return QPageSize(QPageSize::A4);
-    }
 }
 
 std::vector<std::string> TPrinterUtil::SetupPrinter(const std::string &name, int paperType, int orientation,

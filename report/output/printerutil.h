@@ -30,12 +30,11 @@ public: // queries
     static int IndexOfPrinter(const std::string &name);
     // The first 32 characters of the default printer's name; empty without printers.
     static std::string GetDefaultPrinterName();
-    // A3 → 1, A5 → 4, B4 → 3, B5 → 5, postcard → 0, anything else → 2.
+    // The code of the printer's paper (PaperTypeOf).
     int GetPaperType() const;
     // 0 portrait, 1 landscape.
     int GetOrientation() const;
     const std::vector<QPageSize> &Papers() const noexcept { return FPapers; }
-    static QPageSize PaperOfType(int paperType);
 
 public: // commands
     // Selects the printer (when a name is given), resets its page to the driver's default,

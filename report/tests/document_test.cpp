@@ -1,5 +1,5 @@
 // own
-#include "report/layout/jpegcodec.h"
+#include "report/layout/imagecodec.h"
 #include "report/layout/pxelmchart.h"
 #include "report/layout/pxelmimage.h"
 #include "report/layout/pxelmline.h"
@@ -163,7 +163,7 @@ TEST(TemplateStream, EveryElementKindAndAChartEntityComeBackUnchanged)
     report->Add<TPxElmImage>()->SetGraphic(QImage(3, 1, QImage::Format_RGB32));
     QImage photo(8, 4, QImage::Format_RGB32);
     photo.fill(QColor(200, 40, 40));
-    report->Add<TPxElmImage>()->SetJpeg(EncodeJpeg(photo, 90));
+    report->Add<TPxElmImage>()->SetJpeg(EncodeImage(photo, TImageFormat::Jpeg));
     report->Add<TPxElmShape>()->SetShapeType(TShapeType::stCircle);
     auto *polygon = report->Add<TPxElmShape>();
     polygon->SetShapeType(TShapeType::stPolygon);

@@ -1,5 +1,5 @@
 // own
-#include "report/layout/jpegcodec.h"
+#include "report/layout/imagecodec.h"
 #include "report/layout/pxelmtext.h"
 #include "report/layout/report.h"
 #include "report/output/pagefiles.h"
@@ -59,6 +59,37 @@ double DifferingShare(const QImage &a, const QImage &b)
             differing += d > 64;
         }
     return static_cast<double>(differing) / (a.width() * a.height());
+}
+
+std::uint32_t BigEndian(const std::string &bytes, std::size_t at, int size)
+{
+    std::uint32_t value = 0;
+    for (int i = 0; i < size; ++i) value = value << 8 | static_cast<unsigned char>(bytes.at(at + static_cast<std::size_t>(i)));
+    return value;
+}
+
+// The horizontal resolution a picture file records, in dots per inch, read from the format
+// alone: BMP's pixels per metre, PNG's pHYs chunk (per metre), JPEG's JFIF density. 0 when
+// the file records none.
+double RecordedDpi(const std::string &bytes)
+{
+    if (bytes.rfind("BM", 0) == 0) {
+        std::uint32_t perMetre = 0;
+        for (int i = 3; i >= 0; --i) perMetre = perMetre << 8 | static_cast<unsigned char>(bytes.at(38 + static_cast<std::size_t>(i)));
+        return perMetre * 0.0254;
+    }
+    if (bytes.rfind("\x89PNG", 0) == 0) {
+        for (std::size_t at = 8; at + 8 <= bytes.size(); at += 12 + BigEndian(bytes, at, 4))
+            if (bytes.compare(at + 4, 4, "pHYs") == 0)
+                return bytes.at(at + 16) == 1 ? BigEndian(bytes, at + 8, 4) * 0.0254 : 0;
+        return 0;
+    }
+    if (bytes.rfind("\xff\xd8\xff\xe0", 0) == 0 && bytes.compare(6, 5, std::string("JFIF\0", 5)) == 0) {
+        const int unit = static_cast<unsigned char>(bytes.at(13));
+        const double density = BigEndian(bytes, 14, 2);
+        return unit == 1 ? density : (unit == 2 ? density * 2.54 : 0);
+    }
+    return 0;
 }
 
 } // namespace
@@ -125,6 +156,12 @@ TEST(PageFiles, TheExtensionChoosesTheFormat)
         SavePageFile(*document, 0, path);
         const std::string bytes = ReadFileBytes(path);
         EXPECT_EQ(bytes.substr(0, std::strlen(c.starts)), c.starts);
+        if (*c.starts) {
+            // The A4 page is 794 pixels wide; at the resolution the file gives, that is 210 mm.
+            const double dpi = RecordedDpi(bytes);
+            ASSERT_GT(dpi, 0) << "the file records its resolution";
+            EXPECT_NEAR(794 / dpi * 25.4, 210, 1.0) << dpi << " dpi";
+        }
         if (std::string(c.starts) == "\xff\xd8") {
             EXPECT_NE(bytes.find("\xff\xc0"), std::string::npos) << "baseline frame";
             EXPECT_EQ(bytes.find("\xff\xc2"), std::string::npos) << "no progressive frame";
@@ -145,6 +182,13 @@ TEST(PageFiles, TheExtensionChoosesTheFormat)
     EXPECT_EQ(root->GetInt("Page0.Count"), 1);
     EXPECT_EQ(root->GetObject("Page0.Childs0")->ClassName(), "TPXSCustomSection");
     EXPECT_EQ(root->GetObject("MetaPage")->ClassName(), "TPxReportSet");
+
+    document->SetRatio(40);   // 31750 × 44902 pixels: refused before any memory is asked for
+    const std::string huge = dir.filePath(QStringLiteral("huge.png")).toStdString();
+    EXPECT_EQ(MessageOf([&] { SavePageFile(*document, 0, huge); }), "ページの大きさ 31750×44902 の画像は作れません。");
+    EXPECT_FALSE(FileExists(huge));
+    for (const TImageFormat format : {TImageFormat::Bmp, TImageFormat::Png, TImageFormat::Jpeg})
+        EXPECT_EQ(MessageOf([&] { EncodeImage(QImage(), format); }), "画像がありません。空の画像はファイルにできません。");
 
     const std::string gif = dir.filePath(QStringLiteral("page.gif")).toStdString();
     EXPECT_EQ(MessageOf([&] { SavePageFile(*document, 0, gif); }), "指定された拡張子のファイルタイプは不明です。(.gif)");

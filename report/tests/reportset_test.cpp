@@ -3,6 +3,7 @@
 #include "report/layout/pxelmtext.h"
 #include "report/layout/pxrepexceptions.h"
 #include "report/layout/report.h"
+#include "report/layout/reportunits.h"
 #include "report/output/pxscustompapyrexset.h"
 #include "report/output/printerutil.h"
 #include "report/output/pxscustomsection.h"
@@ -275,14 +276,30 @@ TEST(Printing, CopiesAndCollationGiveThePageOrderAndTheLogLines)
 
 TEST(Printing, PaperCodesMapToPageSizesAndAMissingPrinterIsLeftAlone)
 {
-    struct Case { int code; QPageSize::PageSizeId size; };
+    struct Case { int code; QPageSize::PageSizeId size; QSizeF mm; };
     const Case cases[] = {
-        {0, QPageSize::Postcard}, {1, QPageSize::A3}, {2, QPageSize::A4}, {3, QPageSize::B4},
-        {4, QPageSize::A5},       {5, QPageSize::B5}, {9, QPageSize::A4}, {-1, QPageSize::A4},
+        {0, QPageSize::Postcard, {100, 148}}, {1, QPageSize::A3, {297, 420}},    {2, QPageSize::A4, {210, 297}},
+        {3, QPageSize::JisB4, {257, 364}},    {4, QPageSize::A5, {148, 210}},    {5, QPageSize::JisB5, {182, 257}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
-        EXPECT_EQ(TPrinterUtil::PaperOfType(c.code).id(), c.size);
+        EXPECT_EQ(PaperOfType(c.code).id(), c.size);
+        EXPECT_EQ(PaperOfType(c.code).size(QPageSize::Millimeter), c.mm);
+        EXPECT_EQ(PaperTypeOf(QPageSize(c.size)), c.code) << "the table read the other way";
+    }
+    struct Paper { const char *why; QPageSize size; int code; };
+    const Paper papers[] = {
+        {"an unknown code is A4", PaperOfType(9), 2},
+        {"a negative code is A4", PaperOfType(-1), 2},
+        {"a driver's own JIS B5, a little off", QPageSize(QSizeF(182.3, 256.8), QPageSize::Millimeter, QStringLiteral("B5 (JIS)")), 5},
+        {"JIS B4 given landscape", QPageSize(QSizeF(364, 257), QPageSize::Millimeter), 3},
+        {"ISO B5 is no Japanese B5", QPageSize(QPageSize::B5), 2},
+        {"letter is no code of ours", QPageSize(QPageSize::Letter), 2},
+        {"no paper at all", QPageSize(), 2},
+    };
+    for (const Paper &p : papers) {
+        SCOPED_TRACE(p.why);
+        EXPECT_EQ(PaperTypeOf(p.size), p.code);
     }
 
     TScriptedSet set;

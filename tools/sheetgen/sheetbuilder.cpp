@@ -8,6 +8,7 @@
 #include "report/layout/pxelmshape.h"
 #include "report/layout/pxelmtext.h"
 #include "report/layout/report.h"
+#include "report/layout/reportunits.h"
 #include "report/output/pxreportset.h"
 #include "report/output/pxssection.h"
 
@@ -20,18 +21,6 @@ namespace mirume {
 namespace {
 
 // Paper width and height in millimetres, portrait, by paper code.
-std::pair<double, double> PaperMm(int paperType)
-{
-    switch (paperType) {
-    case 0: return {100, 148};   // postcard
-    case 1: return {297, 420};   // A3
-    case 3: return {257, 364};   // JIS B4
-    case 4: return {148, 210};   // A5
-    case 5: return {182, 257};   // JIS B5
-    default: return {210, 297};  // A4
-    }
-}
-
 struct TUnits
 {
     int Ppi;
@@ -117,7 +106,8 @@ std::unique_ptr<TPxReportSet> BuildReportSet(const TLayoutSheet &sheet)
     set->SetPaperType(static_cast<std::uint8_t>(sheet.PaperType));
     set->SetPaperOrient(static_cast<std::uint8_t>(sheet.Orientation));
     set->SetDefaultRatio(1.0);
-    auto [width, height] = PaperMm(sheet.PaperType);
+    const QSizeF paper = PaperOfType(sheet.PaperType).size(QPageSize::Millimeter);
+    double width = paper.width(), height = paper.height();
     if (sheet.Orientation == 1) std::swap(width, height);
     set->SetPageSize(u(width), u(height));
 

@@ -1,12 +1,16 @@
 // own
-#include "report/layout/jpegcodec.h"
+#include "report/layout/imagecodec.h"
 
 // lower layers
 #include "core/exceptions.h"
 
+// Qt
+#include <QBuffer>
+
 // std
 #include <csetjmp>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -18,6 +22,7 @@ namespace mirume {
 namespace {
 
 constexpr unsigned long MaxPixels = 64ul * 1024 * 1024;
+constexpr int JpegQuality = 90;
 
 // libjpeg reports a fatal error through error_exit, which must not return; it jumps back
 // to the setjmp of the call that started the work. Only plain C data lives between the
@@ -37,6 +42,12 @@ void OnError(j_common_ptr info)
 }
 
 void OnMessage(j_common_ptr) {}
+
+UINT16 DensityDpi(int dotsPerMeter)
+{
+    const long dpi = std::lround(dotsPerMeter * 0.0254);
+    return static_cast<UINT16>(dpi < 1 ? 96 : (dpi > 65535 ? 65535 : dpi));
+}
 
 // Runs the compression with buffers owned by the caller; false and the message on failure.
 bool Compress(const QImage &rgb, int quality, unsigned char **out, unsigned long *size, char *message)
@@ -60,6 +71,11 @@ bool Compress(const QImage &rgb, int quality, unsigned char **out, unsigned long
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
     info.progressive_mode = FALSE;
+    // JFIF density in dots per inch; without it readers take 72 dpi and show an A4 page large.
+    info.write_JFIF_header = TRUE;
+    info.density_unit = 1;
+    info.X_density = DensityDpi(rgb.dotsPerMeterX());
+    info.Y_density = DensityDpi(rgb.dotsPerMeterY());
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(static_cast<int>(info.next_scanline)));
@@ -108,22 +124,43 @@ bool Decompress(const unsigned char *data, unsigned long size, QImage *image)
     return true;
 }
 
-} // namespace
-
-std::string EncodeJpeg(const QImage &image, int quality)
+std::string EncodeJpeg(const QImage &image)
 {
-    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
-        throw Exception("JPEG に変換する画像がありません。");
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
     unsigned char *buffer = nullptr;
     unsigned long size = 0;
     char message[JMSG_LENGTH_MAX] = {};
-    const bool ok = Compress(rgb, quality, &buffer, &size, message);
+    const bool ok = Compress(rgb, JpegQuality, &buffer, &size, message);
     std::string bytes;
     if (ok && buffer) bytes.assign(reinterpret_cast<const char *>(buffer), size);
     std::free(buffer);
     if (!ok) throw Exception(std::string("JPEG への変換に失敗しました: ") + message);
     return bytes;
+}
+
+// Qt's writers record the image's dots per metre themselves (BMP's header, PNG's pHYs).
+std::string EncodeWithQt(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, format) || bytes.isEmpty())
+        throw Exception(std::string("画像を ") + format + " 形式に変換できません。");
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+} // namespace
+
+std::string EncodeImage(const QImage &image, TImageFormat format)
+{
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+        throw Exception("画像がありません。空の画像はファイルにできません。");
+    switch (format) {
+    case TImageFormat::Bmp: return EncodeWithQt(image.convertToFormat(QImage::Format_RGB888), "BMP");
+    case TImageFormat::Png: return EncodeWithQt(image, "PNG");
+    case TImageFormat::Jpeg: return EncodeJpeg(image);
+    }
+    throw Exception("画像の形式が不明です。");
 }
 
 QImage DecodeJpeg(std::string_view bytes)
