@@ -1,6 +1,7 @@
 // own
 #include "app/mediacommand.h"
 #include "app/commandfailure.h"
+#include "app/headlessgui.h"
 #include "app/recordsession.h"
 
 // lower layers
@@ -10,7 +11,6 @@
 #include "media/mediarun.h"
 
 // Qt
-#include <QGuiApplication>
 
 // std
 #include <filesystem>
@@ -55,13 +55,10 @@ int RunMediaCommand(const TMediaOptions &options, const std::string &dataDirOpti
         const TMediaSource source{*session->Interview, session->Mets, session->Menu, overall, session->Settings};
 
         // The chart's numbers are text, which needs a GUI application; it is made only when a
-        // hand-out has a chart, and never shows a window.
-        std::unique_ptr<QGuiApplication> app;
-        const TChartPicture picture = [&app](const TBalanceXInfo &chart, int size) {
-            static int argc = 3;
-            static char name[] = "mirume", platform[] = "-platform", offscreen[] = "offscreen";
-            static char *argv[] = {name, platform, offscreen, nullptr};
-            if (!QGuiApplication::instance()) app = std::make_unique<QGuiApplication>(argc, argv);
+        // hand-out has a chart.
+        THeadlessGui gui;
+        const TChartPicture picture = [&gui](const TBalanceXInfo &chart, int size) {
+            gui.Ensure();
             return BalanceXPng(chart, size);
         };
         const TMediaRunResult result = FillTemplate(options.Template, options.Output, source, picture);

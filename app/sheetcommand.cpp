@@ -1,6 +1,7 @@
 // own
 #include "app/sheetcommand.h"
 #include "app/commandfailure.h"
+#include "app/headlessgui.h"
 #include "app/recordsession.h"
 
 // lower layers
@@ -15,7 +16,6 @@
 #include "sheet/resultsheetday.h"
 
 // Qt
-#include <QGuiApplication>
 #include <QImage>
 
 // std
@@ -90,16 +90,8 @@ TSheetOptions ParseSheetOptions(const std::vector<std::string> &args)
 int RunSheetCommand(const TSheetOptions &options, const std::string &dataDirOption, std::ostream &out,
                     std::ostream &err)
 {
-    // Fonts and painting need a Qt application, but no display: without one the pages are
-    // drawn off screen.
-    std::unique_ptr<QGuiApplication> app;
-    int argc = 1;
-    char name[] = "mirume";
-    char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    }
+    THeadlessGui gui;
+    gui.Ensure();
     return RunReportingFailure(err, [&] {
         const auto session = TRecordSession::Open(options.File, dataDirOption, err);
         const int days = session->Menu.DayCount();
