@@ -34,21 +34,33 @@ double Linear(double dateTime)
     return day + std::fabs(dateTime - day);
 }
 
-// The birthday's anniversary in a year; 29 February becomes 1 March in a common year.
+// The birthday's monthly anniversary: months after its month in a year (0 = the yearly
+// anniversary, 12 the next one). A day the month does not have (29 February of a common year,
+// 31 April) becomes the first of the next month, as an age is reached when that day would end.
 // Years beyond 1..9999 can occur for far-off dates and are counted the same way.
-double Anniversary(const TYmd &birthday, int year)
+double MonthAnniversary(const TYmd &birthday, int year, int months)
 {
-    int month = birthday.Month, day = birthday.Day;
-    if (month == 2 && day == 29 && !IsLeapYear(year)) {
-        month = 3;
-        day = 1;
-    }
+    int month = birthday.Month + months, day = birthday.Day;
+    year += (month - 1) / 12;
+    month = (month - 1) % 12 + 1;
     // Whole 400-year cycles have the same length, so a year is brought into range by them.
     constexpr double cycleDays = 146097;
     int shift = 0;
     while (year < 1) { year += 400; --shift; }
     while (year > 9999) { year -= 400; ++shift; }
+    if (day > DaysInMonth(year, month)) {
+        day = 1;
+        if (++month > 12) {
+            month = 1;
+            ++year;
+        }
+    }
     return EncodeDate(year, month, day) + shift * cycleDays;
+}
+
+double Anniversary(const TYmd &birthday, int year)
+{
+    return MonthAnniversary(birthday, year, 0);
 }
 
 } // namespace
@@ -140,8 +152,16 @@ double TJpCalendar::ExactAge(double dateTime) const
 std::int64_t TJpCalendar::ExactAgeTenThousandths(double dateTime) const
 {
     const TAgeParts age = AgeParts(dateTime);
+    if (age.Fraction == 0) return static_cast<std::int64_t>(age.Years) * 10000;   // the whole birthday
+    const TYmd birthday = DecodeDate(FDate);
+    const int year = birthday.Year + age.Years;
+    const double at = Linear(dateTime);
+    int months = 0;
+    while (months < 11 && MonthAnniversary(birthday, year, months + 1) <= at) ++months;
+    const double last = MonthAnniversary(birthday, year, months), next = MonthAnniversary(birthday, year, months + 1);
+    const double fraction = (months + std::clamp((at - last) / (next - last), 0.0, 1.0)) / 12;
     // The fraction is below 1 before the birthday; the cut keeps it there.
-    const auto part = static_cast<std::int64_t>(std::floor(age.Fraction * 10000));
+    const auto part = static_cast<std::int64_t>(std::floor(fraction * 10000));
     return static_cast<std::int64_t>(age.Years) * 10000 + std::clamp<std::int64_t>(part, 0, 9999);
 }
 

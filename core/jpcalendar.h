@@ -59,8 +59,10 @@ public: // queries of the held date
     // Years as a real: whole years plus the part of the current birthday year that has
     // passed at dateTime (its time of day included).
     double ExactAge(double dateTime) const;
-    // The same age in ten-thousandths of a year, cut rather than rounded: an age is reached on
-    // the birthday, never in the last minutes of the day before.
+    // The age in ten-thousandths of a year with the part of the year counted in calendar months:
+    // whole months since the birthday's monthly anniversary plus the passed part of the current
+    // month, over 12, so that six months old is 0.5 on the day it is reached. Cut rather than
+    // rounded: an age is reached on its day, never in the last minutes of the day before.
     std::int64_t ExactAgeTenThousandths(double dateTime) const;
 
 public: // commands

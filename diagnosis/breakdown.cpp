@@ -9,14 +9,30 @@
 
 namespace mirume {
 
+TTargetMeaning TargetMeaning(int nutritionIndex)
+{
+    // Goal ranges of the energy-producing nutrients (per cent of energy, from one year of age):
+    // protein's upper end 20 (its lower end, 13–15 by age, is in its target), fat 20–30,
+    // carbohydrate 50–65.
+    switch (nutritionIndex) {
+    case 1: return {};
+    case 2: return {TTargetSense::Share, 0, 20, 4};
+    case 3: return {TTargetSense::Share, 20, 30, 9};
+    case 4: return {TTargetSense::Share, 50, 65, 4};
+    case 12:
+    case 14: return {TTargetSense::AtMost};
+    default: return {TTargetSense::AtLeast};
+    }
+}
+
 bool ExceedingAcceptable(int nutritionIndex)
 {
-    return nutritionIndex >= 9 && nutritionIndex <= 11;
+    return TargetMeaning(nutritionIndex).Sense == TTargetSense::AtLeast;
 }
 
 bool ShortfallAcceptable(int nutritionIndex)
 {
-    return nutritionIndex == 14;
+    return TargetMeaning(nutritionIndex).Sense == TTargetSense::AtMost;
 }
 
 namespace {
@@ -48,6 +64,34 @@ std::vector<TContributor> Contributors(const TMenuDays &menus, int scope, Amount
     return list;
 }
 
+TDeviation Judge(const TBreakdownItem &item, const TTargetMeaning &meaning)
+{
+    if (!item.Target || *item.Target <= 0)
+        return TDeviation::None;
+    const double target = *item.Target;
+    switch (meaning.Sense) {
+    case TTargetSense::Both:
+        return item.Intake > target ? TDeviation::Over : item.Intake < target ? TDeviation::Short : TDeviation::None;
+    case TTargetSense::AtMost:
+        return item.Intake > target ? TDeviation::Over : TDeviation::None;
+    case TTargetSense::AtLeast:
+        return item.Intake < target ? TDeviation::Short : TDeviation::None;
+    case TTargetSense::Share:
+        break;
+    }
+    // A range's lower end in grams is the target itself where the range has no lower share.
+    const bool lowByGrams = meaning.ShareLow == 0;
+    if (lowByGrams && item.Intake < target)
+        return TDeviation::Short;
+    if (!item.EnergyShare)
+        return TDeviation::None;
+    if (*item.EnergyShare > meaning.ShareHigh)
+        return TDeviation::Over;
+    if (!lowByGrams && *item.EnergyShare < meaning.ShareLow)
+        return TDeviation::Short;
+    return TDeviation::None;
+}
+
 } // namespace
 
 std::vector<TBreakdownItem> BuildBreakdown(const TMenuDays &menus, const TDiagnosisResult &result,
@@ -68,6 +112,7 @@ std::vector<TBreakdownItem> BuildBreakdown(const TMenuDays &menus, const TDiagno
         item.Contributors = Contributors(menus, result.Scope(), [g](const TServCookBean &d) { return d.GetSv(g); });
         items.push_back(std::move(item));
     }
+    const double energy = result.Intake().GetValue(1).ToDouble();
     for (int n = 1; n <= NutritionCount; ++n) {
         TBreakdownItem item;
         item.Index = n;
@@ -75,12 +120,10 @@ std::vector<TBreakdownItem> BuildBreakdown(const TMenuDays &menus, const TDiagno
         item.Unit = NutritionUnit(n);
         item.Intake = result.Intake().GetValue(n).ToDouble();
         item.Target = targets[static_cast<std::size_t>(n - 1)];
-        if (item.Target) {
-            if (item.Intake > *item.Target && !ExceedingAcceptable(n))
-                item.Deviation = TDeviation::Over;
-            else if (item.Intake < *item.Target && !ShortfallAcceptable(n))
-                item.Deviation = TDeviation::Short;
-        }
+        const TTargetMeaning meaning = TargetMeaning(n);
+        if (meaning.Sense == TTargetSense::Share && energy > 0)
+            item.EnergyShare = item.Intake * meaning.KcalPerGram / energy * 100;
+        item.Deviation = Judge(item, meaning);
         item.Contributors =
             Contributors(menus, result.Scope(), [n](const TServCookBean &d) { return d.GetNutrition(n); });
         items.push_back(std::move(item));

@@ -18,9 +18,23 @@
 
 namespace mirume {
 
-// Exceeding the target does no harm for ビタミンB1, B2 and C (9–11); staying below it is the
-// aim for 食塩相当量 (14). Every other nutrient is flagged on both sides. The printed sheet
-// colours its bars by the same rule.
+// What a nutrient's target means, which decides the side an intake is judged on:
+// - Both: energy, wrong on either side;
+// - Share: protein, fat and carbohydrate, judged by their share of the energy eaten against
+//   the goal range (ShareLow–ShareHigh per cent); protein's target is also its floor in grams,
+//   as it is the larger of the recommended amount and the range's lower end;
+// - AtMost: 食塩相当量 and コレステロール, meant to stay at or below the target;
+// - AtLeast: the minerals, vitamins and fibre, whose 推奨量 or 目標量「以上」a larger intake
+//   still meets.
+// A target of 0 means "none" and is never judged. The printed sheet colours its bars by the same rule.
+enum class TTargetSense { Both, Share, AtMost, AtLeast };
+struct TTargetMeaning
+{
+    TTargetSense Sense = TTargetSense::Both;
+    double ShareLow = 0, ShareHigh = 0;   // per cent of the energy eaten, for Share
+    double KcalPerGram = 0;               // for Share
+};
+TTargetMeaning TargetMeaning(int nutritionIndex);
 bool ExceedingAcceptable(int nutritionIndex);
 bool ShortfallAcceptable(int nutritionIndex);
 
@@ -44,6 +58,9 @@ struct TBreakdownItem
     std::string Unit;     // "SV" for a group
     double Intake = 0;    // a day's intake; the average day for the all-days scope
     std::optional<double> Target;
+    // The share of the energy eaten, per cent, for a nutrient judged by its share; none when
+    // nothing was eaten.
+    std::optional<double> EnergyShare;
     TDeviation Deviation = TDeviation::None;
     // Largest share first; equal shares keep menu order (day, meal, position).
     std::vector<TContributor> Contributors;
@@ -51,7 +68,8 @@ struct TBreakdownItem
 
 // Groups compare the eaten servings the result shows (rounded up) with the target servings;
 // over is more than the target, short is fewer than the target less one, as the balance rule
-// allows. Nutrients compare the intake with the typed target where there is one. Dishes that
+// allows. Nutrients are judged on the side their target means (TargetMeaning) where a target
+// above 0 is typed. Dishes that
 // give nothing are left out of a list.
 std::vector<TBreakdownItem> BuildBreakdown(const TMenuDays &menus, const TDiagnosisResult &result,
                                            const std::array<std::optional<double>, NutritionCount> &targets);

@@ -34,21 +34,37 @@ std::string ShareText(double share)
     return FormatFixed(share, 1) + "%";
 }
 
+std::string ShareText(double low, double high)
+{
+    return (low > 0 ? ShortestDecimal(low) + "～" : "") + ShortestDecimal(high) + "%E";
+}
+
 // The target with the side on which the intake may lie, as the marks are judged: a group is
-// right at its target or one below it, a nutrient that may exceed its target is meant to reach
-// it, salt is meant to stay at or below it.
+// right at its target or one below it; a nutrient as its target is meant (TargetMeaning).
 std::string TargetText(const TBreakdownItem &item)
 {
-    if (!item.Target)
+    if (!item.Target || (!item.Group && *item.Target <= 0))
         return "なし";
     if (item.Group)
         return ShortestDecimal(std::max(*item.Target - 1, 0.0)) + "～" + ValueText(item, *item.Target);
     const std::string target = ValueText(item, *item.Target);
-    if (ExceedingAcceptable(item.Index))
-        return target + " 以上";
-    if (ShortfallAcceptable(item.Index))
-        return target + " 以下";
+    const TTargetMeaning meaning = TargetMeaning(item.Index);
+    switch (meaning.Sense) {
+    case TTargetSense::AtLeast: return target + " 以上";
+    case TTargetSense::AtMost: return target + " 以下";
+    case TTargetSense::Share:
+        return meaning.ShareLow > 0 ? ShareText(meaning.ShareLow, meaning.ShareHigh)
+                                    : target + "～" + ShareText(0, meaning.ShareHigh);
+    case TTargetSense::Both: break;
+    }
     return target;
+}
+
+// The intake, with its share of the energy eaten where that is what is judged.
+std::string IntakeText(const TBreakdownItem &item)
+{
+    const std::string intake = ValueText(item, item.Intake);
+    return item.EnergyShare ? intake + " (" + FormatFixed(*item.EnergyShare, 1) + "%E)" : intake;
 }
 
 } // namespace
@@ -99,7 +115,7 @@ std::string TBreakdownModel::DeviationText(TDeviation deviation)
 std::vector<std::string> TBreakdownModel::ItemTexts(int item) const
 {
     const TBreakdownItem &i = ItemAt(item);
-    return {i.Name, "", ValueText(i, i.Intake), TargetText(i), "", DeviationText(i.Deviation)};
+    return {i.Name, "", IntakeText(i), TargetText(i), "", DeviationText(i.Deviation)};
 }
 
 int TBreakdownModel::ShownContributorCount(int item) const

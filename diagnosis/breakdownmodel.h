@@ -36,8 +36,10 @@ public: // queries
 
     // The six columns: 項目・料理, 日・食事, 量, 目標, 割合, 判定.
     static std::vector<std::string> ColumnCaptions();
-    // An item's line: name, "", intake with unit, the target with the side the intake should
-    // lie on ("5～6 SV", "100 mg 以上", "7.5 g 以下"; "なし" without one), "", the mark.
+    // An item's line: name, "", intake with unit (and its energy share where that is judged:
+    // "44.6 g (27.9%E)"), the target with the side the intake should lie on ("5～6 SV",
+    // "100 mg 以上", "7.5 g 以下", "20～30%E", "66.6 g～20%E"; "なし" without one or
+    // for 0), "", the mark.
     std::vector<std::string> ItemTexts(int item) const;
     // How many contributor lines the item shows (at most MaxContributorsShown).
     int ShownContributorCount(int item) const;

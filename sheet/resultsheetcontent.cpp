@@ -5,6 +5,7 @@
 #include "core/cp932.h"
 #include "core/exceptions.h"
 #include "core/numberformat.h"
+#include "diagnosis/breakdown.h"
 #include "diagnosis/diagnosis.h"
 #include "interview/interviewmodel.h"
 #include "model/dietcodes.h"
@@ -19,11 +20,6 @@ namespace {
 
 constexpr std::size_t PersonFieldBytes = 8;
 const char *const FullWidthSpace = "　";
-
-// Nutrients where more than the target is fine (ビタミンB1, B2, C) and where less is fine
-// (食塩相当量): their bar shows that side in the target's blue instead of red.
-bool ExceedingIsAcceptable(int nutrient) { return nutrient == 9 || nutrient == 10 || nutrient == 11; }
-bool ShortfallIsAcceptable(int nutrient) { return nutrient == 14; }
 
 std::size_t Utf8CharLength(unsigned char lead)
 {
@@ -199,8 +195,9 @@ void TResultSheetContent::FillNutrients(const TResultSheetInput &input)
         row.Decimals = NutritionDecimals(c);
         row.Value = FIntake.GetValue(c);
         row.Target = ParseCurrencyOrZero(input.Interview.TargetText(c));
-        row.ColorStart = ShortfallIsAcceptable(c) ? SheetBlue : SheetRed;
-        row.ColorEnd = ExceedingIsAcceptable(c) ? SheetBlue : SheetRed;
+        // The side the breakdown does not judge is drawn in the target's blue.
+        row.ColorStart = ShortfallAcceptable(c) ? SheetBlue : SheetRed;
+        row.ColorEnd = ExceedingAcceptable(c) ? SheetBlue : SheetRed;
         AddText("txtNut" + n, row.Name);
         AddText("txtNutValue" + n, FormatFixed(row.Value, row.Decimals));
         AddText("txtNutUnit" + n, row.UnitName);

@@ -254,7 +254,7 @@ TEST(JpCalendar, ExactAgeAddsThePassedPartOfTheBirthdayYear)
     }
 }
 
-TEST(JpCalendar, ExactAgeInTenThousandthsIsCutSoAnAgeIsReachedOnTheBirthday)
+TEST(JpCalendar, ExactAgeInTenThousandthsCountsCalendarMonthsAndIsCutSoAnAgeIsReachedOnItsDay)
 {
     constexpr double minute = 1.0 / 1440;
     struct Case { const char *why; TYmd birthday; double at; std::int64_t age; };
@@ -264,7 +264,12 @@ TEST(JpCalendar, ExactAgeInTenThousandthsIsCutSoAnAgeIsReachedOnTheBirthday)
          179999},
         {"00:00 on the 18th birthday", {2008, 6, 15}, EncodeDate(2026, 6, 15), 180000},
         {"late on the birthday it is still whole", {2008, 6, 15}, EncodeDate(2026, 6, 15) + 1439 * minute, 180000},
-        {"half a year on: 10 + 184/365 = 10.504109…", {2000, 3, 1}, EncodeDate(2010, 9, 1), 105041},
+        {"six calendar months on is half a year, whatever the days", {2000, 3, 1}, EncodeDate(2010, 9, 1), 105000},
+        {"5 months 30 days: (5 + 30/31) / 12 stays below the 6-month band", {2026, 7, 3}, EncodeDate(2027, 1, 2), 4973},
+        {"6 months on the day", {2026, 7, 3}, EncodeDate(2027, 1, 3), 5000},
+        {"8 months 30 days stays below the 9-month band", {2026, 4, 3}, EncodeDate(2027, 1, 2), 7473},
+        {"9 months on the day", {2026, 4, 3}, EncodeDate(2027, 1, 3), 7500},
+        {"born on the 31st: a month without that day ends on its last day", {2026, 1, 31}, EncodeDate(2026, 3, 1), 833},
         {"born 29 February, the day before 1 March of a common year", {2000, 2, 29}, EncodeDate(2001, 3, 1) - minute,
          9999},
         {"before birth the age stays below zero", {2008, 6, 15}, EncodeDate(2008, 6, 15) - minute, -1},

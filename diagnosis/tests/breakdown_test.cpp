@@ -84,6 +84,55 @@ TEST(Breakdown, DeviationsFollowTheRulesOfEachItem)
     EXPECT_TRUE(ShortfallAcceptable(14));
 }
 
+TEST(Breakdown, EachNutrientIsJudgedOnTheSideItsTargetMeans)
+{
+    constexpr auto None = TDeviation::None, Over = TDeviation::Over, Short = TDeviation::Short;
+    struct Case { const char *why; int nutrient; double intake; std::optional<double> target; double energy; TDeviation expected; };
+    const Case cases[] = {
+        {"energy below its target", 1, 1800, 2000, 1800, Short},
+        {"energy above its target", 1, 2100, 2000, 2100, Over},
+        {"energy at its target", 1, 2000, 2000, 2000, None},
+        {"protein below its target in grams", 2, 50, 60, 2000, Short},
+        {"protein above 20 %E (22 %E)", 2, 110, 60, 2000, Over},
+        {"protein above its target within 20 %E", 2, 80, 60, 2000, None},
+        {"fat at 27.9 %E is within 20-30, though below its target in grams", 3, 44.6, 56.9, 1438, None},
+        {"fat above 30 %E (36 %E)", 3, 80, 55, 2000, Over},
+        {"fat below 20 %E (13.5 %E)", 3, 30, 55, 2000, Short},
+        {"carbohydrate below 50 %E (40 %E)", 4, 200, 290, 2000, Short},
+        {"carbohydrate above 65 %E (70 %E)", 4, 350, 290, 2000, Over},
+        {"carbohydrate with no energy eaten has no share", 4, 0, 290, 0, None},
+        {"salt above its target", 14, 7, 6.5, 2000, Over},
+        {"salt below its target is the aim", 14, 3, 6.5, 2000, None},
+        {"potassium above its 目標量「以上」", 5, 3000, 2600, 2000, None},
+        {"calcium below its 推奨量", 6, 500, 650, 2000, Short},
+        {"iron above its 推奨量", 7, 12, 10.5, 2000, None},
+        {"retinol 779 against 700", 8, 779, 700, 2000, None},
+        {"vitamin B1 below", 9, 0.8, 1.1, 2000, Short},
+        {"vitamin B2 above", 10, 1.5, 1.2, 2000, None},
+        {"vitamin C below", 11, 90, 100, 2000, Short},
+        {"fibre 18.9 against 18", 13, 18.9, 18, 2000, None},
+        {"fibre below", 13, 12, 18, 2000, Short},
+        {"cholesterol against 0, which means no target", 12, 122, 0, 2000, None},
+        {"cholesterol above a typed limit", 12, 250, 200, 2000, Over},
+        {"calcium without a target", 6, 500, std::nullopt, 2000, None},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        TCookBean dish;
+        dish.FCookName = "x";
+        dish.SetNutrition(1, Currency::FromDouble(c.energy));
+        dish.SetNutrition(c.nutrient, Currency::FromDouble(c.intake));
+        TMenuModel menu;
+        menu.AddDish(0, 1, dish);
+        TDiagnosisResult result;
+        const TYearsOldServList servs;
+        result.Evaluate({menu.Menus(), 2000, servs}, AllDaysScope);
+        std::array<std::optional<double>, NutritionCount> targets{};
+        targets[static_cast<std::size_t>(c.nutrient - 1)] = c.target;
+        EXPECT_EQ(Item(BuildBreakdown(menu.Menus(), result, targets), false, c.nutrient).Deviation, c.expected);
+    }
+}
+
 TEST(Breakdown, ADayWithoutDishesGivesEmptyListsAndGroupsShortOfTheirTarget)
 {
     TMenuModel menu;

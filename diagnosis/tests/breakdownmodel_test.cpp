@@ -21,6 +21,8 @@ namespace {
 constexpr int Salt = 14;
 constexpr int VitaminC = 11;
 constexpr int Protein = 2;
+constexpr int Fat = 3;
+constexpr int Cholesterol = 12;
 
 TCookBean Dish(const std::string &name, double salt, int sideServings = 0)
 {
@@ -29,6 +31,8 @@ TCookBean Dish(const std::string &name, double salt, int sideServings = 0)
     dish.SetNutrition(Salt, Currency::FromDouble(salt));
     dish.SetNutrition(VitaminC, Currency::FromDouble(salt * 10));
     dish.SetNutrition(Protein, Currency::FromDouble(salt * 2));
+    dish.SetNutrition(1, Currency::FromDouble(salt * 100));
+    dish.SetNutrition(Fat, Currency::FromDouble(salt * 3));
     dish.SetSv(2, sideServings);
     return dish;
 }
@@ -59,6 +63,8 @@ std::array<std::optional<double>, NutritionCount> Targets()
     std::array<std::optional<double>, NutritionCount> targets{};
     targets[Salt - 1] = 7.5;
     targets[VitaminC - 1] = 100;
+    targets[Fat - 1] = 25;
+    targets[Cholesterol - 1] = 0;
     return targets;
 }
 
@@ -82,8 +88,11 @@ TEST(BreakdownModel, ItemAndDishLinesSayWhatTheFiguresMean)
          {"食塩相当量", "", "9.0 g", "7.5 g 以下", "", "過剰"}},
         {"vitamin C may exceed its target; 90 mg is short", false, VitaminC,
          {"ビタミンC", "", "90 mg", "100 mg 以上", "", "不足"}},
-        {"a nutrient without a typed target gets no mark", false, Protein,
-         {"たんぱく質", "", "18.0 g", "なし", "", ""}},
+        {"a nutrient without a typed target gets no mark; protein shows its energy share", false, Protein,
+         {"たんぱく質", "", "18.0 g (8.0%E)", "なし", "", ""}},
+        {"fat is judged by its share of the energy eaten: 27 g of 900 kcal", false, Fat,
+         {"脂質", "", "27.0 g (27.0%E)", "20～30%E", "", ""}},
+        {"a target of 0 means none", false, Cholesterol, {"コレステロール", "", "0 mg", "なし", "", ""}},
         {"a group is right at its target or one below; 1 of 5 is short", true, 2,
          {"副菜", "", "1 SV", "4～5 SV", "", "不足"}},
     };

@@ -105,14 +105,15 @@ SALT = {
 }
 
 # Additions of the life stages: pregnancy terms 1..3 and lactation. Iron's are added to the
-# woman's value without menstruation; fibre under lactation is a value of its own (18以上).
+# woman's value without menstruation; fibre (18以上) and potassium (2600以上) under lactation are
+# values of their own, the 授乳婦 row's, whatever the age band gives.
 PREGNANCY = {
     'energy': [50, 250, 450], 'protein': [0, 5, 25], 'protein_share': [13, 13, 15],
     'iron': [D('2.5'), D('8.5'), D('8.5')], 'vitamin_a': [0, 0, 80], 'vitamin_c': [10, 10, 10],
 }
 LACTATION = {
     'energy': 350, 'protein': 20, 'protein_share': 15, 'iron': D('2.0'), 'vitamin_a': 450,
-    'vitamin_b1': D('0.2'), 'vitamin_b2': D('0.6'), 'vitamin_c': 45, 'fibre': 18,
+    'vitamin_b1': D('0.2'), 'vitamin_b2': D('0.6'), 'vitamin_c': 45, 'fibre': 18, 'potassium': 2600,
 }
 
 
@@ -162,10 +163,12 @@ def targets(band, sex, level, stage, term):
     else:
         iron = cell(IRON_WOMEN, band)
     fibre = cell(FIBRE[sex], band)
+    potassium = cell(POTASSIUM[sex], band)
     if stage == 'lactation':
         fibre = D(LACTATION['fibre'])
+        potassium = D(LACTATION['potassium'])
     return [
-        energy, protein, fat, carbohydrate, cell(POTASSIUM[sex], band), cell(CALCIUM[sex], band), iron,
+        energy, protein, fat, carbohydrate, potassium, cell(CALCIUM[sex], band), iron,
         cell(VITAMIN_A[sex], band) + add('vitamin_a'), cell(VITAMIN_B1[sex], band) + add('vitamin_b1'),
         cell(VITAMIN_B2[sex], band) + add('vitamin_b2'), cell(VITAMIN_C[sex], band) + add('vitamin_c'),
         D(0), fibre, cell(SALT[sex], band),

@@ -110,6 +110,38 @@ TEST(ShippedTargets, AnAgeBandStartsOnTheBirthday)
     }
 }
 
+// Infant bands start on the day a baby is 6 and 9 calendar months old, whatever the months'
+// lengths; a lactating girl gets the 授乳婦 row's potassium and fibre in every band.
+TEST(ShippedTargets, TargetsAtTheBandEdgesOfInfantsAndLactatingGirls)
+{
+    struct Case { const char *why; TYmd birthday, today; int sex, milk; std::vector<std::string> energyPotassiumIronFibre; };
+    const Case cases[] = {
+        {"5 months 30 days: 0-5 months, no energy figure", {2026, 7, 3}, {2027, 1, 2}, 1, 0, {"0.0", "0.0", "0.5", "0.0"}},
+        {"6 months on the day", {2026, 7, 3}, {2027, 1, 3}, 1, 0, {"650.0", "0.0", "4.5", "0.0"}},
+        {"8 months 30 days: still 6-8 months", {2026, 4, 3}, {2027, 1, 2}, 1, 0, {"650.0", "0.0", "4.5", "0.0"}},
+        {"9 months on the day: no energy figure", {2026, 4, 3}, {2027, 1, 3}, 1, 0, {"0.0", "0.0", "4.5", "0.0"}},
+        {"born 31 August: 28 February is 5 months", {2026, 8, 31}, {2027, 2, 28}, 2, 0, {"0.0", "0.0", "0.5", "0.0"}},
+        {"born 31 August: 1 March is 6 months", {2026, 8, 31}, {2027, 3, 1}, 2, 0, {"600.0", "0.0", "4.5", "0.0"}},
+        {"girl of 12, not lactating", {2014, 6, 15}, {2026, 6, 15}, 2, 0, {"2400.0", "2400.0", "12.5", "16.0"}},
+        {"girl of 12, lactating", {2014, 6, 15}, {2026, 6, 15}, 2, 1, {"2750.0", "2600.0", "10.0", "18.0"}},
+        {"girl on the day before 15, lactating", {2011, 6, 16}, {2026, 6, 15}, 2, 1, {"2750.0", "2600.0", "10.0", "18.0"}},
+        {"girl of 15, lactating", {2011, 6, 15}, {2026, 6, 15}, 2, 1, {"2650.0", "2600.0", "8.5", "18.0"}},
+    };
+    const TSettings settings;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        TInterviewModel interview(ShippedTargets(), settings, [&c] { return EncodeDate(c.today.Year, c.today.Month, c.today.Day); });
+        interview.SetBirthday(EncodeDate(c.birthday.Year, c.birthday.Month, c.birthday.Day));
+        interview.SelectSex(c.sex);
+        interview.SelectActivityLevel(2);
+        interview.SelectMilk(c.milk);
+        interview.Recalculate();
+        EXPECT_EQ((std::vector<std::string>{interview.TargetText(1), interview.TargetText(5), interview.TargetText(7),
+                                            interview.TargetText(13)}),
+                  c.energyPotassiumIronFibre);
+    }
+}
+
 TEST(ShippedTargets, OnlyTheActivityLevelsTheReferenceGivesAreOffered)
 {
     struct Case { const char *why; double age; std::set<int> levels; };
