@@ -1,5 +1,6 @@
 // own
 #include "ui/grid/drawgridex.h"
+#include "ui/grid/cellpainter.h"
 #include "ui/grid/celltextlayout.h"
 #include "ui/controls/imemode.h"
 
@@ -20,7 +21,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTextBoundaryFinder>
 #include <QTimer>
 
 // std
@@ -68,21 +68,6 @@ constexpr long long KMaxCells = 4'000'000;
 // How near to a header border (pixels) the mouse resizes a column or row.
 constexpr int KSizingSlack = 3;
 
-QStringList Graphemes(const QString &line)
-{
-    QStringList parts;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, line);
-    int start = 0;
-    while (finder.toNextBoundary() != -1) {
-        const int end = finder.position();
-        if (end > start)
-            parts << line.mid(start, end - start);
-        start = end;
-    }
-    return parts;
-}
-
-// Sort key of a cell text: numbers by value first, then texts, empty texts last.
 int CompareTexts(const QString &a, const QString &b)
 {
     const bool emptyA = a.trimmed().isEmpty();
@@ -1396,11 +1381,11 @@ void TDrawGridEx::PaintCell(QPainter &painter, TCell anchor, const QRect &rect, 
         } else {
             painter.setFont(cell.Font());
         }
-        PaintText(painter, cell, rect, fontColor);
+        PaintCellText(painter, cell, rect, FMargins, FGridDTFormat, fontColor);
         painter.restore();
     }
     if (cell.FCellFrameStyle != TCellFrameStyle::cfsNoFrame)
-        PaintBorders(painter, cell, rect);
+        PaintCellBorders(painter, cell, rect, FGeometry.LineWidth());
     if (state.Contains(TGridDrawStateItem::gdFocused) && !editing && !FOptions.Contains(TGridOption::goRowSelect)) {
         QPen pen(selected ? FSelectTextColor : fontColor, 1, Qt::DotLine);
         painter.setPen(pen);
@@ -1408,106 +1393,6 @@ void TDrawGridEx::PaintCell(QPainter &painter, TCell anchor, const QRect &rect, 
         painter.drawRect(rect.adjusted(1, 1, -2, -2));
     }
     painter.restore();
-}
-
-void TDrawGridEx::PaintText(QPainter &painter, const TCellInfo &cell, const QRect &rect, const QColor &color)
-{
-    const QString text = NormalisedCellText(cell.DisplayText());
-    if (text.isEmpty())
-        return;
-    const QRect area = rect.adjusted(FMargins.LeftMargin, FMargins.TopMargin, -FMargins.RightMargin,
-                                     -FMargins.BottomMargin);
-    if (area.width() <= 0 || area.height() <= 0)
-        return;
-    const TDTFormatSet formats = EffectiveDTFormats(cell.FDTFormatSet, FGridDTFormat);
-    painter.setPen(color);
-    const QFontMetrics metrics = painter.fontMetrics();
-    const int flags = CellTextFlags(formats);
-    const int vAlign = flags & Qt::AlignVertical_Mask;
-    enum class THorz { Left, Center, Right, Even, EvenBFSpace } horz = THorz::Left;
-    for (TDTFormat f : {TDTFormat::dtLeft, TDTFormat::dtCenter, TDTFormat::dtRight, TDTFormat::dtEven,
-                        TDTFormat::dtEvenBFSpace}) {
-        if (formats.Contains(f)) {
-            horz = f == TDTFormat::dtLeft     ? THorz::Left
-                   : f == TDTFormat::dtCenter ? THorz::Center
-                   : f == TDTFormat::dtRight  ? THorz::Right
-                   : f == TDTFormat::dtEven   ? THorz::Even
-                                              : THorz::EvenBFSpace;
-            break;
-        }
-    }
-    const bool wrap = formats.Contains(TDTFormat::dtMultiLine);
-    QStringList lines = text.split(QLatin1Char('\n'));
-    // A line wider than its cell ends in "…" after the last character that fits, so no
-    // character is ever cut in half at the cell's edge.
-    if (!wrap)
-        for (QString &line : lines)
-            line = metrics.elidedText(line, formats.Contains(TDTFormat::dtPathEllipses) ? Qt::ElideMiddle : Qt::ElideRight,
-                                      area.width());
-
-    if (horz == THorz::Even || horz == THorz::EvenBFSpace) {
-        // Character by character: each line that fits is spread over the whole width.
-        const int lineHeight = metrics.lineSpacing();
-        const int blockHeight = lineHeight * static_cast<int>(lines.size());
-        int y = area.top();
-        if (vAlign == Qt::AlignBottom)
-            y = area.bottom() + 1 - blockHeight;
-        else if (vAlign == Qt::AlignVCenter)
-            y = area.top() + (area.height() - blockHeight) / 2;
-        for (const QString &line : lines) {
-            const QStringList glyphs = Graphemes(line);
-            int total = 0;
-            for (const QString &g : glyphs)
-                total += metrics.horizontalAdvance(g);
-            const int n = static_cast<int>(glyphs.size());
-            const int gaps = horz == THorz::Even ? n - 1 : n + 1;
-            if (n == 0 || total > area.width() || gaps <= 0) {
-                const int x = n == 1 ? area.left() + (area.width() - total) / 2 : area.left();
-                painter.drawText(QPoint(x, y + metrics.ascent()), line);
-            } else {
-                const double gap = static_cast<double>(area.width() - total) / gaps;
-                double x = area.left() + (horz == THorz::EvenBFSpace ? gap : 0.0);
-                for (const QString &g : glyphs) {
-                    painter.drawText(QPointF(x, y + metrics.ascent()), g);
-                    x += metrics.horizontalAdvance(g) + gap;
-                }
-            }
-            y += lineHeight;
-        }
-        return;
-    }
-    painter.drawText(area, flags, lines.join(QLatin1Char('\n')));
-}
-
-void TDrawGridEx::PaintBorders(QPainter &painter, const TCellInfo &cell, const QRect &rect)
-{
-    const int lineWidth = FGeometry.LineWidth();
-    auto drawLine = [&painter](const QRect &band, const QColor &color, Qt::PenStyle style, bool vertical) {
-        if (band.isEmpty() || style == Qt::NoPen)
-            return;
-        if (style == Qt::SolidLine) {
-            painter.fillRect(band, color);
-            return;
-        }
-        QPen pen(color, vertical ? band.width() : band.height(), style, Qt::FlatCap);
-        painter.setPen(pen);
-        if (vertical) {
-            const double x = band.left() + band.width() / 2.0;
-            painter.drawLine(QPointF(x, band.top()), QPointF(x, band.bottom() + 1));
-        } else {
-            const double y = band.top() + band.height() / 2.0;
-            painter.drawLine(QPointF(band.left(), y), QPointF(band.right() + 1, y));
-        }
-    };
-    // A border ends where the cell's line space ends; a wider one grows into the cell.
-    const int right = cell.RightLineWidth();
-    const int bottom = cell.BottomLineWidth();
-    const int rightEdge = rect.right() + 1 + lineWidth;
-    const int bottomEdge = rect.bottom() + 1 + lineWidth;
-    drawLine(QRect(rightEdge - right, rect.top(), right, rect.height() + lineWidth), cell.RightLineColor(),
-             cell.RightLineStyle(), true);
-    drawLine(QRect(rect.left(), bottomEdge - bottom, rect.width() + lineWidth, bottom), cell.BottomLineColor(),
-             cell.BottomLineStyle(), false);
 }
 
 // ---------------------------------------------------------------------------------------------

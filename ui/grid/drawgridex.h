@@ -337,8 +337,6 @@ private:
     void PaintRegion(QPainter &painter, const QRect &clip, int colFirst, int colLast, int rowFirst,
                      int rowLast, std::vector<TCell> &drawn);
     void PaintCell(QPainter &painter, TCell anchor, const QRect &rect, const QRect &clip);
-    void PaintText(QPainter &painter, const TCellInfo &cell, const QRect &rect, const QColor &color);
-    void PaintBorders(QPainter &painter, const TCellInfo &cell, const QRect &rect);
     TGridDrawState DrawState(TCell anchor) const;
     QColor BackgroundOf(const TCellInfo &cell) const;
     QColor LineColorOf(bool fixed) const;
