@@ -359,4 +359,76 @@ int ParseIntOrDefault(std::string_view text, int fallback)
     return TryParseInt(text).value_or(fallback);
 }
 
+// General format with 15 significant digits. The digits are rounded half away from zero on
+// the 18-digit decimal expansion, and fixed notation is used while the decimal exponent E
+// (value = 0.d1d2… × 10^E) lies in -3..15, scientific notation otherwise.
+std::string FormatGeneral(double value)
+{
+    if (value == 0.0 || !std::isfinite(value))
+        return value == 0.0 ? "0" : (std::isnan(value) ? "NAN" : (value < 0 ? "-INF" : "INF"));
+
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 17);
+    std::string_view text(buffer, ec == std::errc() ? static_cast<std::size_t>(end - buffer) : 0);
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative)
+        text.remove_prefix(1);
+    std::string digits;
+    std::size_t i = 0;
+    for (; i < text.size() && text[i] != 'e'; ++i)
+        if (IsDigit(text[i]))
+            digits += text[i];
+    int exponent = 0;
+    if (i < text.size())
+        std::from_chars(text.data() + i + 1 + (text[i + 1] == '+' ? 1 : 0), text.data() + text.size(), exponent);
+    // exponent now belongs to d.ddd…; E of 0.dddd… is one more.
+    int e = exponent + 1;
+
+    constexpr std::size_t Precision = 15;
+    const bool roundUp = digits.size() > Precision && digits[Precision] >= '5';
+    digits.resize(Precision);
+    if (roundUp) {
+        std::size_t k = Precision;
+        while (k > 0) {
+            --k;
+            if (digits[k] == '9') {
+                digits[k] = '0';
+                if (k == 0) {
+                    digits.insert(digits.begin(), '1');
+                    digits.pop_back();
+                    ++e;
+                }
+            } else {
+                ++digits[k];
+                break;
+            }
+        }
+    }
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+
+    std::string out = negative ? "-" : "";
+    if (e > static_cast<int>(Precision) || e < -3) {
+        out += digits[0];
+        if (digits.size() > 1) {
+            out += '.';
+            out.append(digits, 1);
+        }
+        out += 'E';
+        out += std::to_string(e - 1);
+    } else if (e <= 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-e), '0');
+        out += digits;
+    } else if (digits.size() <= static_cast<std::size_t>(e)) {
+        out += digits;
+        out.append(static_cast<std::size_t>(e) - digits.size(), '0');
+    } else {
+        out.append(digits, 0, static_cast<std::size_t>(e));
+        out += '.';
+        out.append(digits, static_cast<std::size_t>(e));
+    }
+    return out;
+}
+
 } // namespace mirume

@@ -24,6 +24,12 @@ std::string ShortestDecimal(Currency value);
 // than 15 significant digits is written with 15 (0.1 + 0.2 → "0.3").
 std::string ShortestDecimal(double value);
 
+// The general format of a real: 15 significant digits rounded half away from zero on the
+// 18-digit decimal expansion, fixed notation while the decimal exponent E of 0.d1d2… × 10^E
+// lies in -3..15 ("0.001", "123456789012345"), else scientific ("1E15", "1.5E-7"); "0", "NAN",
+// "INF", "-INF".
+std::string FormatGeneral(double value);
+
 // The texts ParseReal accepts, rounded on their exact decimal value to ten-thousandths, ties
 // to even ("0.00025" → 0.0002); nothing when the text is not a number or out of range.
 std::optional<Currency> TryParseCurrency(std::string_view text);

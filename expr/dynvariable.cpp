@@ -3,163 +3,14 @@
 #include "expr/evaluator.h"
 
 // lower layers
+#include "core/asciicase.h"
 #include "core/numberformat.h"
 
 // std
-#include <charconv>
-#include <clocale>
 #include <cmath>
-#include <cstdlib>
-#include <locale.h>
 #include <optional>
 
 namespace mirume {
-
-namespace {
-
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string_view TrimView(std::string_view text)
-{
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Real number: [sign] digits [. digits] or [sign] . digits, then [e|E [sign] digits], blanks
-// around allowed. Checked here rather than left to strtod, which would also take hex, INF
-// and NAN. Overflow is a failure; underflow gives the nearest representable value.
-std::optional<double> ReadReal(std::string_view text)
-{
-    text = TrimView(text);
-    std::size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    std::size_t digits = 0;
-    while (i < text.size() && IsDigit(text[i]))
-        ++i, ++digits;
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && IsDigit(text[i]))
-            ++i, ++digits;
-    }
-    if (digits == 0)
-        return std::nullopt;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-            ++i;
-        std::size_t expDigits = 0;
-        while (i < text.size() && IsDigit(text[i]))
-            ++i, ++expDigits;
-        if (expDigits == 0)
-            return std::nullopt;
-    }
-    if (i != text.size())
-        return std::nullopt;
-
-    // strtod in the C locale: the user's locale may use another decimal separator.
-    static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
-    const std::string copy(text);
-    const double value = strtod_l(copy.c_str(), nullptr, cLocale);
-    if (std::isinf(value))
-        return std::nullopt;
-    return value;
-}
-
-// General format with 15 significant digits. The digits are rounded half away from zero on
-// the 18-digit decimal expansion, and fixed notation is used while the decimal exponent E
-// (value = 0.d1d2… × 10^E) lies in -3..15, scientific notation otherwise.
-std::string FormatGeneral(double value)
-{
-    if (value == 0.0 || !std::isfinite(value))
-        return value == 0.0 ? "0" : (std::isnan(value) ? "NAN" : (value < 0 ? "-INF" : "INF"));
-
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 17);
-    std::string_view text(buffer, ec == std::errc() ? static_cast<std::size_t>(end - buffer) : 0);
-    const bool negative = !text.empty() && text.front() == '-';
-    if (negative)
-        text.remove_prefix(1);
-    std::string digits;
-    std::size_t i = 0;
-    for (; i < text.size() && text[i] != 'e'; ++i)
-        if (IsDigit(text[i]))
-            digits += text[i];
-    int exponent = 0;
-    if (i < text.size())
-        std::from_chars(text.data() + i + 1 + (text[i + 1] == '+' ? 1 : 0), text.data() + text.size(), exponent);
-    // exponent now belongs to d.ddd…; E of 0.dddd… is one more.
-    int e = exponent + 1;
-
-    constexpr std::size_t Precision = 15;
-    const bool roundUp = digits.size() > Precision && digits[Precision] >= '5';
-    digits.resize(Precision);
-    if (roundUp) {
-        std::size_t k = Precision;
-        while (k > 0) {
-            --k;
-            if (digits[k] == '9') {
-                digits[k] = '0';
-                if (k == 0) {
-                    digits.insert(digits.begin(), '1');
-                    digits.pop_back();
-                    ++e;
-                }
-            } else {
-                ++digits[k];
-                break;
-            }
-        }
-    }
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
-
-    std::string out = negative ? "-" : "";
-    if (e > static_cast<int>(Precision) || e < -3) {
-        out += digits[0];
-        if (digits.size() > 1) {
-            out += '.';
-            out.append(digits, 1);
-        }
-        out += 'E';
-        out += std::to_string(e - 1);
-    } else if (e <= 0) {
-        out += "0.";
-        out.append(static_cast<std::size_t>(-e), '0');
-        out += digits;
-    } else if (digits.size() <= static_cast<std::size_t>(e)) {
-        out += digits;
-        out.append(static_cast<std::size_t>(e) - digits.size(), '0');
-    } else {
-        out.append(digits, 0, static_cast<std::size_t>(e));
-        out += '.';
-        out.append(digits, static_cast<std::size_t>(e));
-    }
-    return out;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 // ---- exceptions
 
@@ -245,7 +96,7 @@ std::string TDynVarReal::AsString() const { return FormatGeneral(FValue); }
 
 void TDynVarReal::SetAsString(const std::string &text)
 {
-    const std::optional<double> value = ReadReal(text);
+    const std::optional<double> value = TryParseReal(text);
     if (!value)
         throw EDynVarParseException(text + "は実数値に変換できません。");
     SetValue(*value);
@@ -288,7 +139,7 @@ void TDynVarBoolean::SetValue(bool value)
 
 std::string TDynVarBoolean::AsString() const { return FValue ? "true" : "false"; }
 
-void TDynVarBoolean::SetAsString(const std::string &text) { SetValue(EqualsIgnoringCase(text, "true")); }
+void TDynVarBoolean::SetAsString(const std::string &text) { SetValue(AsciiEqualsIgnoreCase(text, "true")); }
 
 std::unique_ptr<TDynVariable> TDynVarBoolean::Clone() const
 {

@@ -3,6 +3,7 @@
 
 // lower layers
 #include "core/exceptions.h"
+#include "core/numberformat.h"
 #include "report/layout/reportunits.h"
 #include "report/output/pagefiles.h"
 #include "report/output/pagepainter.h"
@@ -15,9 +16,7 @@
 
 // std
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <optional>
 
 namespace mirume {
@@ -26,22 +25,11 @@ namespace {
 // Beyond this a zoom would only make the rasteriser draw glyphs larger than any screen.
 constexpr double MaxZoomPercent = 3200;
 
-// The whole text as a number, or nothing.
-std::optional<double> ReadReal(const std::string &text)
-{
-    if (text.empty()) return std::nullopt;
-    char *end = nullptr;
-    errno = 0;
-    const double value = std::strtod(text.c_str(), &end);
-    if (errno != 0 || end == text.c_str()) return std::nullopt;
-    while (*end == ' ') ++end;
-    if (*end != '\0' || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
 double PercentOf(const std::string &text)
 {
-    return ReadReal(text).value_or(100.0);
+    // Core's reader: decimal only whatever the locale, so "0x96" is no 150 %.
+    const std::optional<double> value = TryParseReal(text);
+    return value && std::isfinite(*value) ? *value : 100.0;
 }
 } // namespace
 

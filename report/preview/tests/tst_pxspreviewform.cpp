@@ -105,6 +105,29 @@ private slots:
         QCOMPARE(form.cmbRatio->currentText(), in);
     }
 
+    void zoomBoxReadsDecimalPercentsOnly_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("a typed 150") << "150" << 1.5;
+        QTest::newRow("decimals") << "62.5" << 0.625;
+        QTest::newRow("hexadecimal 0x96 is no 150 %") << "0x96" << 1.0;
+        QTest::newRow("infinity is no zoom") << "inf" << 1.0;
+        QTest::newRow("a percent sign makes no number") << "150%" << 1.0;
+        QTest::newRow("beyond the largest zoom") << "99999" << 32.0;
+    }
+    void zoomBoxReadsDecimalPercentsOnly()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, zoom);
+        auto document = SevenPages();
+        TPXSPreviewForm form;
+        form.SetReportSet(*document);
+        form.cmbRatio->lineEdit()->clear();
+        QTest::keyClicks(form.cmbRatio->lineEdit(), typed);
+        QCOMPARE(form.Model().Zoom(), zoom);
+    }
+
     void functionKeysRunTheCommands()
     {
         auto document = SevenPages();
