@@ -31,7 +31,7 @@ endif()
 
 find_package(GTest REQUIRED)
 if(NOT MIRUME_FUZZ)
-    find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets PrintSupport OpenGL OpenGLWidgets Svg Test)
+    find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets PrintSupport OpenGL OpenGLWidgets Svg Sql Charts Test)
 else()
     # The fuzz build leaves the windows out; template loading and its PDF text maps need Qt Gui.
     find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui PrintSupport)
