@@ -2,7 +2,7 @@
 #include "clients/visitreading.h"
 
 // lower layers
-#include "app/workfile/workfile.h"
+#include "record/workfile.h"
 #include "core/exceptions.h"
 #include "core/fileutils.h"
 #include "core/numberformat.h"
