@@ -2,6 +2,7 @@
 #include "app/commandline.h"
 #include "app/diagnosecommand.h"
 #include "app/exportcommand.h"
+#include "app/foodscommand.h"
 #include "app/mediacommand.h"
 #include "app/sheetcommand.h"
 #include "app/version.h"
@@ -113,6 +114,16 @@ int RunExport(const TCommandLine &commandLine, std::ostream &out, std::ostream &
     return RunExportCommand(ParseExportOptions(commandLine.CommandArgs), commandLine.DataDir, out, err);
 }
 
+int RunFoods(const TCommandLine &commandLine, std::ostream &out, std::ostream &err)
+{
+    return RunFoodsCommand(commandLine.CommandArgs, commandLine.DataDir, out, err);
+}
+
+int RunDishes(const TCommandLine &commandLine, std::ostream &out, std::ostream &err)
+{
+    return RunDishesCommand(commandLine.CommandArgs, commandLine.DataDir, out, err);
+}
+
 int RunMedia(const TCommandLine &commandLine, std::ostream &out, std::ostream &err)
 {
     return RunMediaCommand(ParseMediaOptions(commandLine.CommandArgs), commandLine.DataDir, out, err);
@@ -129,6 +140,13 @@ const std::vector<TSubCommand> &SubCommands()
          RunDiagnose},
         {"export", "export [--data-dir フォルダ] 保存ファイル.mls -o 出力.csv|出力.xlsx",
          "export: 保存ファイルの献立と診断を表にして、CSV または Excel 形式で書き出します。\n", RunExport},
+        {"foods", "foods [--data-dir フォルダ] [語…]",
+         "foods: 食品成分表から名前・よみ・食品番号に語を含む食品を探し、食品番号、食品名、可食部100 g当たりの\n"
+         "       14栄養素を1行ずつ書き出します (語がなければ全食品)。出典: 日本食品標準成分表（八訂）増補2023年\n", RunFoods},
+        {"dishes", "dishes [--data-dir フォルダ] [語…] | dishes [--data-dir フォルダ] --check",
+         "dishes: 料理マスタから名前・よみに語を含む料理を、コード、名前、クラス、料理区分、5つのSv、14栄養素、\n"
+         "        レシピの裏付けとともに書き出します。--check はレシピと値の違う料理を挙げ、1つでもあれば 1 で終わります。\n",
+         RunDishes},
         {"media", "media [--data-dir フォルダ] ひな形.xlsx 保存ファイル.mls -o 出力.xlsx",
          "media: 保存ファイルの内容で媒体のひな形を記入し、出力.xlsx に書き出します。\n", RunMedia},
         {"sheet", "sheet [--data-dir フォルダ] 保存ファイル.mls [--day 日] [--layout 0|1] -o 出力.pdf|出力.png|出力.jpg",

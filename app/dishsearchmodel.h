@@ -6,6 +6,7 @@
 
 // lower layers
 #include "core/changenotifier.h"
+#include "core/namesearch.h"
 
 // std
 #include <functional>
@@ -18,16 +19,6 @@ namespace mirume {
 
 class TCookBean;
 class TMainModel;
-
-// The form in which names and queries are compared: kana as half-width katakana (so さけ, サケ
-// and ｻｹ are one text), full-width letters, digits and signs as ASCII, ASCII letters in lower
-// case, the ideographic space as a plain space. UTF-8 in and out.
-std::string FoldForDishSearch(std::string_view text);
-
-// True when every blank-separated term of the query occurs in the name after folding. A term
-// that ends where the name goes on with a voiced or semi-voiced mark does not match there:
-// "か" is not a part of "が". An empty query matches nothing.
-bool DishNameMatches(std::string_view name, std::string_view query);
 
 // The matches of one division, shown under the class tab and division they belong to.
 struct TDishSearchGroup

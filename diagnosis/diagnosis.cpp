@@ -51,13 +51,6 @@ void StoreServings(const std::array<TServing, SvCount> &servings, TBalanceXInfo 
 
 } // namespace
 
-int NutritionDecimals(int nutritionIndex)
-{
-    static constexpr std::array<int, NutritionCount> decimals = {0, 1, 1, 1, 0, 0, 1, 0, 2, 2, 0, 0, 1, 1};
-    CheckCodeIndex(nutritionIndex, NutritionCount);
-    return decimals[nutritionIndex - 1];
-}
-
 double TServingSums::Average(int group) const
 {
     CheckCodeIndex(group, SvCount);

@@ -23,10 +23,6 @@ namespace mirume {
 // day k of the menu.
 inline constexpr int AllDaysScope = 0;
 
-// Decimals of nutrient 1..14 in result texts and sheets (energy 0, protein 1, vitamin B1 2, …);
-// EListError outside.
-int NutritionDecimals(int nutritionIndex);
-
 // The three inputs; all are only read, and must outlive the call.
 struct TDiagnosisInput
 {

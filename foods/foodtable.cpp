@@ -16,7 +16,6 @@ namespace {
 constexpr std::array<std::string_view, NutritionCount> NutritionColumns = {
     "ENERC_KCAL", "PROT-", "FAT-", "CHOCDF-", "K", "CA", "FE", "VITA_RAE",
     "THIA", "RIBF", "VITC", "CHOLE", "FIB-", "NACL_EQ"};
-constexpr std::array<int, NutritionCount> Decimals = {0, 1, 1, 1, 0, 0, 1, 0, 2, 2, 0, 0, 1, 1};
 
 constexpr std::string_view Dagger = "\xE2\x80\xA0";   // † after a figure by the prescribed method
 
@@ -127,12 +126,6 @@ std::string FormatFoodCell(const TFoodCell &cell, int decimals)
     return cell.FKind == TCellKind::Estimate ? "(" + text + ")" : text;
 }
 
-int NutritionDecimals(int nutritionIndex)
-{
-    CheckCodeIndex(nutritionIndex, NutritionCount);
-    return Decimals[static_cast<std::size_t>(nutritionIndex - 1)];
-}
-
 std::string FoodGroupName(int group)
 {
     static const char *const names[] = {
@@ -176,7 +169,7 @@ std::unique_ptr<TFoodTable> TFoodTable::Parse(std::string tableText, std::string
     table->FText = std::move(tableText);
     const std::string_view text = table->FText;
 
-    std::array<std::size_t, NutritionCount> nutritionColumn{};
+    std::array<std::size_t, NutritionCount> &nutritionColumn = table->FNutritionColumns;
     std::size_t columnCount = 0;   // every field of a row: group, number, index number, name, then FColumns
     int lineNo = 0;
     std::size_t pos = 0;
@@ -268,6 +261,12 @@ const TFood *TFoodTable::Find(std::string_view number) const
     const auto found = std::lower_bound(FByNumber.begin(), FByNumber.end(), number,
                                         [&](std::size_t i, std::string_view n) { return FFoods[i].FNumber < n; });
     return found != FByNumber.end() && FFoods[*found].FNumber == number ? &FFoods[*found] : nullptr;
+}
+
+std::string_view TFoodTable::NutritionText(const TFood &food, int nutritionIndex) const
+{
+    CheckCodeIndex(nutritionIndex, NutritionCount);
+    return CellText(food, FNutritionColumns[static_cast<std::size_t>(nutritionIndex - 1)]);
 }
 
 std::string_view TFoodTable::CellText(const TFood &food, std::size_t column) const

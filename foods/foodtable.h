@@ -43,10 +43,6 @@ TFoodCell ParseFoodCell(std::string_view text);
 // own text for the others ("Tr", "(Tr)", "(0)", "-", "*").
 std::string FormatFoodCell(const TFoodCell &cell, int decimals);
 
-// The decimals the table prints each of the program's fourteen nutrients with, nutrient index
-// 1–14 (energy, protein, …, salt): what a dish computed from foods is rounded to.
-int NutritionDecimals(int nutritionIndex);
-
 // The food balance guide's group a food counts for when it is a main ingredient of a dish,
 // and how its amount is measured.
 enum class TServingBasis : std::uint8_t {
@@ -99,6 +95,8 @@ public: // queries
     const std::vector<std::string_view> &Columns() const { return FColumns; }
     // The cell text of one of those columns for a food, as the table prints it.
     std::string_view CellText(const TFood &food, std::size_t column) const;
+    // Nutrient 1–14 of a food per 100 g exactly as the table prints it ("0", "(0)", "12.3").
+    std::string_view NutritionText(const TFood &food, int nutritionIndex) const;
     // The header comment lines of the file, without "# ".
     const std::vector<std::string> &Notes() const { return FNotes; }
 
@@ -111,6 +109,7 @@ private:
     std::vector<TFood> FFoods;                      // table order
     std::vector<std::size_t> FByNumber;             // indices of FFoods sorted by number
     std::vector<std::string> FNotes;
+    std::array<std::size_t, NutritionCount> FNutritionColumns{};
 };
 
 // "穀類", "いも及びでん粉類", … for 1–18; empty otherwise.

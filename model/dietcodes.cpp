@@ -72,3 +72,14 @@ std::string MealLabel(int mealKind)
 }
 
 } // namespace mirume
+
+namespace mirume {
+
+int NutritionDecimals(int nutritionIndex)
+{
+    static constexpr int decimals[NutritionCount] = {0, 1, 1, 1, 0, 0, 1, 0, 2, 2, 0, 0, 1, 1};
+    CheckCodeIndex(nutritionIndex, NutritionCount);
+    return decimals[nutritionIndex - 1];
+}
+
+} // namespace mirume

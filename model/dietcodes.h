@@ -22,6 +22,11 @@ std::string NutritionName(int nutritionIndex);
 // "kcal", "g", "mg", "μg" for 1–14, empty for any other number.
 std::string NutritionUnit(int nutritionIndex);
 
+// The decimals the food composition table prints nutrient 1–14 with (energy 0, protein 1,
+// vitamin B1 2, …): result texts and sheets show them so, and a dish computed from foods is
+// rounded to them. EListError outside.
+int NutritionDecimals(int nutritionIndex);
+
 // Throws EListError::IndexOutOfBounds unless 1 <= index <= count.
 void CheckCodeIndex(int index, int count);
 
