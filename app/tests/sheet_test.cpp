@@ -4,6 +4,7 @@
 
 // lower layers
 #include "core/cp932.h"
+#include "core/numberformat.h"
 #include "core/fileutils.h"
 #include "testsupport/processrun.h"
 
@@ -13,6 +14,7 @@
 // std
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -116,6 +118,55 @@ TEST_F(SheetCommandTest, EachSamplesPdfCarriesNameFiguresAndDishesAsText)
                 EXPECT_NE(found.find(WithoutBlanks(cells[0] + cells[1] + cells[3])), std::string::npos) << line;
             }
             EXPECT_EQ(nutrients, 10);
+        }
+    }
+}
+
+// The bar chart's rows in pdftotext's layout: name, intake, target, unit and ratio, the two
+// figures apart, in both layouts of every sample. The target is printed with the intake's decimals.
+TEST_F(SheetCommandTest, EachBarChartRowShowsItsIntakeAndTargetAsTwoNumbers)
+{
+    for (const char *sample : {"sample_woman40.mls", "sample_man65.mls", "sample_pregnant.mls"}) {
+        const std::string file = JoinPath(SAMPLES_DIR, sample);
+        const TRun diagnosis = Mirume({"diagnose", file});
+        ASSERT_EQ(diagnosis.ExitCode, 0) << diagnosis.Err;
+        std::vector<std::vector<std::string>> nutrients;
+        std::istringstream lines(diagnosis.Out);
+        for (std::string line; std::getline(lines, line) && nutrients.size() < 10;) {
+            std::vector<std::string> cells;
+            std::istringstream row(line);
+            for (std::string cell; std::getline(row, cell, '\t');) cells.push_back(cell);
+            if (cells.size() == 4) nutrients.push_back(cells);
+        }
+        ASSERT_EQ(nutrients.size(), 10u);
+        for (const char *layout : {"0", "1"}) {
+            SCOPED_TRACE(std::string(sample) + " layout " + layout);
+            const std::string pdf = Path("sheet.pdf");
+            ASSERT_EQ(Mirume({"sheet", file, "--layout", layout, "-o", pdf}).ExitCode, 0);
+            const TRun text = Run("pdftotext", {"-layout", pdf, "-"});
+            ASSERT_EQ(text.ExitCode, 0) << text.Err;
+            for (const auto &n : nutrients) {
+                const std::size_t point = n[1].find('.');
+                const int decimals = point == std::string::npos ? 0 : static_cast<int>(n[1].size() - point - 1);
+                const std::string target = FormatFixed(*TryParseCurrency(n[2]), decimals);
+                // Blanks collapsed, a line must read "… name … intake target unit NN%"; the name's
+                // digits (ビタミンB1) are the text repair's business, the figures must stand apart.
+                const std::string figures = " " + n[1] + " " + target + " " + n[3] + " ";
+                const std::string stem = n[0].substr(0, n[0].find_first_of("0123456789"));
+                bool found = false;
+                std::istringstream page(text.Out);
+                for (std::string line; std::getline(page, line) && !found;) {
+                    std::string words;
+                    std::istringstream tokens(line);
+                    for (std::string word; tokens >> word;) words += " " + word;
+                    const std::size_t at = words.find(figures);
+                    const std::size_t ratio = at + figures.size();
+                    found = at != std::string::npos && words.find(stem) < at && ratio < words.size() &&
+                            std::isdigit(static_cast<unsigned char>(words[ratio])) &&
+                            words.find('%', ratio) != std::string::npos;
+                }
+                EXPECT_TRUE(found) << n[0] << " " << n[1] << " " << target << " " << n[3];
+            }
         }
     }
 }

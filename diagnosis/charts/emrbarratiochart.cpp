@@ -18,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace mirume {
 
@@ -112,28 +113,57 @@ void TEMRBarRatioChart::Draw(QPainter &painter, const QRect &rect, double zoom) 
     painter.setBackgroundMode(Qt::TransparentMode);
     painter.setBrush(Qt::NoBrush);
 
-    // Texts start at a column's left edge and are cut at its right one, so a long name never
-    // runs into the figures.
-    const auto writeRow = [&](const std::array<std::string, 5> &texts, double y, int halfHeight) {
-        const QFontMetrics metrics(painter.font(), painter.device());
+    const std::array<std::string, 5> titles = {FNameTitle, FValueTitle, FTargetTitle, FUnitTitle, FRatioTitle};
+    std::vector<std::array<std::string, 5>> lines;
+    for (const auto &element : FElements)
+        lines.push_back({element->Name(), FormatFixed(element->Value(), element->Decimals()),
+                         FormatFixed(element->Target(), element->Decimals()), element->UnitName(), element->RatioText()});
+
+    // The columns are fixed shares of the width, so the fonts shrink together (never grow) until
+    // every text fits its column with a blank before the next one and a line fits its row:
+    // otherwise a long name is cut and two figures run into one.
+    const int rowPitch = std::max(1, RoundEven(height * p));
+    QFont titleFont = ZoomedFont(FTitleFont, zoom, painter);
+    QFont valueFont = ZoomedFont(FValueFont, zoom, painter);
+    const auto fits = [&] {
+        const QFontMetrics title(titleFont, painter.device()), value(valueFont, painter.device());
+        if (title.height() > rowPitch || value.height() > rowPitch)
+            return false;
+        const int gap = value.horizontalAdvance(QLatin1Char(' '));
         for (std::size_t c = 0; c < Columns.size(); ++c) {
-            const QRect cell(QPoint(X(Columns[c].first), Y(y) - halfHeight),
-                             QPoint(X(Columns[c].second) - 1, Y(y) + halfHeight - 1));
+            int widest = title.horizontalAdvance(QString::fromStdString(titles[c]));
+            for (const auto &line : lines)
+                widest = std::max(widest, value.horizontalAdvance(QString::fromStdString(line[c])));
+            if (widest + gap > X(Columns[c].second) - X(Columns[c].first))
+                return false;
+        }
+        return true;
+    };
+    while (!fits() && (titleFont.pixelSize() > 1 || valueFont.pixelSize() > 1)) {
+        titleFont.setPixelSize(std::max(1, titleFont.pixelSize() * 19 / 20));
+        valueFont.setPixelSize(std::max(1, valueFont.pixelSize() * 19 / 20));
+    }
+
+    // A text starts at its column's left edge, centred in its row, and is cut at the column's
+    // right edge and the row's edges only when even the smallest font does not fit.
+    const auto writeRow = [&](const std::array<std::string, 5> &texts, double y) {
+        const QFontMetrics metrics(painter.font(), painter.device());
+        const int rowTop = Y(y) - rowPitch / 2;
+        const int baseline = Y(y) - metrics.height() / 2 + metrics.ascent();
+        for (std::size_t c = 0; c < Columns.size(); ++c) {
+            const QRect cell(QPoint(X(Columns[c].first), rowTop), QPoint(X(Columns[c].second) - 1, rowTop + rowPitch - 1));
             painter.save();
             painter.setClipRect(cell, Qt::IntersectClip);
-            painter.drawText(cell.left(), cell.top() + metrics.ascent(), QString::fromStdString(texts[c]));
+            painter.drawText(cell.left(), baseline, QString::fromStdString(texts[c]));
             painter.restore();
         }
     };
 
-    const QFont titleFont = ZoomedFont(FTitleFont, zoom, painter);
     painter.setFont(titleFont);
     painter.setPen(FTitleColor);
-    writeRow({FNameTitle, FValueTitle, FTargetTitle, FUnitTitle, FRatioTitle}, p, titleFont.pixelSize() / 2 + 5);
+    writeRow(titles, p);
 
-    const QFont valueFont = ZoomedFont(FValueFont, zoom, painter);
     painter.setFont(valueFont);
-    const int valueHalf = (valueFont.pixelSize() / 3) * 2;
     for (std::size_t i = 0; i < FElements.size(); ++i) {
         const TEMRBarRatioChartElement &element = *FElements[i];
         const double y = (static_cast<double>(i) + 2) * p;
@@ -151,9 +181,7 @@ void TEMRBarRatioChart::Draw(QPainter &painter, const QRect &rect, double zoom) 
         // The platform's rectangle covers right − left pixels; Qt's outline covers one more.
         painter.drawRect(X(0.3), barTop, X(0.6) - X(0.3) - 1, barBottom - barTop - 1);
         painter.setPen(FValueColor);
-        writeRow({element.Name(), FormatFixed(element.Value(), element.Decimals()),
-                  FormatFixed(element.Target(), element.Decimals()), element.UnitName(), element.RatioText()},
-                 y, valueHalf);
+        writeRow(lines[i], y);
     }
 
     // The target line at 100 % of every bar, from just above the first bar to just below the last.
