@@ -2,6 +2,7 @@
 #include "ui/grid/drawgridex.h"
 #include "ui/grid/cellpainter.h"
 #include "ui/grid/celltextlayout.h"
+#include "ui/grid/grideditorhost.h"
 #include "ui/controls/imemode.h"
 
 // lower layers
@@ -124,8 +125,8 @@ TDrawGridEx::TDrawGridEx(QWidget *parent) : QAbstractScrollArea(parent)
 TDrawGridEx::~TDrawGridEx()
 {
     // The editor is a child and goes with the grid; no window callback runs this late.
-    if (FEditor)
-        FEditor->removeEventFilter(this);
+    if (FEdit.IsOpen())
+        FEdit.Editor()->removeEventFilter(this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -138,7 +139,7 @@ void TDrawGridEx::SetColCountEx(int count)
     const int old = ColCountEx();
     if (count == old)
         return;
-    if (FEditor && FEditCell.Col >= count)
+    if (FEdit.IsOpen() && FEdit.Cell().Col >= count)
         CloseEditor(false);
     ResizeCells(count, RowCountEx());
     FGeometry.SetColCount(count, FDefaultColWidth);
@@ -161,7 +162,7 @@ void TDrawGridEx::SetRowCountEx(int count)
     const int old = RowCountEx();
     if (count == old)
         return;
-    if (FEditor && FEditCell.Row >= count)
+    if (FEdit.IsOpen() && FEdit.Cell().Row >= count)
         CloseEditor(false);
     ResizeCells(ColCountEx(), count);
     FGeometry.SetRowCount(count, FDefaultRowHeight);
@@ -285,7 +286,7 @@ void TDrawGridEx::AfterStructureChange()
 void TDrawGridEx::ClampCurrent()
 {
     const TCell current = FNav.FirstFree(FNav.Current());
-    if (FEditor && !(current == FEditCell))
+    if (FEdit.IsOpen() && !(current == FEdit.Cell()))
         CloseEditor(false);
     FNav.Place(current, FNav.FirstFree(FNav.Anchor()));
 }
@@ -408,8 +409,8 @@ void TDrawGridEx::scrollContentsBy(int, int)
     if (oldLeft == FGeometry.LeftCol() && oldTop == FGeometry.TopRow())
         return;
     // An editor whose cell scrolled away would be left floating over other cells.
-    if (FEditor && !FGeometry.IsInView(BlockAt(FEditCell).value_or(TCellRect{FEditCell.Col, FEditCell.Row,
-                                                                              FEditCell.Col, FEditCell.Row})))
+    if (FEdit.IsOpen() && !FGeometry.IsInView(BlockAt(FEdit.Cell()).value_or(TCellRect{FEdit.Cell().Col, FEdit.Cell().Row,
+                                                                              FEdit.Cell().Col, FEdit.Cell().Row})))
         CloseEditor(true);
     LayoutChildren();
     viewport()->update();
@@ -666,8 +667,8 @@ void TDrawGridEx::StoreText(TCell cell, const QString &text)
     if (!stillThere())
         return;
     info->FText = value;
-    if (FEditor && FEditCell == cell)
-        FEditor->setText(value);
+    if (FEdit.Editing(cell))
+        FEdit.Editor()->setText(value);
     CellChanged(cell);
 }
 
@@ -1013,7 +1014,7 @@ void TDrawGridEx::CellChanged(TCell cell)
     }
     if (ContainsCell(cell))
         viewport()->update(CellRect(cell.Col, cell.Row).adjusted(-1, -1, GridLineWidthEx() + 1, GridLineWidthEx() + 1));
-    if (FEditor && FEditCell == cell)
+    if (FEdit.Editing(cell))
         PlaceEditor();
     if (cell == FNav.Current())
         UpdateInputMethod();
@@ -1037,7 +1038,7 @@ void TDrawGridEx::StructureChanged()
 
 bool TDrawGridEx::EditorMode() const
 {
-    return FEditor != nullptr;
+    return FEdit.IsOpen();
 }
 
 void TDrawGridEx::SetEditorMode(bool on)
@@ -1055,7 +1056,7 @@ void TDrawGridEx::CancelEditor()
 
 QLineEdit *TDrawGridEx::InplaceEditor() const
 {
-    return FEditor;
+    return FEdit.Editor();
 }
 
 bool TDrawGridEx::CanEditCell(int col, int row) const
@@ -1068,10 +1069,10 @@ bool TDrawGridEx::CanEditCell(int col, int row) const
 
 void TDrawGridEx::OpenEditor(const QString *initialText)
 {
-    if (FEditor) {
+    if (QLineEdit *open = FEdit.Editor()) {
         if (initialText) {
-            FEditor->setText(*initialText);
-            FEditor->deselect();
+            open->setText(*initialText);
+            open->deselect();
         }
         return;
     }
@@ -1081,133 +1082,88 @@ void TDrawGridEx::OpenEditor(const QString *initialText)
     const TCellInfo &info = *FCells[cell.Row][cell.Col];
     ScrollIntoView(cell);
 
-    auto *editor = new QLineEdit(viewport());
-    editor->setFrame(false);
-    editor->setFont(info.Font());
-    QPalette pal = editor->palette();
-    pal.setColor(QPalette::Base, BackgroundOf(info));
-    pal.setColor(QPalette::Text, info.FontColor());
-    editor->setPalette(pal);
+    TEditorLook look;
+    look.Font = info.Font();
+    look.Background = BackgroundOf(info);
+    look.Text = info.FontColor();
     const TDTFormatSet formats = info.FDTFormatSet.IsEmpty() ? FGridDTFormat : info.FDTFormatSet;
-    Qt::Alignment align = Qt::AlignLeft;
-    if (formats.Contains(TDTFormat::dtCenter))
-        align = Qt::AlignHCenter;
-    else if (formats.Contains(TDTFormat::dtRight))
-        align = Qt::AlignRight;
-    editor->setAlignment(align | Qt::AlignVCenter);
-    editor->setTextMargins(FMargins.LeftMargin, 0, FMargins.RightMargin, 0);
-    ApplyImeMode(editor, info.FImeMode);
-    editor->setText(initialText ? *initialText : info.FText);
-    FEditor = editor;
-    FEditCell = cell;
-    FEditOriginal = info.FText;
-    editor->installEventFilter(this);
+    look.Alignment = formats.Contains(TDTFormat::dtCenter)  ? Qt::AlignHCenter
+                     : formats.Contains(TDTFormat::dtRight) ? Qt::AlignRight
+                                                            : Qt::AlignLeft;
+    look.LeftMargin = FMargins.LeftMargin;
+    look.RightMargin = FMargins.RightMargin;
+    look.ImeMode = info.FImeMode;
+    QLineEdit *editor = FEdit.Open(viewport(), cell, look, initialText ? *initialText : info.FText, this);
     if (OnInplaceEditorCreate)
         OnInplaceEditorCreate(this, editor);
-    if (!FEditor) // a handler closed it again
+    if (!FEdit.Editing(cell)) // a handler closed it again
         return;
     PlaceEditor();
-    editor->show();
-    editor->setFocus(Qt::OtherFocusReason);
-    if (initialText || FInplaceEditDeselect)
-        editor->end(false);
-    else
-        editor->selectAll();
+    FEdit.Show(initialText || FInplaceEditDeselect);
     viewport()->update();
 }
 
 void TDrawGridEx::CloseEditor(bool commit)
 {
-    if (!FEditor || FClosingEditor)
+    const std::optional<TGridEditorHost::TClosed> closed = FEdit.BeginClose(this);
+    if (!closed)
         return;
-    FClosingEditor = true;
-    QLineEdit *editor = FEditor;
-    const TCell cell = FEditCell;
-    const QString text = editor->text();
-    const bool hadFocus = editor->hasFocus();
-    FEditor = nullptr;
-    FEditCell = {-1, -1};
-    editor->removeEventFilter(this);
-    if (hadFocus)
+    if (closed->HadFocus)
         setFocus(Qt::OtherFocusReason); // the grid keeps the keyboard
-    editor->hide();
-    if (hadFocus && OnInplaceEditorExit)
+    closed->Editor->hide();
+    if (closed->HadFocus && OnInplaceEditorExit)
         OnInplaceEditorExit(this);
     if (OnInplaceEditorDestroy)
-        OnInplaceEditorDestroy(this, editor);
-    editor->deleteLater();
-    FClosingEditor = false;
+        OnInplaceEditorDestroy(this, closed->Editor);
+    FEdit.EndClose(closed->Editor);
     viewport()->update();
     UpdateInputMethod();
     if (commit)
-        CommitText(cell, text);
+        CommitText(closed->Cell, closed->Text);
 }
 
 void TDrawGridEx::PlaceEditor()
 {
-    if (!FEditor)
+    if (!FEdit.IsOpen())
         return;
-    if (!ContainsCell(FEditCell)) {
+    const TCell cell = FEdit.Cell();
+    if (!ContainsCell(cell)) {
         CloseEditor(false);
         return;
     }
-    const TCellRect block = BlockAt(FEditCell).value_or(
-        TCellRect{FEditCell.Col, FEditCell.Row, FEditCell.Col, FEditCell.Row});
+    const TCellRect block = BlockAt(cell).value_or(TCellRect{cell.Col, cell.Row, cell.Col, cell.Row});
     const TPxRect rect = FGeometry.BlockRect(block);
-    FEditor->setGeometry(rect.X, rect.Y, rect.Width, rect.Height);
-    FEditor->setVisible(FGeometry.IsInView(block));
+    FEdit.Place(QRect(rect.X, rect.Y, rect.Width, rect.Height), FGeometry.IsInView(block));
 }
 
 bool TDrawGridEx::EditorKey(QKeyEvent *event)
 {
     int key = event->key();
     if (OnInplaceEditorKeyDown) {
-        OnInplaceEditorKeyDown(this, FEditor, key, event->modifiers());
-        if (key == 0)
-            return true;
-        if (!FEditor)
+        OnInplaceEditorKeyDown(this, FEdit.Editor(), key, event->modifiers());
+        if (key == 0 || !FEdit.IsOpen())
             return true;
     }
-    const bool atStart = FEditor->cursorPosition() == 0 && !FEditor->hasSelectedText();
-    const bool atEnd = FEditor->cursorPosition() == FEditor->text().size() && !FEditor->hasSelectedText();
-    switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
+    switch (EditorKeyAction(key, event->modifiers(), FEdit.AtStart(), FEdit.AtEnd(),
+                            FOptions.Contains(TGridOption::goTabs))) {
+    case TEditorKeyAction::Commit:
         CloseEditor(true);
         return true;
-    case Qt::Key_Escape:
+    case TEditorKeyAction::Cancel:
         CloseEditor(false);
         return true;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
+    case TEditorKeyAction::ToGrid:
         keyPressEvent(event); // moving commits on the way
         return true;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        if (!FOptions.Contains(TGridOption::goTabs))
-            return false;
-        keyPressEvent(event);
-        return true;
-    case Qt::Key_Left:
-        if (!atStart || event->modifiers() != Qt::NoModifier)
-            return false;
-        keyPressEvent(event);
-        return true;
-    case Qt::Key_Right:
-        if (!atEnd || event->modifiers() != Qt::NoModifier)
-            return false;
-        keyPressEvent(event);
-        return true;
-    default:
+    case TEditorKeyAction::Keep:
         return false;
     }
+    return false;
 }
 
 bool TDrawGridEx::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == FEditor && FEditor) {
+    if (FEdit.IsOpen() && watched == FEdit.Editor()) {
         switch (event->type()) {
         case QEvent::KeyPress:
             return EditorKey(static_cast<QKeyEvent *>(event));
@@ -1311,7 +1267,7 @@ TGridDrawState TDrawGridEx::DrawState(TCell anchor) const
         state.Include(TGridDrawStateItem::gdFixed);
         return state;
     }
-    const bool focused = hasFocus() || (FEditor && FEditor->hasFocus());
+    const bool focused = hasFocus() || (FEdit.IsOpen() && FEdit.Editor()->hasFocus());
     if (anchor == FNav.Current() && focused)
         state.Include(TGridDrawStateItem::gdFocused);
     if (InSelection(anchor) && !FOptionsEx.Contains(TOptionEx::goeInvisibleHighlight)) {
@@ -1336,7 +1292,7 @@ void TDrawGridEx::PaintCell(QPainter &painter, TCell anchor, const QRect &rect, 
     const TGridDrawState state = DrawState(anchor);
     const bool fixed = state.Contains(TGridDrawStateItem::gdFixed);
     const bool selected = state.Contains(TGridDrawStateItem::gdSelected);
-    const bool focused = hasFocus() || (FEditor && FEditor->hasFocus());
+    const bool focused = hasFocus() || (FEdit.IsOpen() && FEdit.Editor()->hasFocus());
     // Header cells of the current column and row stand out with this option.
     const bool strong = fixed && FOptionsEx.Contains(TOptionEx::goeStrongSelectedColRow) &&
                         ((anchor.Col == FNav.Current().Col && anchor.Row < FFixedRows) ||
@@ -1370,7 +1326,7 @@ void TDrawGridEx::PaintCell(QPainter &painter, TCell anchor, const QRect &rect, 
         fontColor = focused ? FSelectTextColor : FUnFocusSelectTextColor;
     if (OnDrawFontColorQuery)
         OnDrawFontColorQuery(this, anchor.Col, anchor.Row, rect, state, fontColor);
-    const bool editing = FEditor && FEditCell == anchor && FEditor->isVisible();
+    const bool editing = FEdit.Editing(anchor) && FEdit.Editor()->isVisible();
     if (!skip.Contains(TNoDrawItem::ndiText) && !editing) {
         painter.save();
         painter.setClipRect(rect.intersected(clip));
@@ -1424,14 +1380,14 @@ void TDrawGridEx::focusInEvent(QFocusEvent *event)
 
 void TDrawGridEx::UpdateInputMethod()
 {
-    const bool editable = !FEditor && CanEditCell(FNav.Current().Col, FNav.Current().Row);
+    const bool editable = !FEdit.IsOpen() && CanEditCell(FNav.Current().Col, FNav.Current().Row);
     ApplyImeMode(this, editable ? CellInfo(FNav.Current().Col, FNav.Current().Row).ImeMode() : TImeMode::imDisable);
 }
 
 void TDrawGridEx::inputMethodEvent(QInputMethodEvent *event)
 {
     const QString text = event->commitString();
-    if (!text.isEmpty() && !FEditor && CanEditCell(FNav.Current().Col, FNav.Current().Row)) {
+    if (!text.isEmpty() && !FEdit.IsOpen() && CanEditCell(FNav.Current().Col, FNav.Current().Row)) {
         OpenEditor(&text);
         event->accept();
         return;
@@ -1486,7 +1442,7 @@ std::optional<int> TDrawGridEx::RowBorderAt(QPoint pos) const
 void TDrawGridEx::mousePressEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
-    if (!hasFocus() && !(FEditor && FEditor->hasFocus()))
+    if (!hasFocus() && !(FEdit.IsOpen() && FEdit.Editor()->hasFocus()))
         setFocus(Qt::MouseFocusReason);
     const Qt::MouseButton button = event->button();
     FPressCell.reset();
@@ -1529,7 +1485,7 @@ void TDrawGridEx::mousePressEvent(QMouseEvent *event)
                     FFixedSelecting = true;
                 }
             } else {
-                FClickedCurrent = cell == FNav.Current() && !FEditor;
+                FClickedCurrent = cell == FNav.Current() && !FEdit.IsOpen();
                 const bool extend = event->modifiers().testFlag(Qt::ShiftModifier) &&
                                     FOptions.Contains(TGridOption::goRangeSelect);
                 if (TryMoveTo(cell, extend, true))
@@ -1538,7 +1494,7 @@ void TDrawGridEx::mousePressEvent(QMouseEvent *event)
             }
             if (FDragMode == TDragMode::dmAutomatic && !fixed)
                 BeginDrag(false);
-        } else if (button == Qt::RightButton && !fixed && FNav.IsSelectable(cell) && !(FEditor && FEditCell == cell)) {
+        } else if (button == Qt::RightButton && !fixed && FNav.IsSelectable(cell) && !(FEdit.Editing(cell))) {
             TryMoveTo(cell, false, true);
         }
     }
@@ -1636,7 +1592,7 @@ void TDrawGridEx::mouseReleaseEvent(QMouseEvent *event)
     if (!FOptionsEx.Contains(TOptionEx::goeCellDownNeedDblClk) && OnCellDown)
         OnCellDown(this, cell.Col, cell.Row);
     // A click on the cell that was already current starts editing, as in the usual grid.
-    if (wasCurrent && cell == FNav.Current() && !FEditor && !event->modifiers().testFlag(Qt::ShiftModifier))
+    if (wasCurrent && cell == FNav.Current() && !FEdit.IsOpen() && !event->modifiers().testFlag(Qt::ShiftModifier))
         OpenEditor(nullptr);
 }
 
@@ -1656,7 +1612,7 @@ void TDrawGridEx::mouseDoubleClickEvent(QMouseEvent *event)
     }
     if (OnDblClick)
         OnDblClick(this);
-    if (hit && BlockAnchor(*hit) == FNav.Current() && !FEditor)
+    if (hit && BlockAnchor(*hit) == FNav.Current() && !FEdit.IsOpen())
         OpenEditor(nullptr);
 }
 
@@ -1678,7 +1634,7 @@ void TDrawGridEx::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (CanEditCell(FNav.Current().Col, FNav.Current().Row) && !FEditor) {
+        if (CanEditCell(FNav.Current().Col, FNav.Current().Row) && !FEdit.IsOpen()) {
             OpenEditor(nullptr);
             event->accept();
             return;
@@ -1699,7 +1655,7 @@ void TDrawGridEx::keyPressEvent(QKeyEvent *event)
         }
         break;
     case Qt::Key_Delete:
-        if (FSelectDelete && !FEditor) {
+        if (FSelectDelete && !FEdit.IsOpen()) {
             const TCellRect sel = Selection();
             std::vector<TCell> targets;
             for (int row = sel.RowFr; row <= sel.RowTo; ++row)

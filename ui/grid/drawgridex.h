@@ -6,6 +6,7 @@
 // own
 #include "ui/grid/cellinfo.h"
 #include "ui/grid/gridgeometry.h"
+#include "ui/grid/grideditorhost.h"
 #include "ui/grid/gridnavigator.h"
 #include "ui/grid/mergedcells.h"
 
@@ -308,7 +309,7 @@ protected: // what the cell-control grid adds
     void CommitText(TCell cell, const QString &text);
     void FireChange(const TChangeEvent &event, TCell cell, QString &text);
     void UpdateAll();
-    TCell EditorCell() const { return FEditCell; }
+    TCell EditorCell() const { return FEdit.Cell(); }
 
 protected: // Qt
     void paintEvent(QPaintEvent *event) override;
@@ -409,10 +410,7 @@ private:
     QPointer<QMenu> FPopupMenu;
 
     // editor: made on demand for one editing session, closed by CloseEditor only
-    QPointer<QLineEdit> FEditor;
-    TCell FEditCell{-1, -1};
-    QString FEditOriginal;
-    bool FClosingEditor = false;
+    TGridEditorHost FEdit;
     // A nested set of the cell whose events are running stores without events again.
     std::optional<TCell> FNotifying;
 
