@@ -102,7 +102,6 @@ void TPXSPreviewCanvas::mouseReleaseEvent(QMouseEvent *)
 TPXSPreviewForm::TPXSPreviewForm(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("PXSPreview"));
-    setWindowTitle(QStringLiteral("Papyrex set preview form."));
     setMinimumSize(698, 400);
     resize(ClientWidth, ClientHeight);
     BuildControls();
@@ -261,6 +260,7 @@ void TPXSPreviewForm::UpdatePageText()
 void TPXSPreviewForm::Refresh()
 {
     FRefreshing = true;
+    setWindowTitle(QString::fromStdString(FModel.Caption()));
     const QString zoom = QString::fromStdString(FModel.ZoomText());
     if (cmbRatio->currentText() != zoom) {
         const int index = cmbRatio->findText(zoom);

@@ -7,6 +7,7 @@
 #include "report/layout/reportunits.h"
 #include "report/output/pagefiles.h"
 #include "report/output/pagepainter.h"
+#include "report/output/pxreportset.h"
 #include "report/output/pxscustompapyrexset.h"
 
 // Qt
@@ -52,6 +53,12 @@ std::string TPXSPreviewModel::PageText(bool editHasFocus) const
     std::string text = std::to_string(FCurrentPage);
     if (!editHasFocus) text += " / " + std::to_string(PageCount());
     return text;
+}
+
+std::string TPXSPreviewModel::Caption() const
+{
+    const std::string title = FDocument && FDocument->ReportSet() ? FDocument->ReportSet()->Name() : std::string();
+    return title.empty() ? std::string("印刷プレビュー") : "印刷プレビュー - " + title;
 }
 
 double TPXSPreviewModel::Zoom() const

@@ -47,6 +47,9 @@ public: // queries
     TPXSCustomPapyrexSet *Document() const noexcept { return FDocument; }
     int CurrentPage() const noexcept { return FCurrentPage; }   // 1-based; 0 without document
     int PageCount() const;
+    // The window's caption: 「印刷プレビュー」, then the document's title (its report set's
+    // name, as 「献立レイアウト」) when it has one.
+    std::string Caption() const;
     // The page number alone while the page field has the focus, else "n / count".
     std::string PageText(bool editHasFocus) const;
     const std::string &ZoomText() const noexcept { return FZoomText; }

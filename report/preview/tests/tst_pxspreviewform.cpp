@@ -33,6 +33,7 @@ namespace {
 std::unique_ptr<TPXSCustomPapyrexSet> SevenPages()
 {
     auto set = std::make_unique<TPxReportSet>();
+    set->SetName("七頁");
     set->SetPixelsPerInch(600);
     set->SetPageSize(4961, 7016);
     for (int i = 1; i <= 7; ++i) {
@@ -133,6 +134,7 @@ private slots:
         auto document = SevenPages();
         TPXSPreviewForm form;
         form.SetReportSet(*document);
+        QCOMPARE(form.windowTitle(), QStringLiteral("印刷プレビュー - 七頁"));
         form.funcBtns->ButtonClick(5);
         QTRY_COMPARE(form.cmbRatio->currentText(), QStringLiteral("125"));
         form.funcBtns->ButtonClick(3);
