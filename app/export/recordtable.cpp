@@ -11,6 +11,7 @@
 
 // std
 #include <charconv>
+#include <string_view>
 
 namespace mirume {
 
@@ -123,8 +124,10 @@ TRecordTable TRecordTable::Build(const TMenuModel &menu, const TInterviewModel &
             continue;   // no target typed: both cells stay empty
         const int decimals = NutritionDecimals(n);
         target[NutrientColumn(n)] = NumberCell(*goal, decimals);
+        // The difference of the two figures as shown beside it, so that 1486 and 2050 give
+        // -564 and not the -565 of the unrounded 1485.5.
         difference[NutrientColumn(n)] =
-            NumberCell(result.Intake().GetValue(n).ToDouble() - *target[NutrientColumn(n)].Number, decimals);
+            NumberCell(*average[NutrientColumn(n)].Number - *target[NutrientColumn(n)].Number, decimals);
     }
     table.FRows.push_back(std::move(average));
     table.FRows.push_back(std::move(target));
@@ -133,6 +136,13 @@ TRecordTable TRecordTable::Build(const TMenuModel &menu, const TInterviewModel &
 }
 
 namespace {
+
+// A spreadsheet program reads a field that starts with one of these as a formula (or, for a
+// tab or CR, after trimming it); a text cell gets an apostrophe before it, as a typed text would.
+bool LooksLikeFormula(const std::string &text)
+{
+    return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+}
 
 std::string CsvField(const std::string &text)
 {
@@ -165,7 +175,7 @@ std::string RecordCsvText(const TRecordTable &table)
         std::vector<std::string> fields;
         fields.reserve(row.size());
         for (const TRecordCell &cell : row)
-            fields.push_back(cell.Text);
+            fields.push_back(!cell.Number && LooksLikeFormula(cell.Text) ? "'" + cell.Text : cell.Text);
         line(fields);
     }
     return out;

@@ -48,7 +48,9 @@ private:
 };
 
 // Writes the table as CSV: UTF-8 with a byte-order mark, CR LF line ends, comma-separated,
-// fields quoted where they hold a comma, a quote or a line break (quotes doubled). Replaces
+// fields quoted where they hold a comma, a quote or a line break (quotes doubled); a text that
+// starts with =, +, -, @, a tab or a CR gets an apostrophe before it so that a spreadsheet
+// program shows it as text and runs no formula (numbers are written as they are). Replaces
 // the file atomically; a failure leaves an existing file as it was.
 void WriteRecordCsv(const TRecordTable &table, const std::string &path);
 // The CSV text itself, for tests and for callers that write elsewhere.

@@ -18,7 +18,8 @@ binary, samples, names_writer = sys.argv[1], sys.argv[2], sys.argv[3]
 work = tempfile.mkdtemp()
 env = dict(os.environ, HOSHILOOM_DATA_DIR=os.path.join(work, "data"))
 DECIMALS = [0, 1, 1, 1, 0, 0, 1, 0, 2, 2, 0, 0, 1, 1]   # the display decimals of the 14 nutrients
-QUOTED_NAMES = ["鮭, \"塩\"\r\n焼き", "\"引用\"だけ", "改行\nだけ", "前後の 空白 "]
+FORMULA_NAMES = ["=1+2", "=HYPERLINK(\"http://example.org\")", "+81 3 1234 5678", "-", "@SUM(A1:A2)"]
+QUOTED_NAMES = ["鮭, \"塩\"\r\n焼き", "\"引用\"だけ", "改行\nだけ", "前後の 空白 "] + FORMULA_NAMES
 
 
 def run(*args):
@@ -59,6 +60,11 @@ def check_rows(name, header, rows, result):
     assert any(row[0] == "料理" for row in rows), name
 
 
+def unguarded(text):
+    # The CSV puts an apostrophe before a text a spreadsheet would take for a formula.
+    return text[1:] if text[:1] == "'" and text[1:2] in ("=", "+", "-", "@", "\t", "\r") else text
+
+
 def check_same_table(name, csv_rows, xlsx_rows):
     """Every workbook cell is the CSV's: the same text (a line break is the sheet's LF), or a
     number of the same value."""
@@ -70,7 +76,7 @@ def check_same_table(name, csv_rows, xlsx_rows):
                 assert r > 0, (name, "the header holds texts only", c)
                 assert Decimal(str(cell)) == Decimal(text), (name, r, c, cell, text)
             else:
-                assert cell == text.replace("\r\n", "\n"), (name, r, c, cell, text)
+                assert cell == unguarded(text).replace("\r\n", "\n"), (name, r, c, cell, text)
 
 
 def libreoffice(target, outdir, files, infilter=None):
@@ -87,8 +93,9 @@ def libreoffice(target, outdir, files, infilter=None):
 
 
 def unify_breaks(rows):
-    # LibreOffice writes a line break inside a cell as LF whatever the cell held.
-    return [[field.replace("\r\n", "\n") for field in row] for row in rows]
+    # LibreOffice writes a line break inside a cell as LF whatever the cell held, and a text
+    # cell of the workbook as it is.
+    return [[unguarded(field).replace("\r\n", "\n") for field in row] for row in rows]
 
 
 csv_files, xlsx_files, tables = [], [], {}
@@ -117,7 +124,8 @@ assert len(tables) >= 3, tables.keys()
 quoted_csv, quoted_xlsx = os.path.join(work, "quoted.csv"), os.path.join(work, "quoted.xlsx")
 subprocess.run([names_writer, quoted_csv, quoted_xlsx], check=True)
 quoted = read_csv(quoted_csv)
-assert [row[4] for row in quoted if row[0] == "料理"] == QUOTED_NAMES, quoted
+assert [row[4] for row in quoted if row[0] == "料理"] == \
+    [("'" + n if n in FORMULA_NAMES else n) for n in QUOTED_NAMES], quoted
 _, quoted_values = read_xlsx(quoted_xlsx)
 assert [row[4] for row in quoted_values if row[0] == "料理"] == [n.replace("\r\n", "\n") for n in QUOTED_NAMES], \
     quoted_values
@@ -133,8 +141,14 @@ for stem, table in tables.items():
     again = read_csv(os.path.join(lo_csv, stem + ".csv"))
     assert unify_breaks(again) == unify_breaks(table), (stem, again[:3], table[:3])
 libreoffice("xlsx", lo_xlsx, csv_files, infilter="CSV:44,34,76,1")
-_, converted = read_xlsx(os.path.join(lo_xlsx, "quoted.xlsx"))
-assert [str(row[4]).replace("\r\n", "\n") for row in converted if row[0] == "料理"] == \
+converted_sheet, converted = read_xlsx(os.path.join(lo_xlsx, "quoted.xlsx"))
+assert [unguarded(str(row[4])).replace("\r\n", "\n") for row in converted if row[0] == "料理"] == \
     [name.replace("\r\n", "\n") for name in QUOTED_NAMES], converted
+# LibreOffice's CSV import took every formula-like name for text, and the figures for numbers.
+for row in converted_sheet.iter_rows(min_row=2):
+    if row[0].value == "料理":
+        assert row[4].data_type == "s", (row[4].value, row[4].data_type)
+    if row[0].value == "差":
+        assert all(c.data_type == "n" for c in row[6:11]), [c.value for c in row]
 
 print("checked", len(tables), "tables")

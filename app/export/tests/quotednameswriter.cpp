@@ -1,4 +1,5 @@
-// Writes a small record whose dish names need care in a table file, as CSV and as a workbook,
+// Writes a small record whose dish names need care in a table file (quotes, line breaks, texts
+// a spreadsheet would take for formulas), as CSV and as a workbook,
 // for export_check.py to read back with independent readers. Names with a line break cannot
 // come from a save file, so the record is made here through the same table code.
 //
@@ -28,7 +29,10 @@ int main(int argc, char **argv)
     }
     try {
         TMenuModel menu;
-        const char *names[] = {"鮭, \"塩\"\r\n焼き", "\"引用\"だけ", "改行\nだけ", "前後の 空白 "};
+        // The last five would be formulas to a spreadsheet program reading the CSV.
+        const char *names[] = {"鮭, \"塩\"\r\n焼き", "\"引用\"だけ", "改行\nだけ", "前後の 空白 ",
+                               "=1+2", "=HYPERLINK(\"http://example.org\")", "+81 3 1234 5678", "-",
+                               "@SUM(A1:A2)"};
         int code = 1;
         for (const char *name : names) {
             TCookBean dish;

@@ -83,3 +83,49 @@ TEST(RecordTable, CsvQuotesOnlyWhatNeedsItAndStartsWithAByteOrderMark)
     EXPECT_EQ(csv.rfind("\xEF\xBB\xBF区分,日,食事,", 0), 0u);
     EXPECT_NE(csv.find("\r\n料理,1,朝食,7,\"鮭, \"\"塩\"\"\n焼き\",1,"), std::string::npos) << csv;
 }
+
+TEST(RecordTable, TheDifferenceIsThatOfTheRoundedFiguresBesideIt)
+{
+    TMenuModel menu;
+    TCookBean dish = Dish(1, "定食", 1, 0);
+    dish.SetNutrition(1, Currency::FromDouble(1485.5));
+    menu.AddDish(0, 1, dish);
+    TNutritionTargets targets;
+    TSettings settings;
+    TInterviewModel interview(targets, settings);
+    interview.SetTargetText(1, "2050");
+    const TRecordTable table = TRecordTable::Build(menu, interview, OneBand());
+    const auto &rows = table.Rows();
+    const int energy = TRecordTable::FixedColumns + SvCount;
+    const auto &average = rows[rows.size() - 3], &target = rows[rows.size() - 2], &difference = rows.back();
+    EXPECT_EQ(average[energy].Text, "1486");
+    EXPECT_EQ(target[energy].Text, "2050");
+    EXPECT_EQ(difference[energy].Text, "-564") << "1486 - 2050, not the rounded -564.5";
+}
+
+TEST(RecordTable, CsvWritesTextsThatLookLikeFormulasAsTexts)
+{
+    struct Case { const char *why; const char *name; const char *field; };
+    const Case cases[] = {
+        {"a sum", "=1+2", "'=1+2"},
+        {"a link", "=HYPERLINK(\"http://example.org\")", "\"'=HYPERLINK(\"\"http://example.org\"\")\""},
+        {"a telephone number", "+81 3 1234", "'+81 3 1234"},
+        {"a dash alone", "-", "'-"},
+        {"an old-style function", "@SUM(A1:A2)", "'@SUM(A1:A2)"},
+        {"a leading tab", "\t=1", "'\t=1"},
+        {"a leading CR, quoted for the CR", "\r=1", "\"'\r=1\""},
+        {"an ordinary name", "焼き=魚", "焼き=魚"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        TMenuModel menu;
+        menu.AddDish(0, 1, Dish(7, c.name, 0, 100));
+        TNutritionTargets targets;
+        TSettings settings;
+        TInterviewModel interview(targets, settings);
+        interview.SetTargetText(1, "2000");
+        const std::string csv = RecordCsvText(TRecordTable::Build(menu, interview, OneBand()));
+        EXPECT_NE(csv.find(std::string("\r\n料理,1,朝食,7,") + c.field + ",1,"), std::string::npos) << csv;
+        EXPECT_NE(csv.find("\r\n差,,,,,,-5,"), std::string::npos) << "a negative number stays a number";
+    }
+}
