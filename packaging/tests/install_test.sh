@@ -87,5 +87,7 @@ for f in ./usr/bin/mirume ./usr/share/mirume/NutsMaster.txt ./usr/share/applicat
          ./usr/share/icons/hicolor/256x256/apps/mirume.png ./usr/share/man/man1/mirume.1.gz; do
     grep -qxF "$f" "$work/contents.txt" || fail "the package lacks $f"
 done
-dpkg-deb --field "$deb" Depends | grep -q "libqt6widgets6" || fail "the package's Depends lacks the Qt libraries"
+depends=$(dpkg-deb --field "$deb" Depends)
+grep -q "libqt6widgets6" <<< "$depends" || fail "the package's Depends lacks the Qt libraries"
+[ "$(tr ',' '\n' <<< "$depends" | grep -c 'libqt6svg6')" = 1 ] || fail "libqt6svg6 is not listed once in Depends: $depends"
 echo "installed program works from $moved; package $deb"
