@@ -19,6 +19,7 @@
 #include "model/settings.h"
 #include "ui/commandguard.h"
 #include "ui/controls/messagedisplay.h"
+#include "ui/dialogs/dialogs.h"
 #include "ui/dialogs/aboutform.h"
 #include "ui/grid/ctrlgrid.h"
 
@@ -26,9 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -37,10 +36,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -96,103 +93,31 @@ QWidget *TabPanel(QTabBar *tabs, QWidget *content, QWidget *parent)
     return panel;
 }
 
-std::optional<int> DefaultCopyTarget(QWidget *parent, const std::string &source, const std::vector<TCopyTarget> &targets)
+// The file dialogs of the file menu.
+TFileChoice WorkFileChoice(TFileChoice::TMode mode)
 {
-    TCopyMealForm dialog(source, targets, parent);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dialog.TargetDay();
+    return {mode, {}, {QStringLiteral("ミルメセーブデータ (*.mls)"), QStringLiteral("すべてのファイル (*)")},
+            QStringLiteral("mls")};
 }
 
-bool DefaultConfirm(QWidget *parent, TMainForm::TQuestion kind, const QString &text)
+TFileChoice BackupChoice(TFileChoice::TMode mode)
 {
-    const QString title = QApplication::applicationDisplayName();
-    if (kind == TMainForm::TQuestion::YesNo)
-        return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
-               QMessageBox::Yes;
-    return QMessageBox::question(parent, title, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) ==
-           QMessageBox::Ok;
+    return {mode, {}, {QStringLiteral("ミルメバックアップ (*.mlb)"), QStringLiteral("すべてのﾌｧｲﾙ (*)")},
+            QStringLiteral("mlb")};
 }
 
-// The folder the file dialogs open in: the user's documents at first, then the folder of
-// the last file chosen in any of them, for the rest of the run.
-QString &LastFileFolder()
+// The filter chosen names the form, and a name typed without an extension gets that filter's.
+TFileChoice ExportChoice()
 {
-    static QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return folder;
-}
-
-// Runs a file dialog from the last folder; the chosen file, or empty when cancelled.
-QString RunFileDialog(QFileDialog &dialog)
-{
-    if (!LastFileFolder().isEmpty() && QDir(LastFileFolder()).exists())
-        dialog.setDirectory(LastFileFolder());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    const QString chosen = dialog.selectedFiles().front();
-    LastFileFolder() = QFileInfo(chosen).absolutePath();
-    return chosen;
-}
-
-// The export dialog: the filter chosen names the form, and a name typed without an
-// extension gets that filter's.
-QString DefaultExportDialog(QWidget *parent)
-{
-    const QString csv = QStringLiteral("CSV (カンマ区切り, UTF-8) (*.csv)");
-    const QString xlsx = QStringLiteral("Excel ブック (*.xlsx)");
-    QFileDialog dialog(parent, QStringLiteral("書き出し"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({csv, xlsx});
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, xlsx](const QString &filter) {
-        dialog.setDefaultSuffix(filter == xlsx ? QStringLiteral("xlsx") : QStringLiteral("csv"));
-    });
-    dialog.setSizeGripEnabled(true);
-    return RunFileDialog(dialog);
-}
-
-TMainForm::TSaveAnswer DefaultSaveQuestion(QWidget *parent, const QString &text)
-{
-    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text, QMessageBox::NoButton, parent);
-    QPushButton *save = box.addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);
-    QPushButton *discard = box.addButton(QStringLiteral("保存しない"), QMessageBox::DestructiveRole);
-    QPushButton *cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
-    box.setDefaultButton(save);
-    box.setEscapeButton(cancel);
-    box.exec();
-    if (box.clickedButton() == save)
-        return TMainForm::TSaveAnswer::Save;
-    if (box.clickedButton() == discard)
-        return TMainForm::TSaveAnswer::Discard;
-    return TMainForm::TSaveAnswer::Cancel;
-}
-
-QString DefaultFileDialog(QWidget *parent, TMainForm::TFileDialog kind)
-{
-    if (kind == TMainForm::TFileDialog::Export)
-        return DefaultExportDialog(parent);
-    const bool work = kind == TMainForm::TFileDialog::OpenWork || kind == TMainForm::TFileDialog::SaveWork;
-    const bool save = kind == TMainForm::TFileDialog::SaveWork || kind == TMainForm::TFileDialog::SaveBackup;
-    QFileDialog dialog(parent);
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (work) {
-        dialog.setDefaultSuffix(QStringLiteral("mls"));
-        dialog.setNameFilters({QStringLiteral("ミルメセーブデータ (*.mls)"), QStringLiteral("すべてのファイル (*)")});
-    } else {
-        dialog.setDefaultSuffix(QStringLiteral("mlb"));
-        dialog.setNameFilters({QStringLiteral("ミルメバックアップ (*.mlb)"), QStringLiteral("すべてのﾌｧｲﾙ (*)")});
-    }
-    dialog.setSizeGripEnabled(true);
-    return RunFileDialog(dialog);
+    return {TFileChoice::TMode::Save, QStringLiteral("書き出し"),
+            {QStringLiteral("CSV (カンマ区切り, UTF-8) (*.csv)"), QStringLiteral("Excel ブック (*.xlsx)")},
+            QStringLiteral("csv")};
 }
 
 } // namespace
 
-TMainForm::TMainForm(TMainModel &model, TSettings &settings, QWidget *parent)
-    : QMainWindow(parent), FModel(model), FSettings(settings), FSearch(model), FConfirm(DefaultConfirm), FFileDialog(DefaultFileDialog),
-      FCopyTarget(DefaultCopyTarget), FSaveQuestion(DefaultSaveQuestion)
+TMainForm::TMainForm(TMainModel &model, TSettings &settings, TDialogs &dialogs, QWidget *parent)
+    : QMainWindow(parent), FModel(model), FSettings(settings), FDialogs(dialogs), FSearch(model)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("ミルメ"));
@@ -234,9 +159,9 @@ void TMainForm::CreateInterviewWindows()
             TMessageDisplay::Show(this, TMessageDisplay::TKind::Error, MessageText(message));
     });
     if (FModel.Interview())
-        FInterviewForm = new TInterviewForm(*FModel.Interview(), this);
+        FInterviewForm = new TInterviewForm(*FModel.Interview(), FDialogs, this);
     Guard([this] { FModel.LoadMETsMaster(); });
-    FMETsForm = new TInterviewMETsForm(FModel.METs(), this);
+    FMETsForm = new TInterviewMETsForm(FModel.METs(), FDialogs, this);
     if (FInterviewForm)
         FInterviewForm->SetMETsForm(FMETsForm);
     Action(QStringLiteral("MM_Interview"))->setEnabled(FInterviewForm != nullptr);
@@ -250,7 +175,7 @@ TMasterWindows &TMainForm::MasterWindows()
             this,
             TMasterLists{masters.Cooks, masters.Classes, masters.YearsOldServs, masters.CommentClasses,
                          masters.Comments, FSettings},
-            FModel.DataFolder());
+            FModel.DataFolder(), FDialogs);
         FMasters->OnClassesChanged = [this] { RebuildClassTabs(); };
         FMasters->OnDishesChanged = [this] {
             FSearch.Refresh();   // the matches pointed into the master just replaced
@@ -294,7 +219,7 @@ TResultDayForm *TMainForm::CreateResultScreen()
     FResultDayForm = new TResultDayForm({FModel.Menu(), FModel.YearsOldServs(), FModel.Interview()->GetTargetEnergy(),
                                          FSettings, settingsPath, FModel.ResourceFolder(),
                                          FModel.NutritionTargetValues()},
-                                        FModel.CommentClasses(), FModel.Comments(), FResultServices, this);
+                                        FModel.CommentClasses(), FModel.Comments(), FDialogs, FResultServices, this);
     FResultDayForm->Prepare();
     return FResultDayForm;
 }
@@ -323,7 +248,8 @@ TExcelOutForm *TMainForm::CreateExcelOutForm()
     FResultForm->Prepare({FModel.Menu().Menus(), FModel.Interview()->GetTargetEnergy(), FModel.YearsOldServs()});
     FMediaSource = std::make_unique<TMediaSource>(TMediaSource{*FModel.Interview(), FModel.METs(), FModel.Menu(),
                                                                FResultForm->Result(), FSettings});
-    auto *form = new TExcelOutForm(MediaFolder(FModel.ResourceFolder()), *FMediaSource, FSettings.FMediaCompanion, this);
+    auto *form = new TExcelOutForm(MediaFolder(FModel.ResourceFolder()), *FMediaSource, FSettings.FMediaCompanion,
+                                   FDialogs, this);
     form->setAttribute(Qt::WA_DeleteOnClose);
     return form;
 }
@@ -711,16 +637,6 @@ void TMainForm::CloseCellEditor()
         FCtgMenu->SetEditorMode(false);
 }
 
-bool TMainForm::Confirm(TQuestion kind, const QString &text)
-{
-    return FConfirm ? FConfirm(this, kind, text) : false;
-}
-
-QString TMainForm::AskFileName(TFileDialog kind)
-{
-    return FFileDialog ? FFileDialog(this, kind) : QString();
-}
-
 void TMainForm::Guard(const std::function<void()> &command)
 {
     RunGuarded(this, command);
@@ -736,15 +652,15 @@ bool TMainForm::MaySetRecordAside()
     CloseCellEditor();
     if (!FModel.Modified())
         return true;
-    const TSaveAnswer answer =
-        FSaveQuestion ? FSaveQuestion(this, FromUtf8(TMainModel::SaveChangesQuestion())) : TSaveAnswer::Cancel;
-    if (answer == TSaveAnswer::Cancel)
+    const TDialogs::TAnswer answer = FDialogs.AskYesNoCancel(this, FromUtf8(TMainModel::SaveChangesQuestion()),
+                                                             QStringLiteral("保存"), QStringLiteral("保存しない"));
+    if (answer == TDialogs::TAnswer::Cancel)
         return false;
-    if (answer == TSaveAnswer::Discard)
+    if (answer == TDialogs::TAnswer::No)
         return true;
     QString path = QString::fromStdString(FModel.WorkFileName());
     if (path.isEmpty())
-        path = AskFileName(TFileDialog::SaveWork);
+        path = FDialogs.ChooseFile(this, WorkFileChoice(TFileChoice::TMode::Save));
     if (path.isEmpty())
         return false;
     SaveRecord(path);
@@ -959,10 +875,9 @@ void TMainForm::pumGridCopyMealClick()
     if (!FModel.GridPopupState(row).FCopyMeal)
         return;
     CloseCellEditor();
-    const std::optional<int> target =
-        FCopyTarget ? FCopyTarget(this, FModel.MealCopySource(row), FModel.MealCopyTargets()) : std::nullopt;
-    if (target)
-        FModel.CopyMealAtRow(row, *target);
+    TCopyMealForm dialog(FModel.MealCopySource(row), FModel.MealCopyTargets(), this);
+    if (dialog.exec() == QDialog::Accepted && dialog.TargetDay())
+        FModel.CopyMealAtRow(row, *dialog.TargetDay());
 }
 
 void TMainForm::pumGridDeleteClick()
@@ -976,7 +891,7 @@ void TMainForm::ClearDayClick()
 {
     if (!FModel.GetCurrentMenu())
         return;
-    if (!Confirm(TQuestion::OkCancel, MessageText(FModel.ClearDayQuestion())))
+    if (!FDialogs.AskOkCancel(this, MessageText(FModel.ClearDayQuestion())))
         return;
     CloseCellEditor();
     FModel.ClearDay();
@@ -986,7 +901,7 @@ void TMainForm::ClearMeal(int mealKind)
 {
     if (!FModel.GetCurrentMenu())
         return;
-    if (!Confirm(TQuestion::OkCancel, MessageText(FModel.ClearMealQuestion(mealKind))))
+    if (!FDialogs.AskOkCancel(this, MessageText(FModel.ClearMealQuestion(mealKind))))
         return;
     CloseCellEditor();
     FModel.ClearMeal(mealKind);
@@ -996,7 +911,7 @@ void TMainForm::DeleteDayClick()
 {
     if (!FModel.DaysPopupState().FDeleteDay)
         return;
-    if (!Confirm(TQuestion::OkCancel, MessageText(FModel.RemoveDayQuestion())))
+    if (!FDialogs.AskOkCancel(this, MessageText(FModel.RemoveDayQuestion())))
         return;
     CloseCellEditor();
     FModel.RemoveCurrentDay();
@@ -1017,14 +932,14 @@ void TMainForm::MM_File_OpenClick()
 {
     if (!MaySetRecordAside())
         return;
-    const QString path = AskFileName(TFileDialog::OpenWork);
+    const QString path = FDialogs.ChooseFile(this, WorkFileChoice(TFileChoice::TMode::Open));
     if (!path.isEmpty())
         OpenWorkFile(path);
 }
 
 void TMainForm::MM_File_SaveClick()
 {
-    const QString path = AskFileName(TFileDialog::SaveWork);
+    const QString path = FDialogs.ChooseFile(this, WorkFileChoice(TFileChoice::TMode::Save));
     if (path.isEmpty())
         return;
     CloseCellEditor();
@@ -1033,7 +948,7 @@ void TMainForm::MM_File_SaveClick()
 
 void TMainForm::MM_File_ExportClick()
 {
-    const QString path = AskFileName(TFileDialog::Export);
+    const QString path = FDialogs.ChooseFile(this, ExportChoice());
     if (path.isEmpty())
         return;
     CloseCellEditor();
@@ -1043,7 +958,7 @@ void TMainForm::MM_File_ExportClick()
 
 void TMainForm::MM_File_BackupClick()
 {
-    const QString path = AskFileName(TFileDialog::SaveBackup);
+    const QString path = FDialogs.ChooseFile(this, BackupChoice(TFileChoice::TMode::Save));
     if (path.isEmpty())
         return;
     const std::string done = FModel.BackupMasters(path.toStdString());
@@ -1052,7 +967,7 @@ void TMainForm::MM_File_BackupClick()
 
 void TMainForm::MM_File_RestoreClick()
 {
-    const QString path = AskFileName(TFileDialog::OpenBackup);
+    const QString path = FDialogs.ChooseFile(this, BackupChoice(TFileChoice::TMode::Open));
     if (path.isEmpty())
         return;
     AskRestoreBackupFile(path);
@@ -1060,7 +975,7 @@ void TMainForm::MM_File_RestoreClick()
 
 void TMainForm::AskRestoreBackupFile(const QString &path)
 {
-    if (!Confirm(TQuestion::YesNo, QStringLiteral("マスタバックアップ「%1」をリストアします。\n"
+    if (!FDialogs.AskYesNo(this, QStringLiteral("マスタバックアップ「%1」をリストアします。\n"
                                                   "現在のマスタはすべて置き換わりますがよろしいですか？")
                                        .arg(path)))
         return;
@@ -1081,7 +996,7 @@ void TMainForm::MM_File_ClearClick()
     if (FModel.Modified()) {
         if (!MaySetRecordAside())
             return;
-    } else if (!Confirm(TQuestion::YesNo, MessageText(FModel.ClearWorkQuestion())))
+    } else if (!FDialogs.AskYesNo(this, MessageText(FModel.ClearWorkQuestion())))
         return;
     CloseCellEditor();
     FModel.ClearWork();

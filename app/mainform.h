@@ -35,6 +35,7 @@ class QTreeWidgetItem;
 namespace mirume {
 
 class TAboutForm;
+class TDialogs;
 class TInterviewForm;
 class TInterviewMETsForm;
 class TMasterWindows;
@@ -49,25 +50,10 @@ class TMainForm : public QMainWindow
     Q_OBJECT
 
 public:
-    // How a question is put: OK/Cancel, or Yes/No with No as the default button.
-    enum class TQuestion { OkCancel, YesNo };
-    // Asks the user; true for OK or Yes. Tests install one that answers at once.
-    using TConfirmHook = std::function<bool(QWidget *parent, TQuestion kind, const QString &text)>;
-    // The file dialogs of the file menu; Export offers .csv and .xlsx.
-    enum class TFileDialog { OpenWork, SaveWork, OpenBackup, SaveBackup, Export };
-    // The chosen path, or empty for a cancelled dialog. Tests install one that needs no user.
-    using TFileDialogHook = std::function<QString(QWidget *parent, TFileDialog kind)>;
-    // The answer to 「変更を保存しますか？」; tests install one that answers at once.
-    enum class TSaveAnswer { Save, Discard, Cancel };
-    using TSaveQuestionHook = std::function<TSaveAnswer(QWidget *parent, const QString &text)>;
-    // The day "この食事を複製" copies into (from 0), none when cancelled; source names the meal.
-    // Tests install one that chooses at once.
-    using TCopyTargetHook = std::function<std::optional<int>(QWidget *parent, const std::string &source,
-                                                             const std::vector<TCopyTarget> &targets)>;
-
     // Builds the window over the model and the settings of the run, which outlive it, and
-    // shows what the model holds.
-    TMainForm(TMainModel &model, TSettings &settings, QWidget *parent = nullptr);
+    // shows what the model holds. Every question of this window and of the windows it makes
+    // goes through dialogs, which outlive them all.
+    TMainForm(TMainModel &model, TSettings &settings, TDialogs &dialogs, QWidget *parent = nullptr);
     ~TMainForm() override;
 
 public: // what the other windows and the tests reach
@@ -102,10 +88,6 @@ public: // what the other windows and the tests reach
     // over it (shown by the caller, released when it closes).
     TExcelOutForm *CreateExcelOutForm();
 
-    void SetConfirmHook(TConfirmHook hook) { FConfirm = std::move(hook); }
-    void SetFileDialogHook(TFileDialogHook hook) { FFileDialog = std::move(hook); }
-    void SetCopyTargetHook(TCopyTargetHook hook) { FCopyTarget = std::move(hook); }
-    void SetSaveQuestionHook(TSaveQuestionHook hook) { FSaveQuestion = std::move(hook); }
     const TDishSearchModel &DishSearch() const { return FSearch; }
 
     // Opens a save file as "読み込み" does after its dialog.
@@ -156,8 +138,6 @@ private:
     void FitNameColumn();
     void FitWidthToClassTabs();
     void CloseCellEditor();
-    bool Confirm(TQuestion kind, const QString &text);
-    QString AskFileName(TFileDialog kind);
     void Guard(const std::function<void()> &command);
     // Before the record is closed, replaced or cleared: true when that may go ahead, after
     // saving if the user chose 保存 (to the record's file, or one asked for when it has none).
@@ -200,6 +180,7 @@ private:
 
     TMainModel &FModel;
     TSettings &FSettings;
+    TDialogs &FDialogs;
     TResultServices FResultServices;
     TDishSearchModel FSearch;
     QPointer<TAboutForm> FAboutForm;
@@ -210,10 +191,6 @@ private:
     QPointer<TResultForm> FResultForm;
     // What the media window reads; replaced each time one is made.
     std::unique_ptr<TMediaSource> FMediaSource;
-    TConfirmHook FConfirm;
-    TFileDialogHook FFileDialog;
-    TCopyTargetHook FCopyTarget;
-    TSaveQuestionHook FSaveQuestion;
     // Last left press in the menu grid, client coordinates: where a grid drag starts from.
     QPoint FDragStart;
     bool FSyncingTabs = false;

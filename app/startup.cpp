@@ -37,6 +37,7 @@
 #include "ui/commandguard.h"
 #include "ui/controls/messagedisplay.h"
 #include "ui/dialogs/aboutform.h"
+#include "ui/dialogs/qtdialogs.h"
 
 // Qt
 #include <QApplication>
@@ -211,8 +212,8 @@ const TScreenshotWindow ScreenshotWindows[] = {
      }},
     {"manualsv",
      [](TStartedWindows &s, TArgument) {
-         return ShowResultDialog<TManualSvForm>(s, [](TResultDayForm &screen) {
-             auto *dialog = new TManualSvForm(&screen);
+         return ShowResultDialog<TManualSvForm>(s, [&s](TResultDayForm &screen) {
+             auto *dialog = new TManualSvForm(*s.Dialogs, &screen);
              dialog->SetTexts(screen.Model().TargetTexts());
              return dialog;
          });
@@ -312,7 +313,7 @@ std::vector<std::string> ScreenshotWindowNames()
 TStartedWindows::TStartedWindows() = default;
 TStartedWindows::~TStartedWindows() = default;
 
-std::unique_ptr<TStartedWindows> CreateWindows(const std::string &dataDirOption)
+std::unique_ptr<TStartedWindows> CreateWindows(const std::string &dataDirOption, TDialogs &dialogs)
 {
     auto started = std::make_unique<TStartedWindows>();
 
@@ -338,7 +339,8 @@ std::unique_ptr<TStartedWindows> CreateWindows(const std::string &dataDirOption)
 
     // The windows in their order; the main window is the first and loads the masters.
     started->Model = std::make_unique<TMainModel>();
-    started->MainForm = std::make_unique<TMainForm>(*started->Model, started->Settings);
+    started->Dialogs = &dialogs;
+    started->MainForm = std::make_unique<TMainForm>(*started->Model, started->Settings, dialogs);
     TMainForm &mainForm = *started->MainForm;
     mainForm.LoadMasters(started->DataFolder, started->ResourceFolder);
     mainForm.CreateInterviewWindows();
@@ -378,7 +380,8 @@ int RunWindows(const TCommandLine &commandLine, int &argc, char **argv)
         });
     }
 
-    const std::unique_ptr<TStartedWindows> started = CreateWindows(commandLine.DataDir);
+    TQtDialogs dialogs;
+    const std::unique_ptr<TStartedWindows> started = CreateWindows(commandLine.DataDir, dialogs);
     if (!started)
         return 1;
     TMainForm &mainForm = *started->MainForm;

@@ -13,6 +13,7 @@ class QApplication;
 
 namespace mirume {
 
+class TDialogs;
 class THelpHandler;
 class TMainForm;
 class TMainModel;
@@ -27,6 +28,8 @@ struct TStartedWindows
     TSettings Settings;
     std::unique_ptr<THelpHandler> Help;
     std::unique_ptr<TMainModel> Model;
+    // What every window asks the user through; the caller's, outliving the windows.
+    TDialogs *Dialogs = nullptr;
     std::unique_ptr<TMainForm> MainForm;
 
     TStartedWindows();
@@ -37,8 +40,9 @@ struct TStartedWindows
 // windows: fixes the data folder (creating and filling a new one from the resource folder's
 // defaults), reads the settings, installs the help handler, sets the title and creates the
 // windows, main window first. The windows are not shown yet. Needs the QApplication. Null
-// when the data folder cannot be used; its message has been shown then.
-std::unique_ptr<TStartedWindows> CreateWindows(const std::string &dataDirOption);
+// when the data folder cannot be used; its message has been shown then. Every window asks
+// through dialogs, which must outlive them.
+std::unique_ptr<TStartedWindows> CreateWindows(const std::string &dataDirOption, TDialogs &dialogs);
 
 // The windows --screenshot --window can photograph, "main" first.
 std::vector<std::string> ScreenshotWindowNames();

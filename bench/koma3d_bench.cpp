@@ -19,6 +19,7 @@
 #include "diagnosis/forms/resultdayform.h"
 #include "ui/commandguard.h"
 #include "ui/controls/messagedisplay.h"
+#include "ui/dialogs/qtdialogs.h"
 
 // Qt
 #include <QApplication>
@@ -56,8 +57,9 @@ int MeasureResultScreen(const QString &workFile, const TMeasure &measure)
     mirume::TMessageDisplay::SetHandler([](QWidget *, mirume::TMessageDisplay::TKind, const QString &text) {
         std::fprintf(stderr, "%s\n", qPrintable(text));
     });
+    mirume::TQtDialogs dialogs;
     const std::unique_ptr<mirume::TStartedWindows> started =
-        mirume::CreateWindows(dir.filePath(QStringLiteral("data")).toStdString());
+        mirume::CreateWindows(dir.filePath(QStringLiteral("data")).toStdString(), dialogs);
     if (!started)
         return 1;
     started->MainForm->OpenWorkFile(workFile);

@@ -11,7 +11,7 @@
 #include "ui/controls/emrkeyorder.h"
 #include "ui/controls/emrmultilinecombobox.h"
 #include "ui/dateedit/jpdateedit.h"
-#include "ui/dialogs/errormessageform.h"
+#include "ui/dialogs/dialogs.h"
 #include "ui/grid/ctrlgrid.h"
 
 // Qt
@@ -118,7 +118,8 @@ int FitWidth(const TCtrlGrid *grid, int designed, const QStringList &texts)
 
 } // namespace
 
-TInterviewForm::TInterviewForm(TInterviewModel &model, QWidget *parent) : QDialog(parent), FModel(model)
+TInterviewForm::TInterviewForm(TInterviewModel &model, TDialogs &dialogs, QWidget *parent)
+    : QDialog(parent), FModel(model), FDialogs(dialogs)
 {
     setObjectName(QStringLiteral("InterviewForm"));
     setWindowTitle(QStringLiteral("問診"));
@@ -416,11 +417,6 @@ void TInterviewForm::SetMETsForm(TInterviewMETsForm *form)
     FButton1->setEnabled(form != nullptr);
 }
 
-void TInterviewForm::SetConfirmProblems(TConfirmProblems confirm)
-{
-    FConfirm = std::move(confirm);
-}
-
 void TInterviewForm::OpenMETsForm()
 {
     if (!FMETsForm)
@@ -487,15 +483,8 @@ void TInterviewForm::reject()
     // A target still in its editor counts as entered.
     if (FTargets->EditorMode())
         FTargets->SetEditorMode(false);
-    QStringList lines;
-    for (const std::string &line : FModel.ClosingMessages())
-        lines << Q(line);
-    if (!lines.isEmpty()) {
-        const bool goOn = FConfirm ? FConfirm(this, lines) : TErrorMessageForm::ConfirmContinue(this, lines);
-        if (!goOn)
-            return;
-    }
-    QDialog::reject();
+    if (MayClose(FDialogs, this, FModel.ClosingMessages()))
+        QDialog::reject();
 }
 
 bool TInterviewForm::eventFilter(QObject *watched, QEvent *event)

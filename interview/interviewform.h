@@ -21,6 +21,7 @@ class QTabWidget;
 namespace mirume {
 
 class TCtrlGrid;
+class TDialogs;
 class TEMREdit;
 class TEMRKeyOrder;
 class TEMRMultiLineComboBox;
@@ -33,11 +34,8 @@ class TInterviewForm : public QDialog
     Q_OBJECT
 
 public:
-    // Asked with the problems found on closing; true lets the window close.
-    using TConfirmProblems = std::function<bool(QWidget *owner, const QStringList &lines)>;
-
-    // The model outlives the window (the main window owns both for the run).
-    explicit TInterviewForm(TInterviewModel &model, QWidget *parent = nullptr);
+    // The model and the dialogs outlive the window (the main window owns both for the run).
+    TInterviewForm(TInterviewModel &model, TDialogs &dialogs, QWidget *parent = nullptr);
     ~TInterviewForm() override;
 
 public: // wiring
@@ -45,9 +43,6 @@ public: // wiring
     // The METs interview that Button1 opens; it outlives this window. Without one the
     // button is disabled.
     void SetMETsForm(TInterviewMETsForm *form);
-    // Replaces the error-list dialog shown on closing (which blocks until answered); an
-    // empty function restores it.
-    void SetConfirmProblems(TConfirmProblems confirm);
 
 public: // controls, by the names the window gives them
     TEMREdit *eedName() const { return FName; }
@@ -90,7 +85,7 @@ private:
 
     TInterviewModel &FModel;
     TInterviewMETsForm *FMETsForm = nullptr;
-    TConfirmProblems FConfirm;
+    TDialogs &FDialogs;
     bool FRefreshing = false;
     int FShownReference = -1;
 

@@ -5,7 +5,7 @@
 // lower layers
 #include "core/exceptions.h"
 #include "ui/commandguard.h"
-#include "ui/dialogs/errormessageform.h"
+#include "ui/dialogs/dialogs.h"
 #include "ui/grid/ctrlgrid.h"
 
 // Qt
@@ -44,7 +44,8 @@ bool IsTimeColumn(int col)
 
 } // namespace
 
-TInterviewMETsForm::TInterviewMETsForm(TMETsModel &model, QWidget *parent) : QDialog(parent), FModel(model)
+TInterviewMETsForm::TInterviewMETsForm(TMETsModel &model, TDialogs &dialogs, QWidget *parent)
+    : QDialog(parent), FModel(model), FDialogs(dialogs)
 {
     setObjectName(QStringLiteral("InterviewMETsForm"));
     setWindowTitle(QStringLiteral("METs聞き取り画面"));
@@ -232,11 +233,6 @@ void TInterviewMETsForm::PrepareRow(int row)
     }
 }
 
-void TInterviewMETsForm::SetConfirmProblems(TConfirmProblems confirm)
-{
-    FConfirm = std::move(confirm);
-}
-
 const TMETsBean *TInterviewMETsForm::CurrentBean() const
 {
     const QTreeWidgetItem *item = FTree->currentItem();
@@ -264,15 +260,8 @@ void TInterviewMETsForm::Decide()
 {
     if (FGrid->EditorMode())
         FGrid->SetEditorMode(false);
-    QStringList lines;
-    for (const std::string &line : FModel.ClosingMessages())
-        lines << Q(line);
-    if (!lines.isEmpty()) {
-        const bool goOn = FConfirm ? FConfirm(this, lines) : TErrorMessageForm::ConfirmContinue(this, lines);
-        if (!goOn)
-            return;
-    }
-    accept();
+    if (MayClose(FDialogs, this, FModel.ClosingMessages()))
+        accept();
 }
 
 void TInterviewMETsForm::Refresh()

@@ -26,6 +26,7 @@ class QTreeWidgetItem;
 namespace mirume {
 
 class TCtrlGrid;
+class TDialogs;
 class TMETsModel;
 struct TMETsBean;
 
@@ -36,17 +37,12 @@ class TInterviewMETsForm : public QDialog
     Q_OBJECT
 
 public:
-    // Asked with the problems "決定" found; true closes the window with Accepted.
-    using TConfirmProblems = std::function<bool(QWidget *owner, const QStringList &lines)>;
-
-    // The model outlives the window; its master is read by whoever owns it.
-    explicit TInterviewMETsForm(TMETsModel &model, QWidget *parent = nullptr);
+    // The model and the dialogs outlive the window; its master is read by whoever owns it.
+    TInterviewMETsForm(TMETsModel &model, TDialogs &dialogs, QWidget *parent = nullptr);
     ~TInterviewMETsForm() override;
 
 public: // wiring and result
     TMETsModel &Model() const { return FModel; }
-    // Replaces the error-list dialog (which blocks until answered); empty restores it.
-    void SetConfirmProblems(TConfirmProblems confirm);
     // The average METs per hour as lblMETs shows it; empty when no row covers any time.
 
 public: // controls
@@ -72,7 +68,7 @@ private:
     void Decide();
 
     TMETsModel &FModel;
-    TConfirmProblems FConfirm;
+    TDialogs &FDialogs;
     bool FRefreshing = false;
     // What the tree was built from, so a refresh rebuilds it only when the master changed.
     std::vector<std::tuple<std::string, std::int64_t, int>> FTreeSource;   // name, METs, parent

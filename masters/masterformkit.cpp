@@ -8,35 +8,9 @@
 
 // Qt
 #include <QApplication>
-#include <QMessageBox>
 #include <QPalette>
 
 namespace mirume {
-
-namespace {
-
-TAskYesNo &InstalledAsk()
-{
-    static TAskYesNo ask;
-    return ask;
-}
-
-} // namespace
-
-bool AskYesNo(QWidget *parent, const QString &text)
-{
-    if (InstalledAsk())
-        return InstalledAsk()(parent, text);
-    return QMessageBox::question(parent, QApplication::applicationDisplayName(), text,
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
-}
-
-TAskYesNo SetAskYesNo(TAskYesNo ask)
-{
-    TAskYesNo previous = std::move(InstalledAsk());
-    InstalledAsk() = std::move(ask);
-    return previous;
-}
 
 QString ToEditText(const std::string &crlf)
 {

@@ -1,6 +1,5 @@
 // masters/masterformkit.h — what every master window does the same way: copying a model's
-// texts into its grid, the Esc + F-key bar with the window's captions, and the yes/no question
-// that tests answer without a user.
+// texts into its grid and the Esc + F-key bar with the window's captions.
 #pragma once
 
 // Qt
@@ -20,14 +19,6 @@ namespace mirume {
 class TCtrlGrid;
 class TEMREscFuncButtons;
 class TGridCells;
-
-// Asks a yes/no question; true for Yes. Tests install one that answers at once.
-using TAskYesNo = std::function<bool(QWidget *parent, const QString &text)>;
-// The installed answerer, or a modal question box with No as the default button.
-bool AskYesNo(QWidget *parent, const QString &text);
-// Installs an answerer for every master window and returns the previous one; empty restores
-// the question box.
-TAskYesNo SetAskYesNo(TAskYesNo ask);
 
 inline QString ToQ(const std::string &utf8)
 {

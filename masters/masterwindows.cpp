@@ -17,9 +17,10 @@
 
 namespace mirume {
 
-TMasterWindows::TMasterWindows(QWidget *owner, TMasterLists lists, std::string dataFolder)
-    : FOwner(owner), FLists(lists), FDataFolder(std::move(dataFolder)), FPicker(new TSelectForm(owner)),
-      FCookForm(new TMstCookForm(FPicker, owner)), FSvsForm(new TMstYearsOldSvsForm(owner))
+TMasterWindows::TMasterWindows(QWidget *owner, TMasterLists lists, std::string dataFolder, TDialogs &dialogs)
+    : FOwner(owner), FLists(lists), FDataFolder(std::move(dataFolder)), FDialogs(dialogs),
+      FPicker(new TSelectForm(owner)), FCookForm(new TMstCookForm(FPicker, owner)),
+      FSvsForm(new TMstYearsOldSvsForm(FDialogs, owner))
 {
 }
 
@@ -75,7 +76,7 @@ bool TMasterWindows::EditDishes()
 
 TMstClassesForm *TMasterWindows::PrepareClasses()
 {
-    FClassesForm = std::make_unique<TMstClassesForm>(FOwner);
+    FClassesForm = std::make_unique<TMstClassesForm>(FDialogs, FOwner);
     FClassesForm->SetClassSet(FLists.Classes, FLists.Cooks);
     return FClassesForm.get();
 }
@@ -142,7 +143,7 @@ TMstCommentForm *TMasterWindows::PrepareComments(const QString &newMessage, QWid
 {
     FCommentForm.reset();
     FCommentForm = std::make_unique<TMstCommentForm>(FLists.Comments, FLists.CommentClasses,
-                                                     JoinPath(FDataFolder, CommentMasterFileName),
+                                                     JoinPath(FDataFolder, CommentMasterFileName), FDialogs,
                                                      parent ? parent : FOwner);
     if (!newMessage.isEmpty())
         FCommentForm->StartNew(newMessage);

@@ -26,6 +26,7 @@ class QWidget;
 
 namespace mirume {
 
+class TDialogs;
 class TMstClassesForm;
 class TMstCommentClassesForm;
 class TMstCommentForm;
@@ -48,8 +49,9 @@ struct TMasterLists
 class TMasterWindows
 {
 public:
-    // The windows are children of owner; dataFolder holds the masters and the settings file.
-    TMasterWindows(QWidget *owner, TMasterLists lists, std::string dataFolder);
+    // The windows are children of owner and ask through dialogs, which outlive them;
+    // dataFolder holds the masters and the settings file.
+    TMasterWindows(QWidget *owner, TMasterLists lists, std::string dataFolder, TDialogs &dialogs);
     ~TMasterWindows();
 
 public: // what the main window is told after a save
@@ -84,6 +86,7 @@ private:
     QWidget *FOwner;
     TMasterLists FLists;
     std::string FDataFolder;
+    TDialogs &FDialogs;
     // Children of the owner, deleted here so that none outlives the lists it edits.
     QPointer<TSelectForm> FPicker;
     QPointer<TMstCookForm> FCookForm;

@@ -5,6 +5,7 @@
 
 // lower layers
 #include "ui/commandguard.h"
+#include "ui/dialogs/dialogs.h"
 #include "ui/controls/emrescfuncbuttons.h"
 #include "ui/controls/imemode.h"
 #include "ui/grid/ctrlgrid.h"
@@ -14,7 +15,7 @@
 
 namespace mirume {
 
-TMstClassesForm::TMstClassesForm(QWidget *parent) : QDialog(parent)
+TMstClassesForm::TMstClassesForm(TDialogs &dialogs, QWidget *parent) : QDialog(parent), FDialogs(dialogs)
 {
     setObjectName(QStringLiteral("MstClassesForm"));
     setWindowTitle(QStringLiteral("クラス分類マスタ"));
@@ -111,7 +112,7 @@ void TMstClassesForm::DeleteRow()
     RunGuarded(this, [&] {
         if (FGrid->Col() >= classcol::DivisionCd) {
             FModel.DeleteDivision(row);
-        } else if (FModel.CanDeleteClass(row) && AskYesNo(this, ToQ(FModel.ClassDeleteQuestion(row)))) {
+        } else if (FModel.CanDeleteClass(row) && FDialogs.AskYesNo(this, ToQ(FModel.ClassDeleteQuestion(row)))) {
             FModel.DeleteClass(row);
         }
     });

@@ -13,6 +13,8 @@
 
 namespace mirume {
 
+class TDialogs;
+
 class TCtrlGrid;
 class TEMREscFuncButtons;
 
@@ -22,7 +24,8 @@ class TMstClassesForm : public QDialog
     Q_OBJECT
 
 public:
-    explicit TMstClassesForm(QWidget *parent = nullptr);
+    // The dialogs outlive the window.
+    explicit TMstClassesForm(TDialogs &dialogs, QWidget *parent = nullptr);
     ~TMstClassesForm() override;
 
     // The dish list the save checks against must outlive the window.
@@ -43,6 +46,7 @@ private:
     void Submit();
 
     TMstClassesModel FModel;
+    TDialogs &FDialogs;
     std::unique_ptr<TIdSetStringList> FClassSet;
     TCtrlGrid *FGrid;
     TEMREscFuncButtons *FFuncs;

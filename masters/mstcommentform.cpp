@@ -4,6 +4,7 @@
 
 // lower layers
 #include "ui/commandguard.h"
+#include "ui/dialogs/dialogs.h"
 #include "ui/controls/emredit.h"
 #include "ui/controls/emrescfuncbuttons.h"
 #include "ui/controls/emrkeyorder.h"
@@ -22,8 +23,8 @@
 namespace mirume {
 
 TMstCommentForm::TMstCommentForm(TCommentList &comments, const TCdValueList &classes, std::string masterPath,
-                                 QWidget *parent)
-    : QDialog(parent), FModel(comments, classes, std::move(masterPath))
+                                 TDialogs &dialogs, QWidget *parent)
+    : QDialog(parent), FModel(comments, classes, std::move(masterPath)), FDialogs(dialogs)
 {
     setObjectName(QStringLiteral("MstCommentForm"));
     setWindowTitle(QStringLiteral("コメント登録"));
@@ -209,7 +210,7 @@ void TMstCommentForm::Refresh()
 
 bool TMstCommentForm::SettlePendingEdit()
 {
-    if (!FModel.Modified() || !AskYesNo(this, QStringLiteral("変更を登録しますか？")))
+    if (!FModel.Modified() || !FDialogs.AskYesNo(this, QStringLiteral("変更を登録しますか？")))
         return true;
     bool registered = false;
     RunGuarded(this, [this, &registered] {
@@ -275,7 +276,7 @@ void TMstCommentForm::Delete()
     RunGuarded(this, [this] {
         if (!FModel.DeleteTarget())
             return;
-        FModel.Delete(AskYesNo(this, QStringLiteral("登録されているコメントを削除しますか？")));
+        FModel.Delete(FDialogs.AskYesNo(this, QStringLiteral("登録されているコメントを削除しますか？")));
     });
 }
 

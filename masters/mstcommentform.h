@@ -15,6 +15,8 @@ class QPlainTextEdit;
 
 namespace mirume {
 
+class TDialogs;
+
 class TCtrlGrid;
 class TEMREdit;
 class TEMREscFuncButtons;
@@ -28,8 +30,9 @@ class TMstCommentForm : public QDialog
     Q_OBJECT
 
 public:
-    // The lists are the main window's; the file is the data folder's comment master.
-    TMstCommentForm(TCommentList &comments, const TCdValueList &classes, std::string masterPath,
+    // The lists are the main window's; the file is the data folder's comment master. The lists
+    // and the dialogs outlive the window.
+    TMstCommentForm(TCommentList &comments, const TCdValueList &classes, std::string masterPath, TDialogs &dialogs,
                     QWidget *parent = nullptr);
     ~TMstCommentForm() override;
 
@@ -61,6 +64,7 @@ private:
     void FocusField(TCommentField field);
 
     TMstCommentModel FModel;
+    TDialogs &FDialogs;
     TCtrlGrid *FClassGrid;
     TCtrlGrid *FCommentGrid;
     TEMREdit *FCode;

@@ -4,8 +4,8 @@
 
 // lower layers
 #include "ui/commandguard.h"
+#include "ui/dialogs/dialogs.h"
 #include "ui/controls/imemode.h"
-#include "ui/dialogs/errormessageform.h"
 #include "ui/grid/ctrlgrid.h"
 
 // Qt
@@ -18,12 +18,11 @@
 
 namespace mirume {
 
-TMstYearsOldSvsForm::TMstYearsOldSvsForm(QWidget *parent) : QDialog(parent)
+TMstYearsOldSvsForm::TMstYearsOldSvsForm(TDialogs &dialogs, QWidget *parent) : QDialog(parent), FDialogs(dialogs)
 {
     setObjectName(QStringLiteral("MstYearsOldSvsForm"));
     setWindowTitle(QStringLiteral("年齢Sv値マスタ"));
     setProperty("helpKeyword", QStringLiteral("HLP_IDH_MSTYEARSOLDSVSFORM"));
-    FShowProblems = [](QWidget *owner, const QStringList &lines) { TErrorMessageForm::ShowProblems(owner, lines); };
     BuildControls();
     FModelConnection = FModel.OnChanged([this] {
         Refresh();
@@ -138,7 +137,7 @@ void TMstYearsOldSvsForm::Submit()
             QStringList lines;
             for (const std::string &line : check.FProblems)
                 lines << ToQ(line);
-            FShowProblems(this, lines);
+            FDialogs.ShowProblems(this, lines);
             return;
         }
         FEntries = std::move(check.FEntries);

@@ -18,6 +18,8 @@ class QPushButton;
 
 namespace mirume {
 
+class TDialogs;
+
 class TCtrlGrid;
 
 // Closes with Accepted through "保存" when every row passed; the problems otherwise go to a
@@ -27,16 +29,13 @@ class TMstYearsOldSvsForm : public QDialog
     Q_OBJECT
 
 public:
-    // Shows the problems "保存" found; the default opens the error list without blocking.
-    using TShowProblems = std::function<void(QWidget *owner, const QStringList &lines)>;
-
-    explicit TMstYearsOldSvsForm(QWidget *parent = nullptr);
+    // "保存" shows the problems it finds through dialogs, which outlive the window.
+    explicit TMstYearsOldSvsForm(TDialogs &dialogs, QWidget *parent = nullptr);
     ~TMstYearsOldSvsForm() override;
 
     void LoadEntries(const TYearsOldServList &entries);
     const TYearsOldServList &Entries() const { return FEntries; }
     TMstYearsOldSvsModel &Model() { return FModel; }
-    void SetShowProblems(TShowProblems show) { FShowProblems = std::move(show); }
 
 public: // controls
     TCtrlGrid *ctgSvs() const { return FGrid; }
@@ -52,7 +51,7 @@ private:
 
     TMstYearsOldSvsModel FModel;
     TYearsOldServList FEntries;
-    TShowProblems FShowProblems;
+    TDialogs &FDialogs;
     TCtrlGrid *FGrid;
     QPushButton *FSubmit;
     QPushButton *FCancel;

@@ -1,5 +1,6 @@
 // testsupport/widgetinput.h — what widget tests do as a user would: type into a grid cell,
-// commit text through the input method, click a tab, and see the messages a window shows.
+// commit text through the input method, click a tab, act in a modal window, and see the
+// messages a window shows.
 // Header-only: every widget test links Qt Test and the control kit already.
 #pragma once
 
@@ -13,7 +14,11 @@
 #include <QLineEdit>
 #include <QStringList>
 #include <QTabBar>
+#include <QTimer>
 #include <QtTest>
+
+// std
+#include <functional>
 
 namespace mirume::test {
 
@@ -50,6 +55,23 @@ inline void TypeIntoCell(TCtrlGrid *grid, int col, int row, const QString &text)
 inline void ClickTab(QTabBar *bar, int index)
 {
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+}
+
+// Runs act on the next modal window of class W once it is up and active, from inside its own
+// event loop. A wait that may never be answered can belong to an owner, so it ends with it.
+template <class W>
+void WhenModal(std::function<void(W &)> act, QObject *owner = nullptr)
+{
+    auto *timer = new QTimer(owner);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+        auto *window = qobject_cast<W *>(QApplication::activeModalWidget());
+        if (!window || !window->isActiveWindow())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(*window);
+    });
+    timer->start(10);
 }
 
 // Every message a window shows while it lives, instead of a box waiting for a click.

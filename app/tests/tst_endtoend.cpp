@@ -19,6 +19,7 @@
 #include "interview/interviewmetsform.h"
 #include "interview/interviewmodel.h"
 #include "model/servcookbean.h"
+#include "testsupport/scripteddialogs.h"
 #include "ui/controls/emredit.h"
 #include "ui/controls/emrmultilinecombobox.h"
 #include "ui/controls/messagedisplay.h"
@@ -232,7 +233,7 @@ private:
     QTemporaryDir FDir;
     QString FSaved;               // the save file the first test writes, for the others
     QStringList FMessages;        // every message box the program showed
-    QStringList FClosingProblems; // what closing the interview or METs window complained of
+    test::TScriptedDialogs FDialogs; // every question answered yes, every file dialog FSaved
     QDate FBirthday;
 
     QString DataDir(const QString &name) const { return FDir.filePath(name); }
@@ -297,10 +298,6 @@ void TstEndToEnd::FillInterview(TInterviewForm *form)
     } closer{form};
     QVERIFY(form->isVisible());
     QVERIFY(ShowActive(form));
-    form->SetConfirmProblems([this](QWidget *, const QStringList &lines) {
-        FClosingProblems << lines;
-        return true;
-    });
 
     ClickTab(form->pgcCalc()->tabBar(), CalcPageMets);
     QTimer::singleShot(0, form, [this] {
@@ -368,10 +365,6 @@ void TstEndToEnd::ChooseTwoActivities(TInterviewMETsForm *form)
         }
     } closer{form};
     QVERIFY(ShowActive(form));
-    form->SetConfirmProblems([this](QWidget *, const QStringList &lines) {
-        FClosingProblems << lines;
-        return true;
-    });
     TCtrlGrid *grid = form->ctgMETs();
     QTreeWidget *tree = form->trvMETs();
     struct Activity { const char *caption; const char *from, *to; };
@@ -400,12 +393,12 @@ void TstEndToEnd::ChooseTwoActivities(TInterviewMETsForm *form)
 
 void TstEndToEnd::AWholeWorkIsComposedSavedClearedAndOpenedAgain()
 {
-    const std::unique_ptr<TStartedWindows> started = CreateWindows(DataDir(QStringLiteral("data-a")).toStdString());
+    FDialogs.AnswerAlways(TDialogs::TAnswer::Yes).ChooseFileAlways(FSaved);
+    const std::unique_ptr<TStartedWindows> started =
+        CreateWindows(DataDir(QStringLiteral("data-a")).toStdString(), FDialogs);
     QVERIFY(started);
     TMainForm &form = *started->MainForm;
     QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(QLatin1Char('\n'))));
-    form.SetConfirmHook([](QWidget *, TMainForm::TQuestion, const QString &) { return true; });
-    form.SetFileDialogHook([this](QWidget *, TMainForm::TFileDialog) { return FSaved; });
     QVERIFY(ShowActive(&form));
     TCtrlGrid *grid = form.ctgMenu();
     TCookTree *tree = form.trvCooks();
@@ -462,7 +455,8 @@ void TstEndToEnd::AWholeWorkIsComposedSavedClearedAndOpenedAgain()
     ClickAt(form.menuBar(), form.menuBar()->actionGeometry(interviewItem).center());
     QVERIFY(!QTest::currentTestFailed());
     QVERIFY(!interview->isVisible());
-    QVERIFY2(FClosingProblems.isEmpty(), qPrintable(FClosingProblems.join(QLatin1Char('\n'))));
+    // Closing the interview and the METs window found nothing to complain of.
+    QCOMPARE(FDialogs.Count(test::TScriptedDialogs::TKind::ConfirmProblems), 0);
     QCOMPARE(form.Model().Interview()->GetTargetEnergy(), Currency::FromDouble(1614.5));
     const QStringList person = InterviewFields(*interview);
     QCOMPARE(form.Model().METs().RowCount(), 4);

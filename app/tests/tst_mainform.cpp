@@ -10,6 +10,7 @@
 // lower layers
 #include "core/fileutils.h"
 #include "model/servcookbean.h"
+#include "testsupport/scripteddialogs.h"
 #include "ui/controls/messagedisplay.h"
 #include "ui/grid/ctrlgrid.h"
 
@@ -102,26 +103,32 @@ private:
     std::unique_ptr<TMainModel> FModel;   // outlives the window, as at start-up
     std::unique_ptr<TMainForm> FForm;
     std::vector<TShown> FShown;
-    QStringList FAsked;
-    bool FAnswer = true;
-    QStringList FSaveAsked;
-    TMainForm::TSaveAnswer FSaveAnswer = TMainForm::TSaveAnswer::Discard;
+    test::TScriptedDialogs FDialogs;
+    using TKind = test::TScriptedDialogs::TKind;
+    using A = TDialogs::TAnswer;
+
+    // The yes/no and OK/cancel questions asked, oldest first.
+    QStringList Asked() const
+    {
+        QStringList texts;
+        for (const test::TScriptedDialogs::TAsked &asked : FDialogs.Asked())
+            if (asked.Kind == TKind::YesNo || asked.Kind == TKind::OkCancel)
+                texts << asked.Text;
+        return texts;
+    }
+    QStringList SaveAsked() const { return FDialogs.Texts(TKind::YesNoCancel); }
+    void AnswerQuestions(bool yes)
+    {
+        FDialogs.AnswerAlways(TKind::YesNo, yes ? A::Yes : A::No).AnswerAlways(TKind::OkCancel, yes ? A::Yes : A::No);
+    }
 
     // A window over the fixture masters whose questions and messages are answered here.
     TMainForm &Open(const std::string &dataFolder = FixtureFolder)
     {
         FForm.reset();
         FModel = std::make_unique<TMainModel>();
-        FForm = std::make_unique<TMainForm>(*FModel, FSettings);
+        FForm = std::make_unique<TMainForm>(*FModel, FSettings, FDialogs);
         FForm->LoadMasters(dataFolder, dataFolder);
-        FForm->SetConfirmHook([this](QWidget *, TMainForm::TQuestion, const QString &text) {
-            FAsked << text;
-            return FAnswer;
-        });
-        FForm->SetSaveQuestionHook([this](QWidget *, const QString &text) {
-            FSaveAsked << text;
-            return FSaveAnswer;
-        });
         FForm->CreateInterviewWindows();
         FForm->show();
         if (!QTest::qWaitForWindowExposed(FForm.get()))
@@ -155,10 +162,9 @@ private slots:
     void init()
     {
         FShown.clear();
-        FAsked.clear();
-        FAnswer = true;
-        FSaveAsked.clear();
-        FSaveAnswer = TMainForm::TSaveAnswer::Discard;
+        FDialogs = test::TScriptedDialogs();
+        AnswerQuestions(true);
+        FDialogs.AnswerAlways(TKind::YesNoCancel, A::No);   // 保存しない
         TMessageDisplay::SetHandler([this](QWidget *, TMessageDisplay::TKind kind, const QString &text) {
             FShown.push_back({kind, text});
         });
@@ -387,12 +393,12 @@ private slots:
 
         emit form.pumDays()->aboutToShow();
         QVERIFY(form.Action(QStringLiteral("pumDaysDeleteDay"))->isEnabled());
-        FAnswer = false;
+        AnswerQuestions(false);
         form.Action(QStringLiteral("pumDaysDeleteDay"))->trigger();
-        QCOMPARE(FAsked, QStringList{QStringLiteral("2日目の献立を一日分削除しますか？")});
+        QCOMPARE(Asked(), QStringList{QStringLiteral("2日目の献立を一日分削除しますか？")});
         QCOMPARE(menu.DayCount(), 3); // cancelled
 
-        FAnswer = true;
+        AnswerQuestions(true);
         form.Action(QStringLiteral("pumDaysDeleteDay"))->trigger();
         QCOMPARE(menu.DayCount(), 2);
         QCOMPARE(Captions(form.tbcDays()),
@@ -415,11 +421,11 @@ private slots:
         QVERIFY(form.Action(QStringLiteral("pumGridClearLunch"))->isEnabled());
 
         form.Action(QStringLiteral("pumGridClearLunch"))->trigger();
-        QCOMPARE(FAsked.last(), QStringLiteral("1日目献立の昼食をクリアします。\nよろしいですか？"));
+        QCOMPARE(Asked().last(), QStringLiteral("1日目献立の昼食をクリアします。\nよろしいですか？"));
         QVERIFY(Meal(0, 2).empty());
         QCOMPARE(Meal(0, 1), (std::vector<std::string>{"A"}));
         form.Action(QStringLiteral("pumDaysClearDay"))->trigger();
-        QCOMPARE(FAsked.last(), QStringLiteral("1日目の献立をクリアしますか？"));
+        QCOMPARE(Asked().last(), QStringLiteral("1日目の献立をクリアしますか？"));
         QCOMPARE(form.ctgMenu()->RowCountEx(), 3);
         QCOMPARE(form.tbcDays()->count(), 2);
 
@@ -434,7 +440,7 @@ private slots:
         QTemporaryDir dir;
         QString path = dir.filePath(QStringLiteral("work.mls"));
         TMainForm &form = Open();
-        form.SetFileDialogHook([&](QWidget *, TMainForm::TFileDialog) { return path; });
+        FDialogs.ChooseFileAlways(path);
         TMenuModel &menu = form.Model().Menu();
         menu.AddDay();
         menu.AddDay();
@@ -442,11 +448,11 @@ private slots:
         form.Action(QStringLiteral("MM_File_Save"))->trigger();
         QVERIFY(FShown.empty());
 
-        FAnswer = false;
+        AnswerQuestions(false);
         form.Action(QStringLiteral("MM_File_Clear"))->trigger();
-        QCOMPARE(FAsked, QStringList{QStringLiteral("献立、問診、診断結果のすべてをクリアしますがよろしいですか？")});
+        QCOMPARE(Asked(), QStringList{QStringLiteral("献立、問診、診断結果のすべてをクリアしますがよろしいですか？")});
         QCOMPARE(menu.DayCount(), 3); // answered No
-        FAnswer = true;
+        AnswerQuestions(true);
         form.Action(QStringLiteral("MM_File_Clear"))->trigger();
         QCOMPARE(Captions(form.tbcDays()), (QStringList{QStringLiteral("1日目"), QStringLiteral("(新規)")}));
 
@@ -462,6 +468,7 @@ private slots:
         junk.write("\x81");
         junk.close();
         path = junk.fileName();
+        FDialogs.ChooseFileAlways(path);
         form.Action(QStringLiteral("MM_File_Open"))->trigger();
         QCOMPARE(FShown.size(), std::size_t{1});
         QCOMPARE(FShown.front().Kind, TMessageDisplay::TKind::Error);
@@ -475,11 +482,10 @@ private slots:
         QTest::addColumn<bool>("closed");
         QTest::addColumn<bool>("saved");
         QTest::addColumn<bool>("dialogAsked");
-        using A = TMainForm::TSaveAnswer;
         QTest::newRow("キャンセル: the window stays, nothing written") << int(A::Cancel) << true << false << false << false;
-        QTest::newRow("保存しない: closes, nothing written") << int(A::Discard) << true << true << false << false;
-        QTest::newRow("保存 with a file: saved there, then closed") << int(A::Save) << true << true << true << false;
-        QTest::newRow("保存 without a file: the dialog chooses one") << int(A::Save) << false << true << true << true;
+        QTest::newRow("保存しない: closes, nothing written") << int(A::No) << true << true << false << false;
+        QTest::newRow("保存 with a file: saved there, then closed") << int(A::Yes) << true << true << true << false;
+        QTest::newRow("保存 without a file: the dialog chooses one") << int(A::Yes) << false << true << true << true;
     }
 
     void ClosingWithChangesAsksWhetherToSave()
@@ -492,29 +498,25 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("yamada.mls"));
         TMainForm &form = Open();
-        int dialogs = 0;
-        form.SetFileDialogHook([&](QWidget *, TMainForm::TFileDialog) {
-            ++dialogs;
-            return path;
-        });
+        FDialogs.ChooseFileAlways(path);
         QVERIFY2(form.close(), "an unchanged record closes without a question");
-        QVERIFY(FSaveAsked.isEmpty());
+        QVERIFY(SaveAsked().isEmpty());
         form.show();
         if (hasFile) {
             form.Action(QStringLiteral("MM_File_Save"))->trigger();
             QCOMPARE(form.statusBar()->currentMessage(), path + QStringLiteral(" に保存しました。"));
             QFile::remove(path);
-            dialogs = 0;
         }
+        const int dialogs = FDialogs.Count(TKind::ChooseFile);
         form.Model().AddDish(Dish("A"), 0);
         QCOMPARE(form.windowTitle(), hasFile ? QStringLiteral("ミルメ - yamada.mls *") : QStringLiteral("ミルメ *"));
 
-        FSaveAnswer = static_cast<TMainForm::TSaveAnswer>(answer);
+        FDialogs.Answer(static_cast<A>(answer));
         QCOMPARE(form.close(), closed);
-        QCOMPARE(FSaveAsked, QStringList{QStringLiteral("変更を保存しますか？")});
+        QCOMPARE(SaveAsked(), QStringList{QStringLiteral("変更を保存しますか？")});
         QCOMPARE(form.isVisible(), !closed);
         QCOMPARE(QFile::exists(path), saved);
-        QCOMPARE(dialogs > 0, dialogAsked);
+        QCOMPARE(FDialogs.Count(TKind::ChooseFile) > dialogs, dialogAsked);
         QCOMPARE(form.Model().Modified(), !saved);
         QCOMPARE(Meal(0, 1), (std::vector<std::string>{"A"}));
     }
@@ -524,19 +526,19 @@ private slots:
         QTemporaryDir dir;
         const QString other = dir.filePath(QStringLiteral("other.mls"));
         TMainForm &form = Open();
-        form.SetFileDialogHook([&](QWidget *, TMainForm::TFileDialog) { return other; });
+        FDialogs.ChooseFileAlways(other);
         form.Action(QStringLiteral("MM_File_Save"))->trigger();   // an empty record to open later
         form.Model().AddDish(Dish("A"), 0);
 
-        FSaveAnswer = TMainForm::TSaveAnswer::Cancel;
+        FDialogs.AnswerAlways(TKind::YesNoCancel, A::Cancel);
         for (const char *item : {"MM_File_Open", "MM_File_Clear"}) {
             form.Action(QString::fromLatin1(item))->trigger();
             QVERIFY2(Meal(0, 1) == std::vector<std::string>{"A"}, item);
         }
-        QCOMPARE(FSaveAsked.size(), 2);
-        QVERIFY2(FAsked.isEmpty(), "with changes the save question replaces the clear question");
+        QCOMPARE(SaveAsked().size(), 2);
+        QVERIFY2(Asked().isEmpty(), "with changes the save question replaces the clear question");
 
-        FSaveAnswer = TMainForm::TSaveAnswer::Discard;
+        FDialogs.AnswerAlways(TKind::YesNoCancel, A::No);
         form.Action(QStringLiteral("MM_File_Open"))->trigger();
         QVERIFY(Meal(0, 1).empty());
         QVERIFY(!form.Model().Modified());
@@ -590,7 +592,7 @@ private slots:
         QVERIFY(form.pumDays()->isVisible());
         form.Action(QStringLiteral("pumDaysDeleteDay"))->trigger();
         form.pumDays()->close();
-        QCOMPARE(FAsked, QStringList{QStringLiteral("2日目の献立を一日分削除しますか？")});
+        QCOMPARE(Asked(), QStringList{QStringLiteral("2日目の献立を一日分削除しますか？")});
         QCOMPARE(menu.DayCount(), 1);
         QCOMPARE(Meal(0, 1), (std::vector<std::string>{"day1"}));
     }
@@ -604,8 +606,7 @@ private slots:
         TMainForm &form = Open(data);
         QVERIFY2(FShown.empty(), FShown.empty() ? "" : qPrintable(FShown.front().Text));
         const QString archive = dir.filePath(QStringLiteral("masters.mlb"));
-        QString chosen = archive;
-        form.SetFileDialogHook([&](QWidget *, TMainForm::TFileDialog) { return chosen; });
+        FDialogs.ChooseFileAlways(archive);
 
         form.Action(QStringLiteral("MM_File_Backup"))->trigger();
         QCOMPARE(FShown.size(), std::size_t{1});
@@ -620,11 +621,11 @@ private slots:
 
         // A backup handed over from outside (a file manager) is restored only after the question.
         std::filesystem::remove(data + "/CookMaster.txt");
-        FAnswer = false;
+        AnswerQuestions(false);
         form.AskRestoreBackupFile(archive);
         QVERIFY(!std::filesystem::exists(data + "/CookMaster.txt"));
-        QVERIFY(FAsked.back().contains(archive));
-        FAnswer = true;
+        QVERIFY(Asked().back().contains(archive));
+        AnswerQuestions(true);
         form.AskRestoreBackupFile(archive);
         QVERIFY(std::filesystem::exists(data + "/CookMaster.txt"));
         QCOMPARE(FShown.size(), std::size_t{3});
@@ -640,7 +641,7 @@ private slots:
         QCOMPARE(FShown.back().Kind, TMessageDisplay::TKind::Error);
         QCOMPARE(std::filesystem::file_size(data + "/CookMaster.txt"), before);
 
-        chosen.clear();
+        FDialogs.ChooseFileAlways({});
         form.Action(QStringLiteral("MM_File_Backup"))->trigger();
         QCOMPARE(FShown.size(), std::size_t{4}); // a cancelled dialog does nothing
     }
@@ -654,10 +655,9 @@ private slots:
         TMainForm &form = Open(data);
         const QString saveFile = dir.filePath(QStringLiteral("work.mls"));
         const QString archive = dir.filePath(QStringLiteral("masters.mlb"));
-        QString chosen = saveFile;
-        form.SetFileDialogHook([&](QWidget *, TMainForm::TFileDialog) { return chosen; });
+        FDialogs.ChooseFileAlways(saveFile);
         form.Action(QStringLiteral("MM_File_Save"))->trigger();
-        chosen = archive;
+        FDialogs.ChooseFileAlways(archive);
         form.Action(QStringLiteral("MM_File_Backup"))->trigger();
         QVERIFY(QFile::exists(archive));
         FShown.clear();
@@ -674,15 +674,15 @@ private slots:
         };
         for (const Case &c : cases) {
             FShown.clear();
-            FAsked.clear();
-            chosen = c.file;
-            FAnswer = c.answer;
+            FDialogs.Clear();
+            FDialogs.ChooseFileAlways(c.file);
+            AnswerQuestions(c.answer);
             form.Action(QString::fromLatin1(c.item))->trigger();
             QVERIFY2(ReadFileBytes(data + "/CookMaster.txt") == cookBefore + "\r\n", c.why);
             QVERIFY2(form.Model().Menu().DayCount() == 1, c.why);
             if (c.message.isEmpty()) {
                 QVERIFY2(FShown.empty(), c.why);
-                QVERIFY2(FAsked.size() == 1 && FAsked.front().contains(archive), c.why);
+                QVERIFY2(Asked().size() == 1 && Asked().front().contains(archive), c.why);
             } else {
                 QVERIFY2(FShown.size() == 1, c.why);
                 QCOMPARE(FShown.front().Text, c.message);

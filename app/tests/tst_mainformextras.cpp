@@ -4,6 +4,7 @@
 
 // own
 #include "app/cooktree.h"
+#include "app/copymealform.h"
 #include "app/mainform.h"
 
 // lower layers
@@ -13,6 +14,8 @@
 #include "media/xlsx/worksheet.h"
 #include "diagnosis/forms/resultdayform.h"
 #include "model/servcookbean.h"
+#include "testsupport/scripteddialogs.h"
+#include "testsupport/widgetinput.h"
 #include "ui/controls/emrdbllinebutton.h"
 #include "ui/controls/emrescfuncbuttons.h"
 #include "ui/controls/messagedisplay.h"
@@ -20,6 +23,7 @@
 
 // Qt
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -36,25 +40,11 @@
 #include <memory>
 
 using namespace mirume;
+using test::WhenModal;
 
 namespace {
 
 const std::string FixtureFolder = std::string(TEST_DATA_DIR) + "/masters";
-
-// Runs act on the next modal dialog of class D once it is up, from inside its event loop.
-template <class D>
-void WhenModal(std::function<void(D &)> act)
-{
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-        if (auto *dialog = qobject_cast<D *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(*dialog);
-        }
-    });
-    timer->start(10);
-}
 
 // Text an input method commits arrives as one key event carrying it.
 void Commit(QWidget *widget, const QString &text)
@@ -90,6 +80,7 @@ class TstMainFormExtras : public QObject
 private:
     TSettings FSettings;
     std::unique_ptr<TMainModel> FModel;   // outlives the window, as at start-up
+    test::TScriptedDialogs FDialogs;
     std::unique_ptr<TMainForm> FForm;
     QStringList FShown;
 
@@ -97,7 +88,8 @@ private:
     {
         FForm.reset();
         FModel = std::make_unique<TMainModel>();
-        FForm = std::make_unique<TMainForm>(*FModel, FSettings);
+        FDialogs = test::TScriptedDialogs();
+        FForm = std::make_unique<TMainForm>(*FModel, FSettings, FDialogs);
         FForm->LoadMasters(FixtureFolder, FixtureFolder);
         FForm->CreateInterviewWindows();
         FForm->show();
@@ -179,12 +171,13 @@ private slots:
         menu.AddDish(0, 1, Dish("トースト", 1));
         menu.AddDish(0, 3, Dish("焼き鮭", 0));
         QStringList offered;
-        form.SetCopyTargetHook([&](QWidget *, const std::string &source, const std::vector<TCopyTarget> &targets) {
-            offered << QString::fromStdString(source);
-            for (const TCopyTarget &t : targets)
-                offered << QString::fromStdString(t.FCaption);
-            return std::optional<int>(targets.front().FDay);
-        });
+        const auto chooseFirstDay = [&](TCopyMealForm &dialog) {
+            offered << dialog.findChild<QLabel *>()->text();
+            for (int i = 0; i < dialog.cmbTargetDay()->count(); ++i)
+                offered << dialog.cmbTargetDay()->itemText(i);
+            dialog.cmbTargetDay()->setCurrentIndex(0);
+            dialog.efbFuncs()->Button(static_cast<int>(TEMRFuncButtonsType::btF12))->click();
+        };
 
         emit form.pumDays()->aboutToShow();
         QVERIFY(form.Action(QStringLiteral("pumDaysDuplicate"))->isEnabled());
@@ -197,9 +190,10 @@ private slots:
         form.ctgMenu()->SetCurrentCell(1, 0);   // the toast
         emit form.pumGrid()->aboutToShow();
         QVERIFY(form.Action(QStringLiteral("pumGridCopyMeal"))->isEnabled());
+        WhenModal<TCopyMealForm>(chooseFirstDay);
         form.Action(QStringLiteral("pumGridCopyMeal"))->trigger();
-        QCOMPARE(offered, (QStringList{QStringLiteral("1日目の朝食"), QStringLiteral("2日目"),
-                                       QStringLiteral("新しい日 (3日目)")}));
+        QCOMPARE(offered, (QStringList{QStringLiteral("「1日目の朝食」の料理を、同じ食事の最後に複製します。\n複製先の日:"),
+                                       QStringLiteral("2日目"), QStringLiteral("新しい日 (3日目)")}));
         QCOMPARE(Meal(1, 1), (std::vector<std::string>{"トースト", "トースト"}));
         QCOMPARE(Meal(0, 1), (std::vector<std::string>{"トースト"}));
         QCOMPARE(form.tbcDays()->currentIndex(), 1);
@@ -262,17 +256,17 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QString chosen;
-        form.SetFileDialogHook([&](QWidget *, TMainForm::TFileDialog kind) {
-            return kind == TMainForm::TFileDialog::Export ? chosen : QString();
-        });
         const auto exportTo = [&](const QString &name) {
             chosen = dir.filePath(name);
+            FDialogs.ChooseFile(chosen);
             FShown.clear();
             form.Action(QStringLiteral("MM_File_Export"))->trigger();
             return chosen.toStdString();
         };
 
         const std::string csv = ReadFileBytes(exportTo(QStringLiteral("記録.csv")));
+        QCOMPARE(FDialogs.Last().Choice.Title, QStringLiteral("書き出し"));
+        QCOMPARE(FDialogs.Last().Choice.Filters.size(), qsizetype(2));
         QVERIFY(csv.rfind("\xEF\xBB\xBF区分,日,食事,", 0) == 0);
         QVERIFY(csv.find("\r\n料理,1,昼食,101,ごはん,1,1.5,") != std::string::npos);
         QCOMPARE(FShown, QStringList{QStringLiteral("「%1」に書き出しました。").arg(chosen)});
@@ -296,14 +290,12 @@ private slots:
         QVERIFY(dir.isValid());
         const QString plain = dir.filePath(QStringLiteral("plain.mls"));
         const QString advised = dir.filePath(QStringLiteral("advised.mls"));
-        QString chosen;
-        form.SetFileDialogHook([&](QWidget *, TMainForm::TFileDialog) { return chosen; });
-        form.SetConfirmHook([](QWidget *, TMainForm::TQuestion, const QString &) { return true; });
+        FDialogs.AnswerAlways(TDialogs::TAnswer::Yes);
         TMenuModel &menu = form.Model().Menu();
         menu.AddDay();
         menu.AddDay();
         menu.AddDish(0, 1, *form.Model().Cooks()[0]);
-        chosen = plain;
+        FDialogs.ChooseFileAlways(plain);
         form.Action(QStringLiteral("MM_File_Save"))->trigger();
 
         // Looking at the result screen and clicking a day is no change of the record.
@@ -329,7 +321,7 @@ private slots:
             }
         });
         QVERIFY(form.Model().Modified());
-        chosen = advised;
+        FDialogs.ChooseFileAlways(advised);
         form.Action(QStringLiteral("MM_File_Save"))->trigger();
 
         // What the result screen shows on days 1 and 3, and what the open record's file keeps.
@@ -345,14 +337,14 @@ private slots:
         };
         QCOMPARE(shownAdvice(), (QStringList{QStringLiteral("day1"), QStringLiteral("day3")}));
 
-        chosen = plain;
+        FDialogs.ChooseFileAlways(plain);
         form.Action(QStringLiteral("MM_File_Open"))->trigger();
         QCOMPARE(shownAdvice(), (QStringList{QString(), QString()}));
         form.Action(QStringLiteral("MM_File_Save"))->trigger();
         QVERIFY2(ReadFileBytes(plain.toStdString()).find("Advice1=") == std::string::npos,
                  "the other record's advice is not saved into this one");
 
-        chosen = advised;
+        FDialogs.ChooseFileAlways(advised);
         form.Action(QStringLiteral("MM_File_Open"))->trigger();
         QCOMPARE(shownAdvice(), (QStringList{QStringLiteral("day1"), QStringLiteral("day3")}));
         form.Action(QStringLiteral("MM_File_Clear"))->trigger();

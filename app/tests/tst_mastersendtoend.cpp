@@ -22,6 +22,7 @@
 #include "model/commentmaster.h"
 #include "sheet/resultsheetcontent.h"
 #include "model/settings.h"
+#include "testsupport/scripteddialogs.h"
 #include "testsupport/widgetinput.h"
 #include "ui/controls/emrdbllinebutton.h"
 #include "ui/controls/emredit.h"
@@ -111,7 +112,8 @@ private slots:
 
 void TstMastersEndToEnd::theSettingsMenuChangesEveryMaster()
 {
-    std::unique_ptr<TStartedWindows> started = CreateWindows(DataFolder());
+    test::TScriptedDialogs dialogs;
+    std::unique_ptr<TStartedWindows> started = CreateWindows(DataFolder(), dialogs);
     QVERIFY(started);
     TMainForm &main = *started->MainForm;
     main.show();
@@ -175,13 +177,14 @@ void TstMastersEndToEnd::theSettingsMenuChangesEveryMaster()
     QCOMPARE(model.Comments().size(), before + 1);
     QCOMPARE(model.Comments().back()->FMessage, std::string("汁物は一日一杯にしましょう。"));
     // The advice typed on the result screen is a change of the record; it is not kept here.
-    main.SetSaveQuestionHook([](QWidget *, const QString &) { return TMainForm::TSaveAnswer::Discard; });
+    dialogs.AnswerAlways(test::TScriptedDialogs::TKind::YesNoCancel, TDialogs::TAnswer::No);   // 保存しない
     main.close();
 }
 
 void TstMastersEndToEnd::aNewStartShowsEveryChange()
 {
-    std::unique_ptr<TStartedWindows> started = CreateWindows(DataFolder());
+    test::TScriptedDialogs dialogs;
+    std::unique_ptr<TStartedWindows> started = CreateWindows(DataFolder(), dialogs);
     QVERIFY(started);
     TMainForm &main = *started->MainForm;
     main.show();

@@ -13,6 +13,8 @@
 // lower layers
 #include "diagnosis/forms/resultdayform.h"
 #include "diagnosis/forms/searchcommentform.h"
+#include "testsupport/scripteddialogs.h"
+#include "testsupport/widgetinput.h"
 #include "ui/controls/messagedisplay.h"
 #include "ui/grid/ctrlgrid.h"
 
@@ -36,6 +38,7 @@
 #include <memory>
 
 using namespace mirume;
+using test::WhenModal;
 
 namespace {
 
@@ -62,22 +65,6 @@ void PressToFocus(Qt::Key key)
     QWidget *target = QApplication::focusWidget();
     QVERIFY2(target, "no widget has the keyboard focus");
     QTest::keyClick(target, key);
-}
-
-// Runs act on the next modal window of class W once it is up and active, from inside its loop.
-template <class W>
-void WhenModal(std::function<void(W &)> act)
-{
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-        auto *window = qobject_cast<W *>(QApplication::activeModalWidget());
-        if (!window || !window->isActiveWindow())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(*window);
-    });
-    timer->start(20);
 }
 
 void SaveShot(QWidget *window, const QString &name)
@@ -126,11 +113,12 @@ private slots:
 void TstResultEndToEnd::AdviceWrittenOnEachTabComesBackWithTheSavedWork()
 {
     const QString saved = FDir.filePath(QStringLiteral("advice.mls"));
-    const std::unique_ptr<TStartedWindows> started = CreateWindows(FDir.filePath(QStringLiteral("data")).toStdString());
+    test::TScriptedDialogs dialogs;
+    dialogs.AnswerAlways(TDialogs::TAnswer::Yes).ChooseFileAlways(saved);
+    const std::unique_ptr<TStartedWindows> started =
+        CreateWindows(FDir.filePath(QStringLiteral("data")).toStdString(), dialogs);
     QVERIFY(started);
     TMainForm &form = *started->MainForm;
-    form.SetConfirmHook([](QWidget *, TMainForm::TQuestion, const QString &) { return true; });
-    form.SetFileDialogHook([&](QWidget *, TMainForm::TFileDialog) { return saved; });
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.OpenWorkFile(QStringLiteral(SAMPLES_DIR "/sample_man65.mls"));

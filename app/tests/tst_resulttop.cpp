@@ -8,6 +8,7 @@
 // lower layers
 #include "anim/vk4koma3dform.h"
 #include "diagnosis/forms/resultdayform.h"
+#include "testsupport/scripteddialogs.h"
 #include "ui/controls/messagedisplay.h"
 
 // Qt
@@ -43,8 +44,9 @@ private slots:
 
     void eachTabShowsTheTopOfItsDiagnosis()
     {
+        test::TScriptedDialogs dialogs;
         const std::unique_ptr<TStartedWindows> started =
-            CreateWindows(FDir.filePath(QStringLiteral("data")).toStdString());
+            CreateWindows(FDir.filePath(QStringLiteral("data")).toStdString(), dialogs);
         QVERIFY(started);
         started->MainForm->OpenWorkFile(QStringLiteral(SAMPLES_DIR "/sample_woman40.mls"));
         QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(QLatin1Char('\n'))));

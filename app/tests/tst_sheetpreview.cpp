@@ -17,6 +17,7 @@
 #include "report/output/pxsprintpage.h"
 #include "report/preview/pxspreviewform.h"
 #include "sheet/resultsheetday.h"
+#include "testsupport/scripteddialogs.h"
 #include "ui/controls/emrdbllinebutton.h"
 #include "ui/controls/emrescfuncbuttons.h"
 #include "ui/controls/messagedisplay.h"
@@ -55,6 +56,7 @@ class TstSheetPreview : public QObject
 private:
     QTemporaryDir FDir;
     QStringList FMessages;
+    test::TScriptedDialogs FDialogs;
     std::unique_ptr<TStartedWindows> FStarted;
     TResultDayForm *FScreen = nullptr;
 
@@ -63,7 +65,8 @@ private slots:
     {
         FMessages.clear();
         TMessageDisplay::SetHandler([this](QWidget *, TMessageDisplay::TKind, const QString &text) { FMessages << text; });
-        FStarted = CreateWindows(FDir.filePath(QStringLiteral("data")).toStdString());
+        FDialogs = test::TScriptedDialogs();
+        FStarted = CreateWindows(FDir.filePath(QStringLiteral("data")).toStdString(), FDialogs);
         QVERIFY(FStarted);
         FStarted->Settings.FResultSheetLayout = 0;
         FStarted->MainForm->OpenWorkFile(QStringLiteral(SAMPLES_DIR "/sample_woman40.mls"));

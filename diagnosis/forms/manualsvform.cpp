@@ -5,7 +5,7 @@
 #include "diagnosis/manualsv.h"
 #include "ui/commandguard.h"
 #include "ui/controls/imemode.h"
-#include "ui/dialogs/errormessageform.h"
+#include "ui/dialogs/dialogs.h"
 
 // Qt
 #include <QGridLayout>
@@ -17,7 +17,7 @@
 
 namespace mirume {
 
-TManualSvForm::TManualSvForm(QWidget *parent) : QDialog(parent)
+TManualSvForm::TManualSvForm(TDialogs &dialogs, QWidget *parent) : QDialog(parent), FDialogs(dialogs)
 {
     setWindowTitle(QStringLiteral("Sv値手設定"));
     setObjectName(QStringLiteral("ManualSvForm"));
@@ -69,8 +69,6 @@ std::array<std::string, SvCount> TManualSvForm::Texts() const
     return texts;
 }
 
-void TManualSvForm::SetConfirmProblems(TConfirmProblems confirm) { FConfirm = std::move(confirm); }
-
 QLabel *TManualSvForm::lblSv(int index) const
 {
     CheckCodeIndex(index, SvCount);
@@ -85,15 +83,7 @@ QLineEdit *TManualSvForm::eedSv(int index) const
 
 void TManualSvForm::btnSubmitClick()
 {
-    QStringList lines;
-    for (const std::string &message : CheckManualSv(Texts()))
-        lines << QString::fromStdString(message);
-    if (lines.isEmpty()) {
-        accept();
-        return;
-    }
-    const bool goOn = FConfirm ? FConfirm(this, lines) : TErrorMessageForm::ConfirmContinue(this, lines);
-    if (goOn)
+    if (MayClose(FDialogs, this, CheckManualSv(Texts())))
         accept();
 }
 

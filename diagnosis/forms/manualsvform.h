@@ -19,6 +19,8 @@ class QPushButton;
 
 namespace mirume {
 
+class TDialogs;
+
 // "決定" checks the five edits: without problems it closes with Accepted; with problems it
 // lists them and closes with Accepted only when the user goes on anyway. "ｷｬﾝｾﾙ" closes with
 // Rejected.
@@ -27,16 +29,12 @@ class TManualSvForm : public QDialog
     Q_OBJECT
 
 public:
-    // Asked with the problems "決定" found; true closes the dialog with Accepted.
-    using TConfirmProblems = std::function<bool(QWidget *owner, const QStringList &lines)>;
-
-    explicit TManualSvForm(QWidget *parent = nullptr);
+    // "決定" asks through dialogs about the problems it finds; they outlive the dialog.
+    explicit TManualSvForm(TDialogs &dialogs, QWidget *parent = nullptr);
 
 public: // contents, UTF-8
     void SetTexts(const std::array<std::string, SvCount> &texts);
     std::array<std::string, SvCount> Texts() const;
-    // Replaces the error-list dialog; empty restores it.
-    void SetConfirmProblems(TConfirmProblems confirm);
 
 public: // controls; index 1..5
     QLabel *lblSv(int index) const;
@@ -51,7 +49,7 @@ private:
     std::array<QLineEdit *, SvCount> FEdits{};
     QPushButton *FSubmit;
     QPushButton *FCancel;
-    TConfirmProblems FConfirm;
+    TDialogs &FDialogs;
 };
 
 } // namespace mirume

@@ -57,9 +57,10 @@ QFont FixedPitchFont(int pixels)
 } // namespace
 
 TResultDayForm::TResultDayForm(TResultModelInputs inputs, const TCdValueList &commentClasses,
-                               const TCommentList &comments, TResultServices services, QWidget *parent)
+                               const TCommentList &comments, TDialogs &dialogs, TResultServices services,
+                               QWidget *parent)
     : QDialog(parent), FModel(std::move(inputs)), FServices(std::move(services)), FCommentClasses(commentClasses),
-      FComments(comments)
+      FComments(comments), FDialogs(dialogs)
 {
     setWindowTitle(QStringLiteral("結果画面"));
     setObjectName(QStringLiteral("ResultDayForm"));
@@ -341,7 +342,7 @@ void TResultDayForm::SearchComment()
 
 void TResultDayForm::ChangeTargets()
 {
-    TManualSvForm dialog(this);
+    TManualSvForm dialog(FDialogs, this);
     dialog.SetTexts(FModel.TargetTexts());
     if (dialog.exec() != QDialog::Accepted)
         return;

@@ -28,6 +28,7 @@ class QTabBar;
 namespace mirume {
 
 class TBalanceX;
+class TDialogs;
 class TEMREscFuncButtons;
 
 class TResultDayForm;
@@ -56,9 +57,10 @@ class TResultDayForm : public QDialog
     Q_OBJECT
 
 public:
-    // The comment lists are the main window's, read by the comment search.
+    // The comment lists are the main window's, read by the comment search; they and the
+    // dialogs outlive the window.
     TResultDayForm(TResultModelInputs inputs, const TCdValueList &commentClasses, const TCommentList &comments,
-                   TResultServices services = {}, QWidget *parent = nullptr);
+                   TDialogs &dialogs, TResultServices services = {}, QWidget *parent = nullptr);
     ~TResultDayForm() override;
 
 public: // wiring
@@ -111,6 +113,7 @@ private:
     TResultServices FServices;
     const TCdValueList &FCommentClasses;
     const TCommentList &FComments;
+    TDialogs &FDialogs;
     bool FRefreshing = false;
 
     QTabBar *FTabs;

@@ -11,12 +11,13 @@
 #include "diagnosis/forms/searchcommentform.h"
 #include "model/cookbean.h"
 #include "model/servcookbean.h"
+#include "testsupport/widgetinput.h"
+#include "testsupport/scripteddialogs.h"
 #include "testsupport/tempfolder.h"
 #include "ui/controls/emrdbllinebutton.h"
 #include "ui/controls/emrescfuncbuttons.h"
 #include "ui/controls/emrmultilinecombobox.h"
 #include "ui/controls/messagedisplay.h"
-#include "ui/dialogs/errormessageform.h"
 #include "ui/grid/ctrlgrid.h"
 
 // Qt
@@ -34,24 +35,9 @@
 #include <memory>
 
 using namespace mirume;
+using test::WhenModal;
 
 namespace {
-
-// Runs act on the next modal dialog of class D once it is up, from inside its event loop. A
-// wait that may never be answered belongs to an owner, so it ends with it.
-template <class D>
-void WhenModal(std::function<void(D &)> act, QObject *owner = nullptr)
-{
-    auto *timer = new QTimer(owner);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-        if (auto *dialog = qobject_cast<D *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(*dialog);
-        }
-    });
-    timer->start(10);
-}
 
 void Press(TEMRFuncButtons *bar, TEMRFuncButtonsType button) { bar->Button(static_cast<int>(button))->click(); }
 
@@ -68,6 +54,7 @@ struct TFixture
     TCommentList Comments;
     std::vector<QString> Messages;
     TMessageDisplay::THandler Previous;
+    test::TScriptedDialogs Dialogs;
 
     // Day k eats the given 主食 servings and the other groups at their targets 6, 5, 2, 2;
     // 主食's target is 5.
@@ -110,7 +97,7 @@ struct TFixture
     {
         auto form = std::make_unique<TResultDayForm>(
             TResultModelInputs{Menu, Servs, 2000, Settings, Folder / "mirume.ini", Folder.Path()}, Classes, Comments,
-            std::move(services));
+            Dialogs, std::move(services));
         form->Prepare();
         form->show();
         return form;
@@ -280,21 +267,17 @@ private slots:
         QFETCH(int, target);
         TFixture f({5, 5});
         auto form = f.MakeForm();
-        QStringList listed;
+        f.Dialogs.AnswerAlways(TDialogs::TAnswer::Yes);   // OK on the problem list
         WhenModal<TManualSvForm>([&](TManualSvForm &dialog) {
             QCOMPARE(dialog.windowTitle(), QStringLiteral("Sv値手設定"));
             QCOMPARE(dialog.eedSv(1)->text(), QStringLiteral("5"));
             QCOMPARE(dialog.lblSv(4)->text(), QStringLiteral("④牛乳・乳製品"));
             dialog.eedSv(3)->setText(typed);
-            WhenModal<TErrorMessageForm>([&](TErrorMessageForm &errors) {
-                for (int row = 0; row < errors.ctgErrors()->RowCountEx(); ++row)
-                    listed << errors.ctgErrors()->Text(0, row);
-                QTest::mouseClick(errors.btnOK(), Qt::LeftButton);
-            }, &dialog);
             QTest::mouseClick(dialog.btnSubmit(), Qt::LeftButton);
         });
         Press(form->efbFuncs(), TEMRFuncButtonsType::btF11);
-        QCOMPARE(listed, problem.isEmpty() ? QStringList() : QStringList{problem});
+        QCOMPARE(f.Dialogs.Asked().empty() ? QStringList() : f.Dialogs.Last().Lines,
+                 problem.isEmpty() ? QStringList() : QStringList{problem});
         QCOMPARE(f.Messages, message.isEmpty() ? std::vector<QString>() : std::vector<QString>{message});
         QCOMPARE(form->BalanceX1()->BalanceXInfo().GetTarget(3), target);
         // A typed target lasts until another tab is chosen.

@@ -7,12 +7,14 @@
 // lower layers
 #include "core/datenum.h"
 #include "model/settings.h"
+#include "testsupport/scripteddialogs.h"
 #include "testsupport/widgetinput.h"
 #include "ui/controls/emredit.h"
 #include "ui/controls/emrmultilinecombobox.h"
 #include "ui/controls/messagedisplay.h"
 #include "ui/dateedit/jpdateedit.h"
 #include "ui/dialogs/errormessageform.h"
+#include "ui/dialogs/qtdialogs.h"
 #include "ui/grid/ctrlgrid.h"
 
 // Qt
@@ -137,12 +139,15 @@ private slots:
     void EveryControlFitsTheWindow();
 
 private:
-    TInterviewForm &MakeForm(const char *table = AdultTable);
+    // Over the scripted dialogs unless given others (the ones a user sees).
+    TInterviewForm &MakeForm(const char *table = AdultTable, TDialogs *dialogs = nullptr);
     QString EnergyRow() const { return FForm->ctgTargets()->Text(1, 1); }
 
     TSettings FSettings;
     TNutritionTargets FTargets;
     std::unique_ptr<TInterviewModel> FModel;
+    test::TScriptedDialogs FDialogs;
+    TQtDialogs FQtDialogs;
     std::unique_ptr<TInterviewForm> FForm;
     QStringList FMessages;
     TMessageDisplay::THandler FOldHandler;
@@ -162,12 +167,13 @@ void TestInterviewForm::cleanup()
     TMessageDisplay::SetHandler(FOldHandler);
 }
 
-TInterviewForm &TestInterviewForm::MakeForm(const char *table)
+TInterviewForm &TestInterviewForm::MakeForm(const char *table, TDialogs *dialogs)
 {
     FTargets = TNutritionTargets();
     ParseNutritionTargets(table, FTargets);
     FModel = std::make_unique<TInterviewModel>(FTargets, FSettings, [] { return Now(); });
-    FForm = std::make_unique<TInterviewForm>(*FModel);
+    FDialogs = test::TScriptedDialogs();
+    FForm = std::make_unique<TInterviewForm>(*FModel, dialogs ? *dialogs : FDialogs);
     FForm->jdeBirthDay()->SetToday([] { return DateOf(Now()); });
     // Every typed key comes after a pause, so each one starts a new type-ahead search.
     FForm->emcGender()->SetKeySearcherClock([ms = std::uint64_t{0}]() mutable { return ms += 10000; });
@@ -278,29 +284,26 @@ void TestInterviewForm::ClosingAsksAboutProblemsAndStaysOpenUnlessConfirmed()
     QFETCH(bool, closed);
 
     TInterviewForm &form = MakeForm();
-    QStringList seen;
-    QWidget *owner = nullptr;
-    form.SetConfirmProblems([&](QWidget *parent, const QStringList &lines) {
-        owner = parent;
-        seen = lines;
-        return answer;
-    });
+    FDialogs.AnswerAlways(answer ? TDialogs::TAnswer::Yes : TDialogs::TAnswer::No);
     form.show();
     QTest::keyClicks(form.eedHeight(), height);
     if (!target.isEmpty())
         TypeIntoCell(form.ctgTargets(), 1, 1, target);
     QTest::mouseClick(form.btnClose(), Qt::LeftButton);
 
-    QCOMPARE(seen, asked);
-    if (!asked.isEmpty())
-        QCOMPARE(owner, static_cast<QWidget *>(&form));
+    QCOMPARE(FDialogs.Count(test::TScriptedDialogs::TKind::ConfirmProblems), asked.isEmpty() ? 0 : 1);
+    QCOMPARE(FDialogs.Asked().size(), std::size_t(asked.isEmpty() ? 0 : 1));
+    if (!asked.isEmpty()) {
+        QCOMPARE(FDialogs.Last().Lines, asked);
+        QCOMPARE(FDialogs.Last().Parent, static_cast<QWidget *>(&form));
+    }
     QCOMPARE(form.isVisible(), !closed);
     QCOMPARE(form.eedHeight()->text(), height);   // nothing is reset by closing or staying
 }
 
 void TestInterviewForm::ClosingShowsTheErrorListDialogByDefault()
 {
-    TInterviewForm &form = MakeForm();
+    TInterviewForm &form = MakeForm(AdultTable, &FQtDialogs);
     form.show();
     QTest::keyClicks(form.eedHeight(), QStringLiteral("abc"));
     QTest::keyClicks(form.eedWeight(), QStringLiteral("-1"));
@@ -460,7 +463,7 @@ void TestInterviewForm::TheMetsInterviewResultIsCopiedOnlyOnOk()
     metsModel.ReplaceRows({{"睡眠", "0.9", "00:00", "07:00", {}, {}},
                            {"家事", "2", "07:00", "08:00", {}, {}},
                            {"座位", "1.5", "08:00", "24:00", {}, {}}});
-    TInterviewMETsForm metsForm(metsModel);
+    TInterviewMETsForm metsForm(metsModel, FDialogs);
     TInterviewForm &form = MakeForm();
     form.SetMETsForm(&metsForm);
     form.show();

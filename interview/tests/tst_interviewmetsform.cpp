@@ -4,6 +4,7 @@
 
 // lower layers
 #include "core/cp932.h"
+#include "testsupport/scripteddialogs.h"
 #include "testsupport/widgetinput.h"
 #include "ui/controls/messagedisplay.h"
 #include "ui/grid/ctrlgrid.h"
@@ -100,6 +101,7 @@ private:
     TInterviewMETsForm &MakeForm();
 
     std::unique_ptr<TMETsModel> FModel;
+    test::TScriptedDialogs FDialogs;
     std::unique_ptr<TInterviewMETsForm> FForm;
     QStringList FMessages;
     TMessageDisplay::THandler FOldHandler;
@@ -144,7 +146,8 @@ TInterviewMETsForm &TestInterviewMETsForm::MakeForm()
     std::vector<TMETsBean> beans;
     ParseMETsMaster(ToCp932(Master), beans);
     FModel->SetBeans(std::move(beans));
-    FForm = std::make_unique<TInterviewMETsForm>(*FModel);
+    FDialogs = test::TScriptedDialogs();
+    FForm = std::make_unique<TInterviewMETsForm>(*FModel, FDialogs);
     return *FForm;
 }
 
@@ -319,15 +322,12 @@ void TestInterviewMETsForm::DecideChecksTheDay()
 
     TInterviewMETsForm &form = MakeForm();
     FModel->ReplaceRows(rows);
-    QStringList seen;
-    form.SetConfirmProblems([&](QWidget *, const QStringList &lines) {
-        seen = lines;
-        return answer;
-    });
+    FDialogs.AnswerAlways(answer ? TDialogs::TAnswer::Yes : TDialogs::TAnswer::No);
     form.show();
     QTest::mouseClick(form.btnOK(), Qt::LeftButton);
 
-    QCOMPARE(seen, asked);
+    QCOMPARE(FDialogs.Asked().empty() ? QStringList() : FDialogs.Last().Lines, asked);
+    QVERIFY(FDialogs.Asked().size() <= 1);
     QCOMPARE(form.isVisible(), !accepted);
     QCOMPARE(form.result() == QDialog::Accepted, accepted);
     QCOMPARE(FModel->RowCount(), static_cast<int>(rows.size()) + 2);   // the rows stay either way

@@ -17,6 +17,7 @@
 // lower layers
 #include "core/fileutils.h"
 #include "model/commentmaster.h"
+#include "testsupport/scripteddialogs.h"
 #include "testsupport/tempfolder.h"
 #include "testsupport/widgetinput.h"
 #include "ui/controls/emrdbllinebutton.h"
@@ -79,21 +80,6 @@ struct TShownMessages
         TMessageDisplay::SetHandler([this](QWidget *, TMessageDisplay::TKind, const QString &text) { Texts << text; });
     }
     ~TShownMessages() { TMessageDisplay::SetHandler({}); }
-};
-
-// Answers every yes/no question with `answer`, recording the questions.
-struct TAnswers
-{
-    QStringList Questions;
-    bool Answer = true;
-    TAnswers()
-    {
-        SetAskYesNo([this](QWidget *, const QString &text) {
-            Questions << text;
-            return Answer;
-        });
-    }
-    ~TAnswers() { SetAskYesNo({}); }
 };
 
 } // namespace
@@ -207,7 +193,8 @@ void TestMasterForms::aClassBlockGrowsByTypingADivision()
     test::TTempFolder folder;
     TIdSetStringList classes = SampleClasses();
     TCookList cooks;
-    TMstClassesForm form;
+    test::TScriptedDialogs dialogs;
+    TMstClassesForm form(dialogs);
     form.show();
     form.SetClassSet(classes, cooks);
     TCtrlGrid *grid = form.ctgClasses();
@@ -234,12 +221,12 @@ void TestMasterForms::aClassBlockGrowsByTypingADivision()
 
 void TestMasterForms::f7DeletesADivisionAtOnceAndAClassAfterAsking()
 {
-    TAnswers answers;
     TShownMessages shown;
     TIdSetStringList classes = SampleClasses();
     TCookList cooks;
     cooks.push_back(Dish(1, "ひじき", 5, 3));
-    TMstClassesForm form;
+    test::TScriptedDialogs dialogs;
+    TMstClassesForm form(dialogs);
     form.show();
     form.SetClassSet(classes, cooks);
     TCtrlGrid *grid = form.ctgClasses();
@@ -247,14 +234,14 @@ void TestMasterForms::f7DeletesADivisionAtOnceAndAClassAfterAsking()
     grid->SetCurrentCell(classcol::DivisionName, 2);
     ClickKey(form.efbFuncs(), 7);
     QCOMPARE(grid->RowCountEx(), 7);
-    QVERIFY(answers.Questions.isEmpty());
+    QVERIFY(dialogs.Asked().empty());
 
-    answers.Answer = false;
+    dialogs.Answer(TDialogs::TAnswer::No).Answer(TDialogs::TAnswer::Yes);
     grid->SetCurrentCell(classcol::ClassName, 4);
     ClickKey(form.efbFuncs(), 7);
-    QCOMPARE(answers.Questions, QStringList{QStringLiteral("5 - 副菜を削除します。\r\nよろしいですか？")});
+    QCOMPARE(dialogs.Texts(test::TScriptedDialogs::TKind::YesNo),
+             QStringList{QStringLiteral("5 - 副菜を削除します。\r\nよろしいですか？")});
     QCOMPARE(grid->RowCountEx(), 7);
-    answers.Answer = true;
     ClickKey(form.efbFuncs(), 7);
     QCOMPARE(grid->RowCountEx(), 4);
 
@@ -294,7 +281,7 @@ void TestMasterForms::aCommentClassInUseCannotBeDropped()
 
 void TestMasterForms::aCommentTypedInTheEditorIsWrittenAtOnce()
 {
-    TAnswers answers;
+    test::TScriptedDialogs dialogs;
     TShownMessages shown;
     test::TTempFolder folder;
     const std::string path = folder / CommentMasterFileName;
@@ -303,7 +290,7 @@ void TestMasterForms::aCommentTypedInTheEditorIsWrittenAtOnce()
     classes.push_back(std::make_unique<TCdValue>(TCdValue{2, "運動"}));
     TCommentList comments;
     comments.push_back(std::make_unique<TCommentBean>(TCommentBean{4120, 1, "ﾔｻｲ", "野菜を食べましょう。"}));
-    TMstCommentForm form(comments, classes, path);
+    TMstCommentForm form(comments, classes, path, dialogs);
     form.show();
     QCOMPARE(form.ctgComment()->RowCountEx(), 3);
     QCOMPARE(form.eedMessageCd()->text(), QStringLiteral("4120"));
@@ -333,9 +320,9 @@ void TestMasterForms::aCommentTypedInTheEditorIsWrittenAtOnce()
     form.ctgComment()->SetCurrentCell(0, 1);
     form.eedKana()->setFocus();
     QTest::keyClicks(form.eedKana(), QStringLiteral("x"));
-    answers.Answer = false;
+    dialogs.Answer(TDialogs::TAnswer::No);
     form.ctgComment()->SetCurrentCell(0, 2);
-    QCOMPARE(answers.Questions, QStringList{QStringLiteral("変更を登録しますか？")});
+    QCOMPARE(dialogs.Texts(test::TScriptedDialogs::TKind::YesNo), QStringList{QStringLiteral("変更を登録しますか？")});
     LoadComments(path, reread);
     QCOMPARE(reread[0]->FReading, std::string("ﾔｻｲ"));
 
@@ -346,7 +333,6 @@ void TestMasterForms::aCommentTypedInTheEditorIsWrittenAtOnce()
 
 void TestMasterForms::anSvRowTypedLastMovesIntoEnergyOrder()
 {
-    QStringList problems;
     TYearsOldServList rows;
     for (int energy : {0, 2000}) {
         auto row = std::make_unique<TYearsOldServBean>();
@@ -354,8 +340,8 @@ void TestMasterForms::anSvRowTypedLastMovesIntoEnergyOrder()
         row->FSvs = {5, 5, 4, 2, 2};
         rows.push_back(std::move(row));
     }
-    TMstYearsOldSvsForm form;
-    form.SetShowProblems([&](QWidget *, const QStringList &lines) { problems = lines; });
+    test::TScriptedDialogs dialogs;
+    TMstYearsOldSvsForm form(dialogs);
     form.show();
     form.LoadEntries(rows);
     TCtrlGrid *grid = form.ctgSvs();
@@ -369,7 +355,8 @@ void TestMasterForms::anSvRowTypedLastMovesIntoEnergyOrder()
 
     TypeIntoCell(grid, svcol::FirstSv, 1, QStringLiteral("0"));
     QTest::mouseClick(form.btnSubmit(), Qt::LeftButton);
-    QCOMPARE(problems, QStringList{QStringLiteral("1行目: Sv1数指定にゼロ以下は指定できません。")});
+    QCOMPARE(dialogs.Count(test::TScriptedDialogs::TKind::ShowProblems), 1);
+    QCOMPARE(dialogs.Last().Lines, QStringList{QStringLiteral("1行目: Sv1数指定にゼロ以下は指定できません。")});
     QVERIFY(form.isVisible());
     TypeIntoCell(grid, svcol::FirstSv, 1, QStringLiteral("4"));
     QTest::mouseClick(form.btnSubmit(), Qt::LeftButton);
@@ -429,7 +416,8 @@ void TestMasterForms::aFailedWriteBringsTheDishMasterBackWithTheEdit()
     // A folder in the place of the master file: the rename onto it fails, for root as well.
     QVERIFY(QDir().mkpath(QString::fromStdString(folder / CookMasterFileName)));
     QWidget owner;
-    TMasterWindows windows(&owner, {cooks, classes, svs, commentClasses, comments, settings}, folder.Path());
+    test::TScriptedDialogs dialogs;
+    TMasterWindows windows(&owner, {cooks, classes, svs, commentClasses, comments, settings}, folder.Path(), dialogs);
     int treeRebuilds = 0;
     windows.OnDishesChanged = [&] { ++treeRebuilds; };
 

@@ -6,11 +6,11 @@
 #include "core/exceptions.h"
 #include "ui/commandguard.h"
 #include "ui/controls/messagedisplay.h"
+#include "ui/dialogs/dialogs.h"
 #include "ui/dialogs/waitform.h"
 
 // Qt
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -22,7 +22,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTreeWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace mirume {
@@ -61,9 +60,10 @@ QStringList SplitCommandLine(const QString &line)
 
 } // namespace
 
-TExcelOutForm::TExcelOutForm(std::string mediaFolder, const TMediaSource &source, std::string companion, QWidget *parent)
+TExcelOutForm::TExcelOutForm(std::string mediaFolder, const TMediaSource &source, std::string companion,
+                             TDialogs &dialogs, QWidget *parent)
     : QDialog(parent), FMediaFolder(std::move(mediaFolder)), FSource(source), FCompanion(std::move(companion)),
-      FOpen([](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); })
+      FDialogs(dialogs)
 {
     setWindowTitle(QStringLiteral("媒体出力"));
     setProperty("helpKeyword", QStringLiteral("HLP_IDH_EXCELOUTFORM"));
@@ -223,7 +223,7 @@ void TExcelOutForm::btnOutputClick()
     FLastOutput = FromUtf8(result.Output);
     StartCompanion(FLastOutput);
     if (!result.Error.empty()) throw Exception(result.Error);
-    if (!FOpen(FLastOutput))
+    if (!FDialogs.OpenDocument(FLastOutput))
         TMessageDisplay::Show(this, TMessageDisplay::TKind::Warning,
                               QStringLiteral("表計算ソフトでブックを開けませんでした。記入したブックはここにあります:\n") + FLastOutput);
 }

@@ -10,8 +10,6 @@
 // Qt
 #include <QDialog>
 
-// std
-#include <functional>
 
 class QLabel;
 class QPlainTextEdit;
@@ -21,21 +19,20 @@ class QTreeWidgetItem;
 
 namespace mirume {
 
+class TDialogs;
+
 class TExcelOutForm : public QDialog
 {
     Q_OBJECT
 
 public:
-    // How the filled workbook is opened; true when it was. The desktop's default program
-    // (QDesktopServices) unless a test installs its own.
-    using TOpenHook = std::function<bool(const QString &path)>;
+    // mediaFolder: the Media folder. source and dialogs outlive the window; the filled workbook
+    // is handed to the desktop through dialogs. companion: the settings' optional command line,
+    // started with the workbook's path after every run.
+    TExcelOutForm(std::string mediaFolder, const TMediaSource &source, std::string companion, TDialogs &dialogs,
+                  QWidget *parent = nullptr);
+    TExcelOutForm(std::string, TMediaSource &&, std::string, TDialogs &, QWidget * = nullptr) = delete;
 
-    // mediaFolder: the Media folder. source outlives the window. companion: the settings'
-    // optional command line, started with the workbook's path after every run.
-    TExcelOutForm(std::string mediaFolder, const TMediaSource &source, std::string companion, QWidget *parent = nullptr);
-    TExcelOutForm(std::string, TMediaSource &&, std::string, QWidget * = nullptr) = delete;
-
-    void SetOpenHook(TOpenHook hook) { FOpen = std::move(hook); }
     // The node of the selected tree item; null when none is selected.
     const TMediaNode *SelectedNode() const;
     // Selects the first node of that name, depth first; false when there is none.
@@ -67,7 +64,7 @@ private:
     const TMediaSource &FSource;
     std::string FCompanion;
     std::vector<TMediaNode> FNodes;
-    TOpenHook FOpen;
+    TDialogs &FDialogs;
     QString FLastOutput;
 
     QTreeWidget *FTrvMedias = nullptr;

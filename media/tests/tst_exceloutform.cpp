@@ -15,6 +15,7 @@
 #include "interview/metsmodel.h"
 #include "model/menumodel.h"
 #include "model/settings.h"
+#include "testsupport/scripteddialogs.h"
 #include "ui/controls/messagedisplay.h"
 
 // Qt
@@ -102,7 +103,8 @@ private slots:
 
     void theTreeKeepsOnlyFoldersWithTemplates()
     {
-        TExcelOutForm form(FMedia.toStdString(), *FSource, "");
+        test::TScriptedDialogs dialogs;
+        TExcelOutForm form(FMedia.toStdString(), *FSource, "", dialogs);
         QTreeWidget *tree = form.trvMedias();
         QStringList top;
         for (int i = 0; i < tree->topLevelItemCount(); ++i) top << tree->topLevelItem(i)->text(0);
@@ -136,7 +138,8 @@ private slots:
         QFETCH(bool, output);
         QFETCH(QColor, inside);
         QFETCH(QPoint, edge);
-        TExcelOutForm form(FMedia.toStdString(), *FSource, "");
+        test::TScriptedDialogs dialogs;
+        TExcelOutForm form(FMedia.toStdString(), *FSource, "", dialogs);
         QVERIFY(form.SelectNode(node.toStdString()));
         QCOMPARE(form.memReadme()->toPlainText(), description);
         QCOMPARE(form.btnOutput()->isEnabled(), output);
@@ -155,15 +158,15 @@ private slots:
     void outputFillsATemporaryWorkbookAndStartsTheCompanion()
     {
         const QString copy = FDir.filePath(QStringLiteral("companion.xlsx"));
-        TExcelOutForm form(FMedia.toStdString(), *FSource, "/bin/sh -c \"cp $1 " + copy.toStdString() + "\" sh");
-        QString opened;
-        form.SetOpenHook([&](const QString &path) { opened = path; return true; });
+        test::TScriptedDialogs dialogs;
+        TExcelOutForm form(FMedia.toStdString(), *FSource, "/bin/sh -c \"cp $1 " + copy.toStdString() + "\" sh", dialogs);
         QVERIFY(form.SelectNode("B"));
         const QByteArray before = [&] { QFile f(Path(QStringLiteral("A/B.xlsx"))); f.open(QIODevice::ReadOnly); return f.readAll(); }();
         FMessages.clear();
         QTest::mouseClick(form.btnOutput(), Qt::LeftButton);
         QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(QLatin1Char('\n'))));
-        QCOMPARE(opened, form.LastOutput());
+        QCOMPARE(dialogs.Texts(test::TScriptedDialogs::TKind::OpenDocument), QStringList{form.LastOutput()});
+        const QString opened = form.LastOutput();
         QVERIFY(QFileInfo(opened).fileName().startsWith(QStringLiteral("mbxlstmp")));
         QVERIFY(opened.endsWith(QStringLiteral(".xlsx")));
         QCOMPARE(TWorkbook::Open(opened.toStdString())->ActiveSheet().CellText({1, 1}), std::string("見本 花子"));
@@ -185,27 +188,25 @@ private slots:
     {
         QFETCH(QString, node);
         QFETCH(QString, message);
-        TExcelOutForm form(FMedia.toStdString(), *FSource, "");
-        bool opened = false;
-        form.SetOpenHook([&](const QString &) { return opened = true; });
+        test::TScriptedDialogs dialogs;
+        TExcelOutForm form(FMedia.toStdString(), *FSource, "", dialogs);
         QVERIFY(form.SelectNode(node.toStdString()));
         FMessages.clear();
         QTest::mouseClick(form.btnOutput(), Qt::LeftButton);
         QCOMPARE(FMessages.size(), 1);
         QVERIFY2(FMessages.front().startsWith(message), qPrintable(FMessages.front()));
-        QVERIFY(!opened);
+        QVERIFY(dialogs.Asked().empty());
     }
 
     void doubleClickOnAFolderDoesNothing()
     {
-        TExcelOutForm form(FMedia.toStdString(), *FSource, "");
-        bool opened = false;
-        form.SetOpenHook([&](const QString &) { return opened = true; });
+        test::TScriptedDialogs dialogs;
+        TExcelOutForm form(FMedia.toStdString(), *FSource, "", dialogs);
         QVERIFY(form.SelectNode("A"));
         QTreeWidget *tree = form.trvMedias();
         const QRect rect = tree->visualItemRect(tree->currentItem());
         QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
-        QVERIFY(!opened);
+        QVERIFY(dialogs.Asked().empty());
     }
 };
 
