@@ -12,6 +12,7 @@
 #include "model/settings.h"
 
 // std
+#include <algorithm>
 #include <cmath>
 
 namespace mirume {
@@ -156,7 +157,7 @@ void TResultSheetContent::FillMenu(const TResultSheetInput &input)
     FIntake.Clear();
     for (int d = 1; d <= days; ++d) {
         if (input.Tab != 0 && d != input.Tab) continue;
-        FCookLines.push_back(" ------ " + std::to_string(d) + "日目 ------");
+        AddCookLine(" ------ " + std::to_string(d) + "日目 ------", false);
         const TMenuBean &day = *input.Menus[d - 1];
         for (int meal = 1; meal <= 3; ++meal) {
             // The meal's name stands before its first listed dish only; later names line up
@@ -165,16 +166,35 @@ void TResultSheetContent::FillMenu(const TResultSheetInput &input)
             bool listed = false;
             for (const std::unique_ptr<TServCookBean> &dish : day.GetMeal(meal)) {
                 if (!(input.NoMenu && tasty != 0 && dish->FClassCd != tasty)) {
-                    FCookLines.push_back(prefix + dish->FCookName);
+                    const std::string portion = dish->FRatio == Currency(1) ? "" : " (" + ShortestDecimal(dish->FRatio) + ")";
+                    AddCookLine(prefix + dish->FCookName + portion, true);
                     prefix = std::string(FullWidthSpace) + FullWidthSpace;
                     listed = true;
                 }
                 FIntake.AddCook(dish.get());
             }
-            if (listed) FCookLines.emplace_back();
+            if (listed) AddCookLine("", false);
         }
     }
     if (input.Tab == 0) FIntake.Divide(days);
+}
+
+void TResultSheetContent::AddCookLine(std::string line, bool dish)
+{
+    FCookLines.push_back(std::move(line));
+    FCookLineIsDish.push_back(dish);
+}
+
+std::vector<std::string> TResultSheetContent::CookLinesFor(std::size_t capacity) const
+{
+    std::size_t used = FCookLines.size();
+    while (used > 0 && FCookLines[used - 1].empty()) --used;
+    if (used <= capacity) return {FCookLines.begin(), FCookLines.begin() + static_cast<std::ptrdiff_t>(used)};
+    if (capacity == 0) return {};
+    std::vector<std::string> lines(FCookLines.begin(), FCookLines.begin() + static_cast<std::ptrdiff_t>(capacity - 1));
+    const auto hidden = std::count(FCookLineIsDish.begin() + static_cast<std::ptrdiff_t>(capacity - 1), FCookLineIsDish.end(), true);
+    lines.push_back(std::string(FullWidthSpace) + FullWidthSpace + "ほか " + std::to_string(hidden) + " 品");
+    return lines;
 }
 
 void TResultSheetContent::FillNutrients(const TResultSheetInput &input)

@@ -85,8 +85,13 @@ public: // queries
     const std::vector<TSheetText> &Texts() const { return FTexts; }
     // The text for an element name among Texts(), nothing for a name the sheet does not fill.
     std::optional<std::string> Text(std::string_view name) const;
-    // Line k (from 1) goes into txtCook k; an empty line is the blank between two meals.
+    // Line k (from 1) goes into txtCook k; an empty line is the blank between two meals. A dish
+    // eaten at a ratio other than 1 shows it after its name ("ごはん 中盛り1杯 (0.5)").
     const std::vector<std::string> &CookLines() const { return FCookLines; }
+    // The menu lines for a sheet that has capacity of them: every line when they fit (blank
+    // lines at the end aside), else the first capacity − 1 and a last one saying how many
+    // dishes are left out ("　　ほか 8 品"), so a cut menu never looks complete.
+    std::vector<std::string> CookLinesFor(std::size_t capacity) const;
     const TBalanceXInfo &Chart() const { return FChart; }
     TBalancePicture Picture() const { return FChart.Balance() ? TBalancePicture::Good : TBalancePicture::Weight; }
     // The intake of every dish of the printed days (listed or not), averaged over the days
@@ -100,10 +105,12 @@ private:
     void FillPerson(const TInterviewModel &interview);
     void FillMethod(const TInterviewModel &interview);
     void FillMenu(const TResultSheetInput &input);
+    void AddCookLine(std::string line, bool dish);
     void FillNutrients(const TResultSheetInput &input);
 
     std::vector<TSheetText> FTexts;
     std::vector<std::string> FCookLines;
+    std::vector<bool> FCookLineIsDish;   // beside FCookLines
     TBalanceXInfo FChart;
     TNutritionData FIntake;
     std::vector<TSheetBarRow> FBars;

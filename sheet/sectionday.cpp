@@ -93,9 +93,13 @@ int TSectionDay::Fill(TPXSCustomPapyrexSet &document)
 
     for (const TSheetText &t : content.Texts())
         SetElementText(t.Name, t.Text);
-    // Lines beyond the template's menu lines are dropped; its unused lines are emptied.
+    // As many menu lines as the template has, the last saying what is left out when the menu
+    // is longer; the template's unused lines are emptied.
+    std::size_t capacity = 0;
+    while (Report() && dynamic_cast<TPxElmText *>(Report()->FindElement("txtCook" + std::to_string(capacity + 1))))
+        ++capacity;
     int k = 1;
-    for (const std::string &line : content.CookLines())
+    for (const std::string &line : content.CookLinesFor(capacity))
         SetElementText("txtCook" + std::to_string(k++), line);
     while (SetElementText("txtCook" + std::to_string(k), std::string()))
         ++k;

@@ -212,6 +212,34 @@ TEST_F(ResultSheetContentTest, MenuLinesListThePrintedDaysMealByMeal)
     }
 }
 
+TEST_F(ResultSheetContentTest, APortionShowsItsRatioAndACutMenuSaysWhatIsLeftOut)
+{
+    SetMenu({{{{"ごはん 中盛り1杯", 1, 2340000}, {"牛乳", 1, 1000000}, {"みかん", 1, 500000}}, {{"うどん", 1, 4000000}}, {}}});
+    FMenus[0]->FBreakfast[0]->FRatio = Currency::FromDouble(0.5);
+    FMenus[0]->FBreakfast[2]->FRatio = Currency::FromDouble(1.25);
+    const TResultSheetContent sheet = Build(1);
+    const std::vector<std::string> all = {" ------ 1日目 ------", "朝　ごはん 中盛り1杯 (0.5)", "　　牛乳", "　　みかん (1.25)", "",
+                                          "昼　うどん", ""};
+    EXPECT_EQ(sheet.CookLines(), all);
+    EXPECT_EQ(sheet.Text("txtNutValue1"), "680") << "the intake counts the ratio: 117 + 100 + 62.5 + 400, halves to even";
+
+    struct Case { const char *why; std::size_t capacity; std::vector<std::string> lines; };
+    const Case cases[] = {
+        {"room for every line but the last blank", 6, {all.begin(), all.end() - 1}},
+        {"more room than lines", 46, {all.begin(), all.end() - 1}},
+        {"one line short: the last line counts the dish it replaces", 5,
+         {" ------ 1日目 ------", "朝　ごはん 中盛り1杯 (0.5)", "　　牛乳", "　　みかん (1.25)", "　　ほか 1 品"}},
+        {"a cut inside a meal counts the rest of it and the later meals", 3,
+         {" ------ 1日目 ------", "朝　ごはん 中盛り1杯 (0.5)", "　　ほか 3 品"}},
+        {"a single line", 1, {"　　ほか 4 品"}},
+        {"no menu lines at all", 0, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(sheet.CookLinesFor(c.capacity), c.lines);
+    }
+}
+
 TEST_F(ResultSheetContentTest, NutrientTableAndBarsFollowTheTenDisplaySettings)
 {
     FSettings.FNutritionCds = {1, 9, 0, 14, 10, 11, 2, 0, 0, 3};

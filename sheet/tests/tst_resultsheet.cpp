@@ -270,8 +270,10 @@ void TestResultSheet::surplusAndShortMenus_data()
     QTest::addColumn<QString>("lastLine");
     // Three days of ten dishes take 3 × (1 + 10 + 3) = 42 lines, which the portrait sheet holds.
     QTest::newRow("portrait holds three days of ten dishes") << 0 << 3 << QStringLiteral("　　3日目の料理10");
-    QTest::newRow("portrait drops what lies beyond its 46 lines") << 0 << 5 << QStringLiteral("　　4日目の料理3");
-    QTest::newRow("landscape drops what lies beyond its 32 lines") << 1 << 3 << QStringLiteral("　　3日目の料理3");
+    QTest::newRow("portrait: beyond its 46 lines, the last says what is left out")
+        << 0 << 5 << QStringLiteral("　　ほか 18 品");
+    QTest::newRow("landscape: 32 lines reach day 3's breakfast; the rest, 8 dishes, is counted")
+        << 1 << 3 << QStringLiteral("　　ほか 8 品");
 }
 
 void TestResultSheet::surplusAndShortMenus()
@@ -288,6 +290,8 @@ void TestResultSheet::surplusAndShortMenus()
     const int capacity = CookLineCount(*sheet);
     const QStringList lines = CookLines(*sheet);
     QVERIFY(lines.size() <= capacity);
+    if (lastLine.contains(QStringLiteral("ほか")))
+        QCOMPARE(lines.size(), capacity);
     QCOMPARE(lines.back(), lastLine);
     QCOMPARE(Caption(*sheet, "txtCook1"), QStringLiteral(" ------ 1日目 ------"));
 
