@@ -524,10 +524,13 @@ void TMainForm::FitWidthToClassTabs()
     const int leftShare = (width() - Fixed) * LeftStretch / (LeftStretch + RightStretch);
     if (needed <= leftShare)
         return;
-    int wanted = Fixed + (needed * (LeftStretch + RightStretch) + LeftStretch - 1) / LeftStretch;
+    // A class name of any length (a damaged master) must not overflow the width: 64 bits, and
+    // never wider than the screen or than a window may be.
+    long long wanted = Fixed + (static_cast<long long>(needed) * (LeftStretch + RightStretch) + LeftStretch - 1) / LeftStretch;
     if (const QScreen *display = screen())
-        wanted = std::min(wanted, display->availableGeometry().width());
-    resize(std::max(wanted, width()), height());
+        wanted = std::min<long long>(wanted, display->availableGeometry().width());
+    wanted = std::min<long long>(wanted, QWIDGETSIZE_MAX);
+    resize(std::max(static_cast<int>(wanted), width()), height());
 }
 
 void TMainForm::RebuildDishTree()

@@ -5,6 +5,7 @@
 
 // lower layers
 #include "core/exceptions.h"
+#include "core/filegroup.h"
 #include "core/fileutils.h"
 #include "core/numberformat.h"
 #include "model/commentmaster.h"
@@ -79,6 +80,7 @@ void TMainModel::LoadMasters(const std::string &dataFolder, const std::string &r
     FComments.clear();
     FNutritionTargets.Items.clear();
 
+    CompleteFileGroup(dataFolder);
     LoadClassMasters(JoinPath(dataFolder, ClassMasterFileName), JoinPath(dataFolder, DivisionMasterFileName),
                      FClasses);
     LoadCookMaster(JoinPath(dataFolder, CookMasterFileName), FCooks);

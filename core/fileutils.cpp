@@ -115,6 +115,7 @@ void ReplaceFile(const std::string &source, const std::string &target)
         removeSource.Path.clear();   // one file under two names: removing the source would lose it
         return;
     }
+    TStagedFile::CheckReplaceable(resolved);
     const int moved = TStagedFile::MoveInto(source, resolved);
     if (moved == 0) return;
     if (moved != EXDEV) throw EInOutError::CannotWrite(target, moved);

@@ -5,7 +5,9 @@
 // std
 #include <cerrno>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,14 +53,46 @@ void SyncFolder(const std::string &folder)
     ::close(fd);
 }
 
+// Staging files of this target left by a writer that was killed: a live writer holds the lock
+// on its own, so one that can be locked has nobody behind it any more.
+void RemoveAbandonedStagingFiles(const std::string &folder, const std::string &targetName)
+{
+    DIR *dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent *entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (!TStagedFile::IsStagingName(name, targetName)) continue;
+        const std::string path = folder + "/" + std::string(name);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
 } // namespace
 
 TStagedFile::TStagedFile(std::string target) : FTarget(std::move(target))
 {
-    std::string path = FolderOf(FTarget) + "/." + NameOf(FTarget) + "." + std::string(UniqueSuffix);
+    CheckReplaceable(FTarget);
+    const std::string folder = FolderOf(FTarget);
+    RemoveAbandonedStagingFiles(folder, NameOf(FTarget));
+    std::string path = folder + "/." + NameOf(FTarget) + "." + std::string(UniqueSuffix);
     FFd = ::mkstemp(path.data());
     if (FFd < 0) throw EInOutError::CannotCreate(FTarget, errno);
     FPath = std::move(path);
+    ::flock(FFd, LOCK_EX | LOCK_NB);
+}
+
+void TStagedFile::CheckReplaceable(const std::string &target)
+{
+    struct stat st;
+    // Write bits are asked rather than access(): a user running as root still means it.
+    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0)
+        throw EInOutError("「" + target + "」は読み取り専用のため、上書きしません。読み取り専用を解除するか、別の名前を指定してください。",
+                          target, "EFCreateError");
 }
 
 TStagedFile::TStagedFile(TStagedFile &&other) noexcept

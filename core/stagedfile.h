@@ -11,8 +11,10 @@ namespace mirume {
 class TStagedFile
 {
 public:
-    // Creates the hidden staging file "." + name + ".XXXXXX" in the target's folder. Errors
-    // (EInOutError) name the target, never the staging file, whose name means nothing to the user.
+    // Creates the hidden staging file "." + name + ".XXXXXX" in the target's folder, first
+    // removing the target's staging files that a killed writer left there. A target the user
+    // made read-only is refused. Errors (EInOutError) name the target, never the staging file,
+    // whose name means nothing to the user.
     explicit TStagedFile(std::string target);
     // Removes the staging file unless it was committed.
     ~TStagedFile();
@@ -35,6 +37,10 @@ public:
     // permissions and syncing the folder, as Commit does; 0, or the errno of the rename
     // (EXDEV across file systems, where a staged copy has to be made instead).
     static int MoveInto(const std::string &source, const std::string &target);
+
+    // EInOutError naming target when it is a file without any write permission: the user
+    // protected it, and a rename would replace it all the same.
+    static void CheckReplaceable(const std::string &target);
 
     // True for a name this class gives its staging files: "." + name + "." + six characters.
     static bool IsStagingName(std::string_view fileName, std::string_view targetName);

@@ -6,7 +6,6 @@
 #include "core/fileutils.h"
 
 // std
-#include <optional>
 
 namespace mirume {
 
@@ -32,23 +31,7 @@ void ReplaceClassMasters(const std::string &dataFolder, const TIdSetStringList &
 {
     const std::string classPath = JoinPath(dataFolder, ClassMasterFileName);
     const std::string divisionPath = JoinPath(dataFolder, DivisionMasterFileName);
-    std::optional<std::string> oldClasses;
-    if (FileExists(classPath))
-        oldClasses = ReadFileBytes(classPath);
-    WriteMaster("分類マスタ", [&] {
-        try {
-            SaveClassMasters(classPath, divisionPath, edited);
-        } catch (...) {
-            if (oldClasses) {
-                try {
-                    WriteFileAtomic(classPath, *oldClasses);
-                } catch (const Exception &) {
-                    // The first file was never replaced then: the folder refuses every write.
-                }
-            }
-            throw;
-        }
-    });
+    WriteMaster("分類マスタ", [&] { SaveClassMasters(dataFolder, edited); });
     classes.Clear();
     LoadClassMasters(classPath, divisionPath, classes);
 }

@@ -29,8 +29,7 @@ public:
 void WriteMaster(const char *what, const std::function<void()> &write);
 
 void ReplaceCookMaster(const std::string &dataFolder, const TCookList &edited, TCookList &cooks);
-// Both files; when the second cannot be written the first is put back, so the two never
-// disagree.
+// Both files as one: a failure or a kill leaves both old or both new.
 void ReplaceClassMasters(const std::string &dataFolder, const TIdSetStringList &edited, TIdSetStringList &classes);
 void ReplaceYearsOldServ(const std::string &dataFolder, const TYearsOldServList &edited, TYearsOldServList &rows);
 void ReplaceCommentClasses(const std::string &dataFolder, const TCdValueList &edited, TCdValueList &classes);

@@ -4,6 +4,7 @@
 
 // lower layers
 #include "core/exceptions.h"
+#include "core/filegroup.h"
 #include "core/fileutils.h"
 #include "core/stagedfile.h"
 
@@ -136,6 +137,9 @@ TDataFolderSetup PrepareDataFolder(const std::string &folder, const std::string 
         return result;
     }
 
+    // A master group cut short is finished (or undone) before its staged files could be taken
+    // for stale ones.
+    CompleteFileGroup(folder);
     result.FRemoved = RemoveStaleStagingFiles(folder);
     // A master that is missing (a first start cut short by an older version, a full disk, a
     // file removed by hand) is brought back; one that exists is never touched.

@@ -4,8 +4,8 @@
 
 // lower layers
 #include "core/exceptions.h"
+#include "core/filegroup.h"
 #include "core/fileutils.h"
-#include "core/stagedfile.h"
 #include "core/stream.h"
 
 // std
@@ -119,50 +119,6 @@ std::string Printable(std::string_view name)
     }
     return text;
 }
-
-// What a restore replaced, kept under a second name until every file is in place, so that a
-// failure part-way can put the earlier files back. A hard link keeps the target itself in
-// place meanwhile: a restore killed at any moment leaves every master there, old or new.
-class TKeptAside
-{
-public:
-    explicit TKeptAside(const std::string &target) : FTarget(target)
-    {
-        if (!FileExists(target))
-            return;   // nothing to keep: putting back means removing what the restore wrote
-        FExisted = true;
-        FAside = target + ".restore-old";
-        ::unlink(FAside.c_str());
-        if (::link(target.c_str(), FAside.c_str()) != 0) {
-            // A file system without hard links: a copy serves the same purpose.
-            TStagedFile copy(FAside);
-            copy.Append(ReadFileBytes(target, MaxBackupContentBytes));
-            copy.Commit();
-        }
-    }
-    ~TKeptAside()
-    {
-        if (!FAside.empty())
-            ::unlink(FAside.c_str());
-    }
-    TKeptAside(const TKeptAside &) = delete;
-    TKeptAside &operator=(const TKeptAside &) = delete;
-
-    // Undoes the replacement; best effort, as it runs while another failure is reported.
-    void PutBack()
-    {
-        if (FExisted)
-            ::rename(FAside.c_str(), FTarget.c_str());
-        else
-            ::unlink(FTarget.c_str());
-        FAside.clear();
-    }
-
-private:
-    std::string FTarget;
-    std::string FAside;
-    bool FExisted = false;
-};
 
 } // namespace
 
@@ -283,31 +239,20 @@ std::vector<std::string> RestoreMasters(const std::string &archivePath, const st
         throw EInOutError::CannotOpen(dataFolder, ENOENT);
     const std::vector<TBackupEntry> entries = DecodeBackup(ReadFileBytes(archivePath));
 
-    // Every file is written beside its target first, so a bad archive or a full disk stops
-    // the restore before anything is replaced.
-    std::vector<TStagedFile> staged;
-    for (const TBackupEntry &entry : entries) {
-        staged.emplace_back(JoinPath(dataFolder, entry.FName));
-        staged.back().Append(entry.FContent);
-    }
-
-    std::vector<std::unique_ptr<TKeptAside>> replaced;
+    // The files go in as one group: a bad archive, a full disk or a kill at any moment leaves
+    // the masters all as they were or all restored. Of two entries of one name the later counts.
+    std::vector<TGroupFile> files;
     std::vector<std::string> restored;
-    try {
-        for (std::size_t i = 0; i < staged.size(); ++i) {
-            if (DirectoryExists(staged[i].Target()))
-                throw EInOutError("「" + staged[i].Target() + "」はフォルダのため、リストアできません。",
-                                  staged[i].Target(), "EWriteError");
-            replaced.push_back(std::make_unique<TKeptAside>(staged[i].Target()));
-            staged[i].Commit();
-            restored.push_back(entries[i].FName);
+    for (const TBackupEntry &entry : entries) {
+        const auto same = std::find(restored.begin(), restored.end(), entry.FName);
+        if (same != restored.end()) {
+            files.erase(files.begin() + (same - restored.begin()));
+            restored.erase(same);
         }
-    } catch (...) {
-        // The commit that failed left its target as it was; the ones before it go back.
-        for (std::size_t i = restored.size(); i-- > 0;)
-            replaced[i]->PutBack();
-        throw;
+        files.emplace_back(entry.FName, entry.FContent);
+        restored.push_back(entry.FName);
     }
+    WriteFileGroup(dataFolder, files);
     return restored;
 }
 

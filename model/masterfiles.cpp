@@ -4,6 +4,7 @@
 // lower layers
 #include "core/cp932.h"
 #include "core/exceptions.h"
+#include "core/filegroup.h"
 #include "core/fileutils.h"
 #include "core/numberformat.h"
 
@@ -459,7 +460,7 @@ void LoadCommentClasses(const std::string &path, TCdValueList &classes)
     });
 }
 
-void SaveClassMasters(const std::string &classPath, const std::string &divisionPath, const TIdSetStringList &classes)
+void SaveClassMasters(const std::string &dataFolder, const TIdSetStringList &classes)
 {
     TMasterWriter classFile(ClassKind);
     TMasterWriter divisionFile(DivisionKind);
@@ -472,8 +473,8 @@ void SaveClassMasters(const std::string &classPath, const std::string &divisionP
         else
             divisionFile.Number(classCd).Tab().Number(divisionCd).Tab().Name(name).EndLine();
     }
-    WriteFileAtomic(classPath, classFile.Bytes());
-    WriteFileAtomic(divisionPath, divisionFile.Bytes());
+    // Divisions name their class: the two files are only ever replaced together.
+    WriteFileGroup(dataFolder, {{ClassMasterFileName, classFile.Bytes()}, {DivisionMasterFileName, divisionFile.Bytes()}});
 }
 
 void SaveCookMaster(const std::string &path, const TCookList &cooks)

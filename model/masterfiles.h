@@ -44,8 +44,9 @@ void LoadCommentClasses(const std::string &path, TCdValueList &classes);
 // Writers: each writes the whole file atomically. A text CP932 cannot hold, or a TAB or line
 // break inside a name, throws before any file is touched.
 
-// (c, 0) to the class file as "c TAB name", (c, d) to the division file as "c TAB d TAB name".
-void SaveClassMasters(const std::string &classPath, const std::string &divisionPath, const TIdSetStringList &classes);
+// (c, 0) to ClassMaster.txt as "c TAB name", (c, d) to DivisionMaster.txt as "c TAB d TAB name",
+// both in dataFolder and as one group (core/filegroup): a kill leaves both old or both new.
+void SaveClassMasters(const std::string &dataFolder, const TIdSetStringList &classes);
 void SaveCookMaster(const std::string &path, const TCookList &cooks);
 // Every line ends with a TAB after the fifth serving.
 void SaveYearsOldServ(const std::string &path, const TYearsOldServList &rows);

@@ -12,8 +12,11 @@ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRUME_FUZ
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 cmake --build build/fuzz -j "$(nproc)"
 # Targets that write files do so under a temporary folder of this run only, removed at the end
-# whatever happens, so no run leaves folders behind in /tmp.
-TMPDIR=$(mktemp -d "${TMPDIR:-/tmp}/mirume-fuzz-XXXXXX")
+# whatever happens, so no run leaves folders behind in /tmp. A memory file system where there
+# is one: every atomic write syncs, which on a disk slows the writing targets many times.
+tmpbase=${TMPDIR:-/tmp}
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then tmpbase=/dev/shm; fi
+TMPDIR=$(mktemp -d "$tmpbase/mirume-fuzz-XXXXXX")
 export TMPDIR
 trap 'rm -rf "$TMPDIR"' EXIT
 status=0

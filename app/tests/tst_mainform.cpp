@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -702,6 +703,17 @@ private slots:
         QVERIFY(FShown.front().Text.contains(QStringLiteral("YearsOldServ.txt")));
         QCOMPARE(form.tbcMeals()->count(), 2); // the masters read before the failure are shown
         QVERIFY(form.Model().CommentClasses().empty());
+    }
+
+    void AClassNameOfAMegabyteStillFitsTheWindowOnTheScreen()
+    {
+        QTemporaryDir dir;
+        const std::string data = dir.path().toStdString() + "/data";
+        std::filesystem::copy(FixtureFolder, data);
+        WriteFileAtomic(data + "/ClassMaster.txt", ReadFileBytes(data + "/ClassMaster.txt") + "9\t" + std::string(1 << 20, 'W') + "\r\n");
+        TMainForm &form = Open(data);
+        QCOMPARE(form.tbcMeals()->count(), 3);
+        QVERIFY(form.width() <= form.screen()->availableGeometry().width());
     }
 
     void TheMenuBarHasEveryItem()

@@ -2,6 +2,7 @@
 
 // own
 #include "core/exceptions.h"
+#include "core/filegroup.h"
 #include "core/fileutils.h"
 #include "core/stagedfile.h"
 
@@ -11,8 +12,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -337,6 +340,96 @@ TEST_F(FileUtils, AStagedFileReplacesItsTargetOnlyWhenCommitted)
     };
     for (const Case &c : cases)
         EXPECT_EQ(TStagedFile::IsStagingName(c.name, c.target), c.staging) << c.name;
+}
+
+TEST_F(FileUtils, AKilledWritersStagingFileGoesAndAProtectedTargetStays)
+{
+    const std::string target = Path("sheet.xlsx");
+    WriteFileAtomic(target, "old");
+    // A writer killed before its rename leaves its staging file; one still writing holds it locked.
+    const std::string abandoned = Path(".sheet.xlsx.Ab3dE9");
+    WriteFileAtomic(abandoned, "half");
+    const std::string live = Path(".sheet.xlsx.Zz9Yy8");
+    WriteFileAtomic(live, "writing");
+    const int liveFd = ::open(live.c_str(), O_RDONLY);
+    ASSERT_GE(liveFd, 0);
+    ASSERT_EQ(::flock(liveFd, LOCK_EX), 0);
+    const std::string others = Path(".other.xlsx.Ab3dE9");
+    WriteFileAtomic(others, "another target's");
+    WriteFileAtomic(target, "new");
+    EXPECT_EQ(Names(FFolder), (std::vector<std::string>{".other.xlsx.Ab3dE9", ".sheet.xlsx.Zz9Yy8", "sheet.xlsx"}));
+    ::close(liveFd);
+
+    // A file the user made read-only is refused, through either replacing path.
+    fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string source = Path("source");
+    for (const auto &write : std::vector<std::function<void()>>{
+             [&] { WriteFileAtomic(target, "over"); },
+             [&] { WriteFileAtomic(source, "over"); ReplaceFile(source, target); }}) {
+        try {
+            write();
+            ADD_FAILURE() << "a read-only file was replaced";
+        } catch (const EInOutError &e) {
+            EXPECT_NE(e.Message().find("読み取り専用"), std::string::npos) << e.Message();
+            EXPECT_NE(e.Message().find(target), std::string::npos) << e.Message();
+        }
+        EXPECT_EQ(ReadFileBytes(target), "new");
+    }
+}
+
+TEST_F(FileUtils, AFileGroupIsAllOldOrAllNewWhereverAWriteStopped)
+{
+    const auto state = [&] { return ReadFileBytes(Path("a.txt")) + "|" + ReadFileBytes(Path("b.txt")); };
+    const auto reset = [&] {
+        for (const std::string &name : Names(FFolder)) fs::remove_all(Path(name));
+        WriteFileAtomic(Path("a.txt"), "a-old");
+        WriteFileAtomic(Path("b.txt"), "b-old");
+    };
+    // What a kill leaves at each step of a group write, and what the next start makes of it.
+    struct Case { const char *why; std::vector<std::pair<std::string, std::string>> left; const char *after; };
+    const Case cases[] = {
+        {"killed while staging: no marker yet", {{".a.txt.group-new", "a-new"}}, "a-old|b-old"},
+        {"killed after the marker, nothing renamed",
+         {{".a.txt.group-new", "a-new"}, {".b.txt.group-new", "b-new"}, {".mirume-group", "a.txt\nb.txt\n"}}, "a-new|b-new"},
+        {"killed after the first rename", {{"a.txt", "a-new"}, {".b.txt.group-new", "b-new"}, {".mirume-group", "a.txt\nb.txt\n"}},
+         "a-new|b-new"},
+        {"killed before the marker went", {{"a.txt", "a-new"}, {"b.txt", "b-new"}, {".mirume-group", "a.txt\nb.txt\n"}},
+         "a-new|b-new"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        reset();
+        for (const auto &[name, bytes] : c.left) WriteFileAtomic(Path(name), bytes);
+        CompleteFileGroup(FFolder);
+        EXPECT_EQ(state(), c.after);
+        EXPECT_EQ(Names(FFolder), (std::vector<std::string>{"a.txt", "b.txt"})) << "nothing of the group is left behind";
+    }
+
+    reset();
+    WriteFileGroup(FFolder, {{"a.txt", "a-new"}, {"b.txt", "b-new"}});
+    EXPECT_EQ(state(), "a-new|b-new");
+    EXPECT_EQ(Names(FFolder), (std::vector<std::string>{"a.txt", "b.txt"}));
+
+    // Refused before anything is staged: every file stays old.
+    struct Refused { const char *why; std::function<void()> prepare; const char *says; };
+    const Refused refused[] = {
+        {"a folder where the second file goes", [&] { fs::remove(Path("b.txt")); fs::create_directory(Path("b.txt")); }, "フォルダ"},
+        {"a read-only second file", [&] { fs::permissions(Path("b.txt"), fs::perms::owner_read); }, "読み取り専用"},
+    };
+    for (const Refused &r : refused) {
+        SCOPED_TRACE(r.why);
+        reset();
+        r.prepare();
+        try {
+            WriteFileGroup(FFolder, {{"a.txt", "a-new"}, {"b.txt", "b-new"}});
+            ADD_FAILURE() << "written";
+        } catch (const EInOutError &e) {
+            EXPECT_NE(e.Message().find(r.says), std::string::npos) << e.Message();
+            EXPECT_NE(e.Message().find("b.txt"), std::string::npos) << e.Message();
+        }
+        EXPECT_EQ(ReadFileBytes(Path("a.txt")), "a-old");
+        EXPECT_EQ(Names(FFolder), (std::vector<std::string>{"a.txt", "b.txt"}));
+    }
 }
 
 TEST(SplitLines, EachLineEndEndsALine)

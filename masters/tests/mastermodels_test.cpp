@@ -608,7 +608,7 @@ TEST(MasterSaving, AReadOnlyDataFolderKeepsEveryMasterAndSaysSo)
     TIdSetStringList classes = SampleClasses();
     TCookList cooks;
     cooks.push_back(Dish(1, "ごはん", 1, 1));
-    SaveClassMasters(JoinPath(folder, ClassMasterFileName), JoinPath(folder, DivisionMasterFileName), classes);
+    SaveClassMasters(folder, classes);
     SaveCookMaster(JoinPath(folder, CookMasterFileName), cooks);
     const std::string cookBytes = ReadFileBytes(JoinPath(folder, CookMasterFileName));
     const std::string classBytes = ReadFileBytes(JoinPath(folder, ClassMasterFileName));

@@ -178,7 +178,7 @@ TEST(ClassMasters, SaveSplitsClassesAndDivisionsAndReadsBackTheSameSet)
     classes.SetString({1, 2}, "表");
     classes.SetString({1, 1}, "ごはん");
     classes.SetString({2, 7}, "和え物");
-    SaveClassMasters(dir / "ClassMaster.txt", dir / "DivisionMaster.txt", classes);
+    SaveClassMasters(dir.Path(), classes);
     EXPECT_EQ(ReadBytes(dir / "ClassMaster.txt"), "1\t" + Shushoku + "\r\n2\t" + "\x95\x9B\x8D\xD8" + "\r\n");
     EXPECT_EQ(ReadBytes(dir / "DivisionMaster.txt").substr(0, 9), "1\t1\t\x82\xB2\x82\xCD\x82");
 

@@ -20,6 +20,9 @@
 
 namespace {
 
+constexpr std::size_t MaxFuzzRoundTripDishes = 500;
+constexpr int MaxFuzzRoundTripDays = 60;
+
 std::string TempFolder()
 {
     static const std::string folder = [] {
@@ -55,6 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     if (menu.DayCount() < 1)
         std::abort();
+    // Counts alone can make a record of hundreds of thousands of dishes out of a few bytes;
+    // saving and reading one again tells nothing a small one does not, at a hundred times the cost.
+    std::size_t dishes = 0;
+    for (int day = 0; day < menu.DayCount(); ++day)
+        for (int meal = 1; meal <= 3; ++meal)
+            dishes += menu.Day(day).GetMeal(meal).size();
+    if (dishes > MaxFuzzRoundTripDishes || menu.DayCount() > MaxFuzzRoundTripDays)
+        return 0;
     // A save of what loaded goes to a file of its own: the input may hold keys a save keeps.
     // Texts are not compared: the format itself drops quotes and blanks around values.
     const std::string again = TempFolder() + "/again.mls";

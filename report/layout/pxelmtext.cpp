@@ -312,15 +312,12 @@ void TPxElmText::UpdateAutoSize()
     const int height = RoundPx(ppi * layout.Height / screen);
     const double theta = FOrientation * std::numbers::pi / 1800.0;
     const double delta = static_cast<double>(width) - Width();
-    if (FAlign == TPxAlign::taRightJustify) {
-        const std::int32_t left = Left() - RoundPx(std::cos(theta) * delta), top = Top() + RoundPx(std::sin(theta) * delta);
-        SetLeft(left);
-        SetTop(top);
-    } else if (FAlign == TPxAlign::taCenter) {
-        const std::int32_t left = Left() - RoundPx(std::cos(theta) * delta / 2),
-                           top = Top() + RoundPx(std::sin(theta) * delta / 2);
-        SetLeft(left);
-        SetTop(top);
+    // In doubles, clamped as pixels are: a box near the end of the coordinate range (a damaged
+    // file) must not overflow when the text grows.
+    const double shift = FAlign == TPxAlign::taRightJustify ? delta : FAlign == TPxAlign::taCenter ? delta / 2 : 0.0;
+    if (shift != 0.0) {
+        SetLeft(RoundPx(static_cast<double>(Left()) - std::round(std::cos(theta) * shift)));
+        SetTop(RoundPx(static_cast<double>(Top()) + std::round(std::sin(theta) * shift)));
     }
     SetWidth(width);
     SetHeight(height);

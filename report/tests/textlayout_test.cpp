@@ -280,6 +280,9 @@ TEST(TextLayout, ExtremeStoredValuesDrawWithoutOverflow)
          TPxAlign::taCenter, false},
         {"a box far to the left, right-aligned", {INT32_MIN, 0, INT32_MIN + 10, 20}, 900, TPxAlign::taRightJustify, false},
         {"equal spacing over the whole range", {INT32_MIN, 0, INT32_MAX, 20}, 0, TPxAlign::taLeftJustify, true},
+        // Growing to the text's width moves a right-aligned box's left edge further left.
+        {"a narrow right-aligned box at the left end", {INT32_MIN + 5, 0, INT32_MIN + 6, 20}, 0, TPxAlign::taRightJustify, false},
+        {"a narrow centred box at the left end", {INT32_MIN + 5, 0, INT32_MIN + 6, 20}, 0, TPxAlign::taCenter, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
