@@ -66,7 +66,11 @@ void TKomaScene::Resize(const QSize &clientSize)
     FClientSize = QSize(std::max(clientSize.width(), 1), std::max(clientSize.height(), 1));
     const double width = FClientSize.width(), height = FClientSize.height();
     TGlProjection projection;
-    projection.ViewAngle = std::max(width / height, 1.0) * 0.4619989196455578;
+    // The vertical view angle of a square panel; a wider panel widens it with its shape. A
+    // taller one keeps the square's horizontal angle, so the top is never cut at the sides.
+    constexpr double squareAngle = 0.4619989196455578;
+    projection.ViewAngle = width >= height ? width / height * squareAngle
+                                           : 2 * std::atan(height / width * std::tan(squareAngle / 2));
     projection.Aspect = height / width;
     projection.Near = 0.01;
     projection.Far = 10000;

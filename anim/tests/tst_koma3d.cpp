@@ -17,6 +17,7 @@
 #include <QTest>
 
 // std
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -148,6 +149,8 @@ private slots:
     void characterFollowsTheBalance_data();
     void characterFollowsTheBalance();
     void backgroundGradient();
+    void topStaysWholeAndCentredInItsPanel_data();
+    void topStaysWholeAndCentredInItsPanel();
     void windowDrawsOnlyWhileItCanBeSeen();
 
 private:
@@ -263,6 +266,40 @@ void TstKoma3d::characterFollowsTheBalance()
         scene->TopFrame(), QVector3D(float(running.X), float(running.Y + 0.15), float(running.Z)));
     QVERIFY(runningPoint);
     QCOMPARE(HasHueOf(PixelAt(image, runningPoint->toPoint()), shirt), !tiredSeen);
+}
+
+void TstKoma3d::topStaysWholeAndCentredInItsPanel_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("the panel at the screen's first size") << PanelSize;
+    QTest::newRow("a maximised screen's panel, taller than wide") << QSize(300, 620);
+    QTest::newRow("a very wide panel") << QSize(760, 260);
+}
+
+void TstKoma3d::topStaysWholeAndCentredInItsPanel()
+{
+    QFETCH(QSize, size);
+    const TKomaAnimation animation({{1, 1, 1, 1, 1}, 0});
+    const QImage image = FTarget.Draw(animation, size);
+    // Every pixel of a band's colour belongs to the top; their extent is the top's.
+    int left = size.width(), right = -1, top = size.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel(image.pixel(x, y));
+            if (std::any_of(std::begin(Bands), std::end(Bands),
+                            [&](const TBand &band) { return HasHueOf(pixel, band.Colour); })) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    QVERIFY2(right > left, "the top is drawn");
+    QVERIFY2(left > 0 && right < size.width() - 1, "no band touches the left or right edge");
+    QVERIFY2(top > 0 && bottom < size.height() - 1, "no band touches the top or bottom edge");
+    const int centre = (left + right) / 2;
+    QVERIFY2(std::abs(centre - size.width() / 2) <= size.width() / 20,
+             qPrintable(QStringLiteral("centred: %1 of %2").arg(centre).arg(size.width())));
 }
 
 void TstKoma3d::backgroundGradient()
