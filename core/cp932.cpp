@@ -51,6 +51,22 @@ public:
         return std::string_view::npos;
     }
 
+    // Like Convert, into a scratch buffer used again and again: only the first bad offset counts.
+    std::size_t Check(std::string_view input)
+    {
+        iconv(FHandle, nullptr, nullptr, nullptr, nullptr);
+        char scratch[16384];
+        char *in = const_cast<char *>(input.data());
+        std::size_t inLeft = input.size();
+        while (inLeft > 0) {
+            char *out = scratch;
+            std::size_t outLeft = sizeof scratch;
+            if (iconv(FHandle, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1) && errno != E2BIG)
+                return static_cast<std::size_t>(in - input.data());
+        }
+        return std::string_view::npos;
+    }
+
 private:
     iconv_t FHandle;
 };
@@ -153,6 +169,12 @@ std::size_t Cp932Length(std::string_view utf8)
 {
     if (IsAscii(utf8)) return utf8.size();
     return ToCp932(utf8).size();
+}
+
+std::size_t FirstNonCp932Offset(std::string_view cp932)
+{
+    if (IsAscii(cp932)) return std::string_view::npos;
+    return Decoder().Check(cp932);
 }
 
 } // namespace mirume

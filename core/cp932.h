@@ -17,6 +17,10 @@ std::string ToCp932(std::string_view utf8);
 // CP932 → UTF-8. Bytes that are not CP932 throw EEncodingError with the byte offset.
 std::string FromCp932(std::string_view cp932);
 
+// Offset of the first byte where the text stops being CP932, npos when all of it is; checks a
+// whole file in one pass without keeping its UTF-8 form.
+std::size_t FirstNonCp932Offset(std::string_view cp932);
+
 // Byte length of the CP932 form; throws like ToCp932.
 std::size_t Cp932Length(std::string_view utf8);
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -134,7 +135,8 @@ void ReplaceFile(const std::string &source, const std::string &target)
     staged.Commit();
 }
 
-std::string ReadFileBytes(const std::string &path, std::uint64_t maxBytes)
+void ReadFileChunks(const std::string &path, const std::function<void(std::string_view)> &take, std::uint64_t maxBytes,
+                    std::uint64_t *size)
 {
     // Without O_NONBLOCK, opening a FIFO would wait for a writer that never comes.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -151,8 +153,8 @@ std::string ReadFileBytes(const std::string &path, std::uint64_t maxBytes)
         throw EInOutError("ファイル「" + path + "」は大きすぎるため読み込めません。(" + std::to_string(st.st_size) +
                               " バイト、上限 " + std::to_string(maxBytes) + " バイト)",
                           path, "EReadError");
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    if (size) *size = static_cast<std::uint64_t>(st.st_size);
+    std::uint64_t read = 0;
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -160,12 +162,26 @@ std::string ReadFileBytes(const std::string &path, std::uint64_t maxBytes)
         if (n < 0) throw EInOutError::CannotRead(path, errno);
         if (n == 0) break;
         // A file that grows while it is read is held to the same limit.
-        if (bytes.size() + static_cast<std::size_t>(n) > maxBytes)
+        read += static_cast<std::uint64_t>(n);
+        if (read > maxBytes)
             throw EInOutError("ファイル「" + path + "」は大きすぎるため読み込めません。(上限 " + std::to_string(maxBytes) +
                                   " バイト)",
                               path, "EReadError");
-        bytes.append(buffer, static_cast<std::size_t>(n));
+        take(std::string_view(buffer, static_cast<std::size_t>(n)));
     }
+}
+
+std::string ReadFileBytes(const std::string &path, std::uint64_t maxBytes)
+{
+    std::string bytes;
+    std::uint64_t size = 0;
+    ReadFileChunks(
+        path,
+        [&](std::string_view chunk) {
+            if (bytes.empty()) bytes.reserve(static_cast<std::size_t>(size));
+            bytes += chunk;
+        },
+        maxBytes, &size);
     return bytes;
 }
 

@@ -9,6 +9,7 @@
 // std
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <sys/stat.h>
 
 namespace mirume {
@@ -68,32 +69,150 @@ std::string CutToCp932Bytes(std::string value, std::size_t maxBytes)
     return value;
 }
 
-std::string Unquoted(std::string_view value)
+// Blanks and enclosing quotes dropped; none of these bytes is a CP932 trail byte, so this works
+// on either encoding.
+std::string_view Unquoted(std::string_view value)
 {
     value = Trim(value);
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
-    return std::string(value);
+    return value;
+}
+
+// The longest prefix of CP932 bytes of at most maxBytes bytes that ends between characters.
+std::string_view CutCp932(std::string_view value, std::size_t maxBytes)
+{
+    if (value.size() <= maxBytes) return value;
+    std::size_t i = 0;
+    while (i < value.size()) {
+        const std::size_t width = IsCp932LeadByte(static_cast<unsigned char>(value[i])) && i + 1 < value.size() ? 2 : 1;
+        if (i + width > maxBytes) break;
+        i += width;
+    }
+    return value.substr(0, i);
+}
+
+// The first c outside a double-byte character: "]" (0x5D) is also a CP932 trail byte.
+std::size_t FindAsciiInCp932(std::string_view text, char c)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == c) return i;
+        if (IsCp932LeadByte(static_cast<unsigned char>(text[i]))) ++i;
+    }
+    return std::string_view::npos;
 }
 
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
 std::string FoldedName(std::string_view name) { return AsciiLowerCopy(Trim(name)); }
 
+// FNV-1a over the folded bytes: names that compare equal hash alike.
+std::uint64_t FoldedHash(std::string_view name)
+{
+    std::uint64_t h = 1469598103934665603ULL;
+    for (char c : name) {
+        h ^= static_cast<unsigned char>(AsciiLower(c));
+        h *= 1099511628211ULL;
+    }
+    return h;
+}
+
+bool IsAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::size_t SlotCountFor(std::size_t keys)
+{
+    std::size_t slots = 8;
+    while (slots < keys * 2) slots *= 2;
+    return slots;
+}
+
 } // namespace
 
-void TIniFile::TSection::IndexKeys()
+std::string_view TIniFile::RawOf(const TLine &line) const { return std::string_view(FBytes).substr(line.Start, line.Length); }
+
+std::string_view TIniFile::NameOf(const TLine &line, std::string &scratch) const
 {
-    KeyIndex.clear();
-    for (std::size_t i = 0; i < Lines.size(); ++i)
-        if (Lines[i].Kind == TLine::EKind::Key) KeyIndex.emplace(FoldedName(Lines[i].Name), i);
+    if (line.Edited) return line.Edited->Name;
+    const std::string_view name = RawOf(line).substr(line.NameStart, line.NameLength);
+    if (line.AsciiName) return name;
+    scratch = FromCp932(name);   // checked when the file was read
+    return scratch;
+}
+
+std::string_view TIniFile::ValueOf(const TLine &line, bool &edited) const
+{
+    edited = line.Edited != nullptr;
+    if (edited) return line.Edited->Value;
+    return RawOf(line).substr(line.ValueStart);
+}
+
+std::string TIniFile::TextOf(const TLine &line) const
+{
+    return line.Edited ? line.Edited->Text : FromCp932(RawOf(line));
+}
+
+std::size_t TIniFile::SlotOf(const TSection &section, std::string_view name) const
+{
+    const std::vector<std::uint64_t> &slots = section.Keys.Slots;
+    const std::uint64_t hash = FoldedHash(name);
+    const std::uint64_t tag = hash & ~0xFFFFFFFFULL;
+    const std::size_t mask = slots.size() - 1;
+    std::string scratch;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const std::uint64_t entry = slots[slot];
+        if (entry == 0) return slot;
+        if ((entry & ~0xFFFFFFFFULL) == tag &&
+            AsciiEqualsIgnoreCase(NameOf(section.Lines[(entry & 0xFFFFFFFFULL) - 1], scratch), name))
+            return slot;
+    }
+}
+
+std::optional<std::size_t> TIniFile::FindKeyLine(const TSection &section, std::string_view key) const
+{
+    if (section.Keys.Count == 0) return std::nullopt;
+    const std::uint64_t entry = section.Keys.Slots[SlotOf(section, Trim(key))];
+    if (entry == 0) return std::nullopt;
+    return (entry & 0xFFFFFFFFULL) - 1;
+}
+
+void TIniFile::AddKey(TSection &section, std::size_t lineIndex) const
+{
+    TKeyIndex &index = section.Keys;
+    if ((index.Count + 1) * 2 > index.Slots.size()) {
+        // grow: every key again, in line order, so the first of a repeated name stays
+        index.Slots.assign(SlotCountFor(index.Count + 1), 0);
+        index.Count = 0;
+        for (std::size_t i = 0; i < lineIndex; ++i)
+            if (section.Lines[i].Kind == TLine::EKind::Key) AddKey(section, i);
+    }
+    std::string scratch;
+    const std::string_view name = NameOf(section.Lines[lineIndex], scratch);
+    const std::size_t slot = SlotOf(section, name);
+    if (index.Slots[slot] != 0) return;   // the first of a repeated name counts
+    index.Slots[slot] = (FoldedHash(name) & ~0xFFFFFFFFULL) | static_cast<std::uint64_t>(lineIndex + 1);
+    ++index.Count;
+}
+
+void TIniFile::IndexKeys(TSection &section) const
+{
+    std::size_t keys = 0;
+    for (const TLine &line : section.Lines)
+        if (line.Kind == TLine::EKind::Key) ++keys;
+    section.Keys.Slots.assign(SlotCountFor(keys), 0);
+    section.Keys.Count = 0;
+    for (std::size_t i = 0; i < section.Lines.size(); ++i)
+        if (section.Lines[i].Kind == TLine::EKind::Key) AddKey(section, i);
 }
 
 void TIniFile::IndexSections()
 {
     FSectionIndex.clear();
+    std::string scratch;
     for (std::size_t i = 0; i < FSections.size(); ++i)
-        if (FSections[i].Header) FSectionIndex.emplace(FoldedName(FSections[i].Header->Name), i);
+        if (FSections[i].Header) FSectionIndex.emplace(FoldedName(NameOf(*FSections[i].Header, scratch)), i);
 }
 
 TIniFile::TIniFile(std::string path) : FFileName(std::move(path))
@@ -101,45 +220,133 @@ TIniFile::TIniFile(std::string path) : FFileName(std::move(path))
     FSections.emplace_back();   // the lines before the first header
     struct stat st;
     if (::stat(FFileName.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return;
-    const std::string bytes = ReadFileBytes(FFileName);
+    FBytes = ReadFileBytes(FFileName);
+    // One pass of the decoder over the whole file; a bad line is then decoded alone for its message.
+    const std::size_t bad = FirstNonCp932Offset(FBytes);
+    const std::string_view bytes(FBytes);
     std::size_t lineNumber = 0;
-    for (std::string_view raw : SplitLines(bytes)) {
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        std::size_t end = pos;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+        std::size_t next = end;
+        if (end < bytes.size()) next = end + 1 + (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n');
         ++lineNumber;
-        TLine line;
-        line.Raw = std::string(raw);
-        line.HasRaw = true;
-        try {
-            line.Text = FromCp932(raw);
-        } catch (const EEncodingError &e) {
-            throw EEncodingError("ファイル " + FFileName + " の " + std::to_string(lineNumber) + " 行めを読めません。" + e.Message());
-        }
-        const std::string_view text = Trim(line.Text);
-        if (!text.empty() && text.front() == '[') {
-            const std::size_t close = text.find(']');
-            if (close != std::string_view::npos) {
-                line.Kind = TLine::EKind::Section;
-                line.Name = std::string(Trim(text.substr(1, close - 1)));
-                FSections.emplace_back().Header = std::move(line);
-                continue;
-            }
-        } else if (FSections.size() > 1 && !text.empty() && text.front() != ';') {
-            // key lines before the first header belong to no section
-            const std::size_t equals = text.find('=');
-            if (equals != std::string_view::npos && !Trim(text.substr(0, equals)).empty()) {
-                line.Kind = TLine::EKind::Key;
-                line.Name = std::string(Trim(text.substr(0, equals)));
-                line.Value = std::string(text.substr(equals + 1));
+        const std::string_view raw = bytes.substr(pos, end - pos);
+        if (bad != std::string_view::npos && bad >= pos && bad < next) {
+            try {
+                FromCp932(raw);
+            } catch (const EEncodingError &e) {
+                throw EEncodingError("ファイル " + FFileName + " の " + std::to_string(lineNumber) + " 行めを読めません。" + e.Message());
             }
         }
-        FSections.back().Lines.push_back(std::move(line));
+        pos = next;
+        TakeLine(raw, nullptr);
     }
+    FinishSections();
+}
+
+TIniFile TIniFile::ReadKeys(std::string path, const TKeyFilter &filter)
+{
+    TIniFile ini;
+    ini.FFileName = std::move(path);
+    ini.FSections.emplace_back();
+    struct stat st;
+    if (::stat(ini.FFileName.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return ini;
+    std::string pending;   // the start of a line whose end has not been read yet
+    const auto takeLines = [&](bool atEnd) {
+        std::size_t pos = 0;
+        for (;;) {
+            std::size_t end = pos;
+            while (end < pending.size() && pending[end] != '\r' && pending[end] != '\n') ++end;
+            if (end == pending.size() && !atEnd) break;
+            // a CR as the last byte read may be the first half of a CR LF
+            if (end + 1 == pending.size() && pending[end] == '\r' && !atEnd) break;
+            if (end == pending.size() && pos == end) break;
+            const std::size_t next = end == pending.size() ? end
+                                     : end + 1 + (pending[end] == '\r' && end + 1 < pending.size() && pending[end + 1] == '\n');
+            ini.TakeLine(std::string_view(pending).substr(pos, end - pos), &filter);
+            pos = next;
+            if (pos >= pending.size()) break;
+        }
+        pending.erase(0, pos);
+    };
+    ReadFileChunks(ini.FFileName, [&](std::string_view chunk) {
+        pending += chunk;
+        takeLines(false);
+    });
+    takeLines(true);
+    ini.FinishSections();
+    return ini;
+}
+
+void TIniFile::TakeLine(std::string_view raw, const TKeyFilter *keep)
+{
+    TLine line;
+    const auto place = [&] {
+        if (keep) {
+            line.Start = static_cast<std::uint32_t>(FBytes.size());
+            FBytes += raw;
+        } else {
+            line.Start = static_cast<std::uint32_t>(raw.data() - FBytes.data());
+        }
+        line.Length = static_cast<std::uint32_t>(raw.size());
+    };
+    const std::string_view text = Trim(raw);
+    const auto offsetOf = [&](std::string_view part) { return static_cast<std::uint32_t>(part.data() - raw.data()); };
+    if (!text.empty() && text.front() == '[') {
+        const std::size_t close = FindAsciiInCp932(text, ']');
+        if (close != std::string_view::npos) {
+            const std::string_view name = Trim(text.substr(1, close - 1));
+            if (keep) {
+                // only the first header of a name counts; the lines under a later one are never read
+                FSkipping = !IsAscii(name) || !keep->Section(name) || FSectionIndex.count(FoldedName(name));
+                if (FSkipping) return;
+            }
+            line.Kind = TLine::EKind::Section;
+            line.AsciiName = IsAscii(name);
+            line.NameStart = offsetOf(name);
+            line.NameLength = static_cast<std::uint32_t>(name.size());
+            place();
+            FSections.emplace_back().Header = std::move(line);
+            if (keep) FSectionIndex.emplace(FoldedName(name), FSections.size() - 1);
+            return;
+        }
+    } else if (FSections.size() > 1 && !text.empty() && text.front() != ';') {
+        // key lines before the first header belong to no section; "=" is never a trail byte
+        const std::size_t equals = text.find('=');
+        if (equals != std::string_view::npos && !Trim(text.substr(0, equals)).empty()) {
+            const std::string_view name = Trim(text.substr(0, equals));
+            TSection &section = FSections.back();
+            if (keep) {
+                std::string scratch;
+                if (FSkipping || !keep->Key(NameOf(*section.Header, scratch), name) || FindKeyLine(section, name)) return;
+            }
+            line.Kind = TLine::EKind::Key;
+            line.AsciiName = IsAscii(name);
+            line.NameStart = offsetOf(name);
+            line.NameLength = static_cast<std::uint32_t>(name.size());
+            line.ValueStart = offsetOf(text.substr(equals + 1));
+            place();
+            section.Lines.push_back(std::move(line));
+            if (keep) AddKey(section, section.Lines.size() - 1);
+            return;
+        }
+    }
+    if (keep) return;   // comments, blanks and other lines are not kept
+    place();
+    FSections.back().Lines.push_back(std::move(line));
+}
+
+void TIniFile::FinishSections()
+{
     for (TSection &section : FSections) {
         std::size_t keep = section.Lines.size();
-        while (keep > 0 && Trim(section.Lines[keep - 1].Text).empty()) --keep;
+        while (keep > 0 && !section.Lines[keep - 1].Edited && Trim(RawOf(section.Lines[keep - 1])).empty()) --keep;
         section.TrailingBlanks.assign(std::make_move_iterator(section.Lines.begin() + static_cast<std::ptrdiff_t>(keep)),
                                       std::make_move_iterator(section.Lines.end()));
         section.Lines.resize(keep);
-        section.IndexKeys();
+        section.Lines.shrink_to_fit();
+        IndexKeys(section);
     }
     IndexSections();
 }
@@ -160,26 +367,38 @@ const TIniFile::TLine *TIniFile::FindKey(std::string_view section, std::string_v
 {
     const TSection *s = FindSection(section);
     if (!s) return nullptr;
-    const auto it = s->KeyIndex.find(FoldedName(key));
-    return it == s->KeyIndex.end() ? nullptr : &s->Lines[it->second];
+    const std::optional<std::size_t> line = FindKeyLine(*s, key);
+    return line ? &s->Lines[*line] : nullptr;
 }
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view key, std::string_view fallback) const
 {
-    if (const TLine *line = FindKey(section, key)) return CutToCp932Bytes(Unquoted(line->Value), MaxValueBytes);
-    return std::string(fallback);
+    const TLine *line = FindKey(section, key);
+    if (!line) return std::string(fallback);
+    bool edited = false;
+    const std::string_view value = Unquoted(ValueOf(*line, edited));
+    if (edited) return CutToCp932Bytes(std::string(value), MaxValueBytes);
+    return FromCp932(CutCp932(value, MaxValueBytes));
 }
 
 int TIniFile::ReadInteger(std::string_view section, std::string_view key, int fallback) const
 {
     const TLine *line = FindKey(section, key);
-    return line ? ParseIntOrDefault(CutToCp932Bytes(Unquoted(line->Value), MaxValueBytes), fallback) : fallback;
+    if (!line) return fallback;
+    bool edited = false;
+    const std::string_view value = Unquoted(ValueOf(*line, edited));
+    // a number is ASCII in either encoding, and a byte beyond ASCII is no digit in either
+    if (edited) return ParseIntOrDefault(CutToCp932Bytes(std::string(value), MaxValueBytes), fallback);
+    return ParseIntOrDefault(CutCp932(value, MaxValueBytes), fallback);
 }
 
 std::optional<std::string> TIniFile::Find(std::string_view section, std::string_view key) const
 {
-    if (const TLine *line = FindKey(section, key)) return Unquoted(line->Value);
-    return std::nullopt;
+    const TLine *line = FindKey(section, key);
+    if (!line) return std::nullopt;
+    bool edited = false;
+    const std::string_view value = Unquoted(ValueOf(*line, edited));
+    return edited ? std::string(value) : FromCp932(value);
 }
 
 bool TIniFile::SectionExists(std::string_view section) const { return FindSection(section) != nullptr; }
@@ -194,10 +413,13 @@ std::vector<std::string> TIniFile::ReadSection(std::string_view section) const
     std::vector<std::string> keys;
     const TSection *s = FindSection(section);
     if (!s) return keys;
+    std::string scratch;
     for (std::size_t i = 0; i < s->Lines.size(); ++i) {
         const TLine &line = s->Lines[i];
+        if (line.Kind != TLine::EKind::Key) continue;
         // a repeated key is listed where it first stands
-        if (line.Kind == TLine::EKind::Key && s->KeyIndex.at(FoldedName(line.Name)) == i) keys.push_back(line.Name);
+        const std::string name(NameOf(line, scratch));
+        if (FindKeyLine(*s, name) == i) keys.push_back(name);
     }
     return keys;
 }
@@ -205,9 +427,12 @@ std::vector<std::string> TIniFile::ReadSection(std::string_view section) const
 std::vector<std::string> TIniFile::ReadSections() const
 {
     std::vector<std::string> sections;
+    std::string scratch;
     for (std::size_t i = 0; i < FSections.size(); ++i) {
         const TSection &s = FSections[i];
-        if (s.Header && FSectionIndex.at(FoldedName(s.Header->Name)) == i) sections.push_back(s.Header->Name);
+        if (!s.Header) continue;
+        const std::string name(NameOf(*s.Header, scratch));
+        if (FSectionIndex.at(FoldedName(name)) == i) sections.push_back(name);
     }
     return sections;
 }
@@ -225,26 +450,26 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
     if (!s) {
         TLine header;
         header.Kind = TLine::EKind::Section;
-        header.Name = std::string(Trim(section));
-        header.Text = "[" + header.Name + "]";
+        const std::string name(Trim(section));
+        header.Edited = std::make_unique<TEdited>(TEdited{name, {}, "[" + name + "]"});
         FSections.emplace_back().Header = std::move(header);
         FSectionIndex.emplace(FoldedName(section), FSections.size() - 1);
         s = &FSections.back();
     }
-    if (const auto it = s->KeyIndex.find(FoldedName(key)); it != s->KeyIndex.end()) {
-        TLine &existing = s->Lines[it->second];
-        existing.Value = std::string(value);
-        existing.Text = existing.Name + "=" + existing.Value;
-        existing.HasRaw = false;
+    if (const std::optional<std::size_t> at = FindKeyLine(*s, key)) {
+        TLine &existing = s->Lines[*at];
+        std::string scratch;
+        std::string name(NameOf(existing, scratch));   // the key keeps its stored spelling
+        std::string text = name + "=" + std::string(value);
+        existing.Edited = std::make_unique<TEdited>(TEdited{std::move(name), std::string(value), std::move(text)});
         return;
     }
     TLine line;
     line.Kind = TLine::EKind::Key;
-    line.Value = std::string(value);
-    line.Name = std::string(Trim(key));
-    line.Text = line.Name + "=" + line.Value;
+    const std::string name(Trim(key));
+    line.Edited = std::make_unique<TEdited>(TEdited{name, std::string(value), name + "=" + std::string(value)});
     s->Lines.push_back(std::move(line));
-    s->KeyIndex.emplace(FoldedName(key), s->Lines.size() - 1);
+    AddKey(*s, s->Lines.size() - 1);
 }
 
 void TIniFile::WriteInteger(std::string_view section, std::string_view key, int value)
@@ -255,36 +480,41 @@ void TIniFile::WriteInteger(std::string_view section, std::string_view key, int 
 void TIniFile::DeleteKey(std::string_view section, std::string_view key)
 {
     TSection *s = FindSection(section);
-    if (!s || !s->KeyIndex.count(FoldedName(key))) return;
-    std::erase_if(s->Lines, [&](const TLine &l) { return l.Kind == TLine::EKind::Key && SameName(l.Name, key); });
-    s->IndexKeys();
+    if (!s || !FindKeyLine(*s, key)) return;
+    std::string scratch;
+    std::erase_if(s->Lines, [&](const TLine &l) { return l.Kind == TLine::EKind::Key && SameName(NameOf(l, scratch), key); });
+    IndexKeys(*s);
 }
 
 void TIniFile::EraseSection(std::string_view section)
 {
     if (!FindSection(section)) return;
-    std::erase_if(FSections, [&](const TSection &s) { return s.Header && SameName(s.Header->Name, section); });
+    std::string scratch;
+    std::erase_if(FSections, [&](const TSection &s) { return s.Header && SameName(NameOf(*s.Header, scratch), section); });
     IndexSections();
 }
 
 void TIniFile::UpdateFile() const
 {
     std::string bytes;
-    const auto append = [&](const TLine &line, const std::string &section) {
-        if (line.HasRaw) {
-            bytes += line.Raw;
+    bytes.reserve(FBytes.size() + FBytes.size() / 8);
+    std::string scratch;
+    const auto append = [&](const TLine &line, std::string_view section) {
+        if (!line.Edited) {
+            bytes += RawOf(line);
         } else {
             try {
-                bytes += ToCp932(line.Text);
+                bytes += ToCp932(line.Edited->Text);
             } catch (const EEncodingError &e) {
-                const std::string where = line.Kind == TLine::EKind::Key ? "[" + section + "] " + line.Name : line.Text;
+                const std::string where =
+                    line.Kind == TLine::EKind::Key ? "[" + std::string(section) + "] " + line.Edited->Name : line.Edited->Text;
                 throw EEncodingError("ファイル " + FFileName + " に書き込めません (" + where + ")。" + e.Message());
             }
         }
         bytes += "\r\n";
     };
     for (const TSection &s : FSections) {
-        const std::string name = s.Header ? s.Header->Name : std::string();
+        const std::string name = s.Header ? std::string(NameOf(*s.Header, scratch)) : std::string();
         if (s.Header) append(*s.Header, name);
         for (const TLine &line : s.Lines) append(line, name);
         for (const TLine &line : s.TrailingBlanks) append(line, name);

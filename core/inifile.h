@@ -3,6 +3,9 @@
 #pragma once
 
 // std
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +21,20 @@ public:
     // Reads the file when it exists; a missing file is an empty profile. EInOutError when
     // it exists but cannot be read; EEncodingError when it is not CP932.
     explicit TIniFile(std::string path);
+
+    // Decides which lines of a file ReadKeys keeps, by names as stored (CP932 bytes, blanks
+    // around them dropped).
+    struct TKeyFilter
+    {
+        std::function<bool(std::string_view section)> Section;
+        std::function<bool(std::string_view section, std::string_view key)> Key;
+    };
+    // The keys the filter takes, of the first header of each section it takes, without holding
+    // the file: it is read in pieces and every other line passes by. What a caller needs before
+    // it reads the whole file (counts that bound what it would build). Sections with names
+    // beyond ASCII are not offered; the lines kept are not checked for CP932 (the whole read
+    // checks the file).
+    static TIniFile ReadKeys(std::string path, const TKeyFilter &filter);
 
 public: // queries
     const std::string &FileName() const { return FFileName; }
@@ -48,35 +65,69 @@ public: // commands: change the profile in memory; UpdateFile writes it
     void UpdateFile() const;
 
 private:
+    // A line as read stays bytes of the file, located by offsets; only a line that a command
+    // changes or adds holds its text. A save file of a long menu has hundreds of thousands of
+    // keys, and a string or a map node per key would cost many times the file.
+    struct TEdited
+    {
+        std::string Name;    // UTF-8, blanks around it dropped
+        std::string Value;   // UTF-8, as given
+        std::string Text;    // the whole line, UTF-8
+    };
     struct TLine
     {
-        enum class EKind { Other, Section, Key };
+        enum class EKind : std::uint8_t { Other, Section, Key };
+        std::uint32_t Start = 0;        // the line's CP932 bytes in FBytes ...
+        std::uint32_t Length = 0;
+        std::uint32_t NameStart = 0;    // ... its name (blanks dropped) and value within them
+        std::uint32_t NameLength = 0;
+        std::uint32_t ValueStart = 0;   // the value runs to the end of the line, as stored
         EKind Kind = EKind::Other;
-        std::string Text;        // UTF-8 line
-        std::string Name;        // section or key name, blanks around it dropped
-        std::string Value;       // text after "=", as stored
-        std::string Raw;         // CP932 bytes as read, written back unchanged ...
-        bool HasRaw = false;     // ... until the line is changed
+        bool AsciiName = true;          // the raw name reads the same as UTF-8
+        std::unique_ptr<TEdited> Edited;   // once changed or added: written from this text
+    };
+    // Key lines of a section by folded name: open addressing over line numbers, each with the
+    // upper half of its name's hash, so a probe rarely has to look at another line's name.
+    struct TKeyIndex
+    {
+        std::vector<std::uint64_t> Slots;   // hash << 32 | line + 1; 0 is a free slot
+        std::size_t Count = 0;
     };
     // A header and the lines up to the next one. Blank lines that close a section are kept
-    // apart, so that a new key is appended without moving any other line: a save file of a
-    // long menu writes tens of thousands of keys.
+    // apart, so that a new key is appended without moving any other line.
     struct TSection
     {
         std::optional<TLine> Header;   // none for the lines before the first header
         std::vector<TLine> Lines;
         std::vector<TLine> TrailingBlanks;
-        std::unordered_map<std::string, std::size_t> KeyIndex;   // folded name → first line
-        void IndexKeys();
+        TKeyIndex Keys;   // folded name → first line
     };
+    TIniFile() = default;
+    // Files a line: a header starts a section, the rest goes to the current one. raw lies in
+    // FBytes, or is appended to it when keep is given (and takes the line).
+    void TakeLine(std::string_view raw, const TKeyFilter *keep);
+    void FinishSections();
+    std::string_view RawOf(const TLine &line) const;
+    // UTF-8 name of a section or key line; scratch holds it when it has to be decoded.
+    std::string_view NameOf(const TLine &line, std::string &scratch) const;
+    // The value as stored: UTF-8 for an edited line, else CP932 (edited says which).
+    std::string_view ValueOf(const TLine &line, bool &edited) const;
+    std::string TextOf(const TLine &line) const;
+    void IndexKeys(TSection &section) const;
+    void AddKey(TSection &section, std::size_t lineIndex) const;
+    // The slot that holds the key of that (trimmed) name, else the free slot where it would go.
+    std::size_t SlotOf(const TSection &section, std::string_view name) const;
+    std::optional<std::size_t> FindKeyLine(const TSection &section, std::string_view key) const;
     TSection *FindSection(std::string_view section);
     const TSection *FindSection(std::string_view section) const;
     const TLine *FindKey(std::string_view section, std::string_view key) const;
     void IndexSections();
 
     std::string FFileName;
+    std::string FBytes;                // the file as read, CP932
     std::vector<TSection> FSections;   // comments, blanks and foreign lines kept as they are
     std::unordered_map<std::string, std::size_t> FSectionIndex;   // folded name → first section
+    bool FSkipping = false;   // ReadKeys: the current section is not kept
 };
 
 } // namespace mirume

@@ -26,6 +26,11 @@ using TMenuDays = std::vector<std::unique_ptr<TMenuBean>>;
 // Most days a menu holds: weeks of records are real use, a thousand days is far beyond it and
 // still opens at once; a damaged file cannot make the window build tabs without end.
 inline constexpr int MaxMenuDays = 1000;
+// Most dishes a record holds over all its days, twenty a day for the longest menu: what every
+// output builds grows with the dishes, and this keeps each of them within a second and a
+// hundred megabytes however few bytes a file spends on them (a dish the file only counts is
+// still a dish).
+inline constexpr int MaxMenuDishes = 20000;
 
 class TMenuModel
 {

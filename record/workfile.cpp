@@ -2,6 +2,7 @@
 #include "record/workfile.h"
 
 // lower layers
+#include "core/asciicase.h"
 #include "core/base64.h"
 #include "core/cp932.h"
 #include "core/datenum.h"
@@ -118,6 +119,139 @@ struct TWorkFileContent
     std::vector<std::pair<int, std::string>> Advices;   // in file order
 };
 
+// The counts limit what a file may make the program build, and they are read first.
+[[noreturn]] void ThrowOverLimit(const TIniFile &ini, const std::string &section, const std::string &key, long long count,
+                                 long long limit, const char *unit)
+{
+    throw Exception("保存ファイル " + ini.FileName() + " の [" + section + "] " + key + " の" + unit + " " +
+                    std::to_string(count) + " は上限の " + std::to_string(limit) + " を超えているため、読み込めません。");
+}
+
+// How many days, and dishes in each meal, the file says it holds.
+struct TMenuShape
+{
+    bool OldForm = false;   // one day whose keys have no day part
+    std::vector<std::array<int, 3>> Counts;
+};
+
+// Throws when the days, the dishes of a meal or the dishes in all are beyond what a record may hold.
+TMenuShape ReadMenuShape(const TIniFile &ini)
+{
+    const int dayCount = ini.ReadInteger(MenuSection, "Days.Count", 0);
+    if (dayCount > MaxMenuDays)
+        throw Exception("保存ファイル " + ini.FileName() + " の [" + MenuSection + "] Days.Count の日数 " +
+                        std::to_string(dayCount) + " は上限の " + std::to_string(MaxMenuDays) +
+                        " 日を超えているため、読み込めません。");
+    // Older files hold one day without the day part in their keys; a count below 1 is read
+    // that way too, so the menu never ends up without a day.
+    TMenuShape shape;
+    shape.OldForm = dayCount <= 0;
+    shape.Counts.resize(shape.OldForm ? 1 : static_cast<std::size_t>(dayCount));
+    long long total = 0;
+    for (int d = 0; d < static_cast<int>(shape.Counts.size()); ++d) {
+        for (int meal = 1; meal <= 3; ++meal) {
+            const std::string key = MealPrefix(shape.OldForm ? std::nullopt : std::optional<int>(d), meal) + ".Count";
+            const int count = std::max(ini.ReadInteger(MenuSection, key, 0), 0);
+            if (count > MaxDishesPerMeal)
+                ThrowOverLimit(ini, MenuSection, key, count, MaxDishesPerMeal, "品数");
+            shape.Counts[static_cast<std::size_t>(d)][static_cast<std::size_t>(meal - 1)] = count;
+            total += count;
+        }
+    }
+    if (total > MaxMenuDishes)
+        throw Exception("保存ファイル " + ini.FileName() + " の献立は全部で " + std::to_string(total) + " 品あり、上限の " +
+                        std::to_string(MaxMenuDishes) + " 品を超えているため、読み込めません。");
+    return shape;
+}
+
+// Digits as Num writes them: no sign, no leading zero.
+bool IsPlainNumber(std::string_view text, int below)
+{
+    if (text.empty() || text.size() > 9 || (text.size() > 1 && text[0] == '0'))
+        return false;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    return value < below;
+}
+
+bool StartsWithFolded(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && AsciiEqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
+}
+
+// Only the count keys ReadMenuShape reads: Days.Count, MenuM.Count, DaysD.MenuM.Count.
+bool IsMenuCountKey(std::string_view key)
+{
+    if (AsciiEqualsIgnoreCase(key, "Days.Count"))
+        return true;
+    if (StartsWithFolded(key, "Days")) {
+        key.remove_prefix(4);
+        const std::size_t dot = key.find('.');
+        if (dot == std::string_view::npos || !IsPlainNumber(key.substr(0, dot), MaxMenuDays))
+            return false;
+        key.remove_prefix(dot + 1);
+    }
+    return key.size() == 11 && StartsWithFolded(key, "Menu") && key[4] >= '1' && key[4] <= '3' &&
+           AsciiEqualsIgnoreCase(key.substr(5), ".Count");
+}
+
+// The counts alone, the file passing by in pieces: a file that says it holds more than a
+// record may is refused before it is held or indexed whole.
+void CheckMenuCounts(const std::string &path)
+{
+    const TIniFile counts = TIniFile::ReadKeys(
+        path, {[](std::string_view section) { return AsciiEqualsIgnoreCase(section, MenuSection); },
+               [](std::string_view, std::string_view key) { return IsMenuCountKey(key); }});
+    ReadMenuShape(counts);
+}
+
+// One dish's keys, built in one buffer: a long menu reads hundreds of thousands of them.
+class TDishReader
+{
+public:
+    explicit TDishReader(const TIniFile &ini) : FIni(ini) {}
+
+    std::unique_ptr<TServCookBean> Read(const std::string &prefix)
+    {
+        FKey = prefix;
+        FBase = FKey.size();
+        auto dish = std::make_unique<TServCookBean>();
+        dish->FCookCd = FIni.ReadInteger(MenuSection, Key(".CookCd"), 0);
+        dish->FCookName = FIni.ReadString(MenuSection, Key(".CookName"), "");
+        // The grid's own rule: a negative portion counts as none.
+        dish->FRatio = std::max(Decimal(Key(".Ratio"), Currency(1)), Currency());
+        dish->FClassCd = FIni.ReadInteger(MenuSection, Key(".ClassCd"), 0);
+        dish->FDivisionCd = FIni.ReadInteger(MenuSection, Key(".DivisionCd"), 0);
+        for (int i = 1; i <= SvCount; ++i)
+            dish->SetSv(i, Decimal(Key(".Svs", i), Currency()));
+        for (int i = 1; i <= NutritionCount; ++i)
+            dish->SetNutrition(i, Decimal(Key(".Nutritions", i), Currency()));
+        return dish;
+    }
+
+private:
+    const std::string &Key(const char *field, int number = -1)
+    {
+        FKey.resize(FBase);
+        FKey += field;
+        if (number >= 0)
+            FKey += Num(number);
+        return FKey;
+    }
+    Currency Decimal(const std::string &key, Currency fallback) const
+    {
+        return TryParseCurrency(FIni.ReadString(MenuSection, key, "")).value_or(fallback);
+    }
+
+    const TIniFile &FIni;
+    std::string FKey;
+    std::size_t FBase = 0;
+};
+
 class TWorkFileReader
 {
 public:
@@ -139,11 +273,6 @@ private:
     {
         return FIni.ReadInteger(section, key, fallback);
     }
-    Currency Decimal(const std::string &key, Currency fallback) const
-    {
-        return TryParseCurrency(FIni.ReadString(MenuSection, key, "")).value_or(fallback);
-    }
-
     // Counts are bounded by what a menu may hold, not by the keys present: a day or dish the
     // file has no keys for reads with its defaults, so a hand-written file with only counts
     // still opens, and a damaged number cannot make the load allocate without end.
@@ -151,8 +280,7 @@ private:
                     const char *unit) const
     {
         if (count > limit)
-            throw Exception("保存ファイル " + FIni.FileName() + " の [" + section + "] " + key + " の" + unit + " " +
-                            std::to_string(count) + " は上限の " + std::to_string(limit) + " を超えているため、読み込めません。");
+            ThrowOverLimit(FIni, section, key, count, limit, unit);
     }
 
     void ReadInterview(TInterviewValues &v) const
@@ -205,41 +333,20 @@ private:
 
     void ReadMenu(TMenuDays &days) const
     {
-        const int dayCount = Integer(MenuSection, "Days.Count", 0);
-        if (dayCount > MaxMenuDays)
-            throw Exception("保存ファイル " + FIni.FileName() + " の [" + MenuSection + "] Days.Count の日数 " +
-                            std::to_string(dayCount) + " は上限の " + std::to_string(MaxMenuDays) +
-                            " 日を超えているため、読み込めません。");
-        // Older files hold one day without the day part in their keys; a count below 1 is
-        // read that way too, so the menu never ends up without a day.
-        const bool oldForm = dayCount <= 0;
-        for (int d = 0; d < (oldForm ? 1 : dayCount); ++d) {
+        const TMenuShape shape = ReadMenuShape(FIni);
+        TDishReader dish(FIni);
+        for (int d = 0; d < static_cast<int>(shape.Counts.size()); ++d) {
             auto day = std::make_unique<TMenuBean>();
             for (int meal = 1; meal <= 3; ++meal) {
-                const std::string prefix = MealPrefix(oldForm ? std::nullopt : std::optional<int>(d), meal);
-                const int count = Integer(MenuSection, prefix + ".Count", 0);
-                CheckCount(MenuSection, prefix + ".Count", count, MaxDishesPerMeal, "品数");
+                const std::string prefix = MealPrefix(shape.OldForm ? std::nullopt : std::optional<int>(d), meal);
+                TServCookList &dishes = day->GetMeal(meal);
+                const int count = shape.Counts[static_cast<std::size_t>(d)][static_cast<std::size_t>(meal - 1)];
+                dishes.reserve(static_cast<std::size_t>(count));
                 for (int k = 0; k < count; ++k)
-                    day->GetMeal(meal).push_back(ReadDish(DishPrefix(prefix, k)));
+                    dishes.push_back(dish.Read(DishPrefix(prefix, k)));
             }
             days.push_back(std::move(day));
         }
-    }
-
-    std::unique_ptr<TServCookBean> ReadDish(const std::string &q) const
-    {
-        auto dish = std::make_unique<TServCookBean>();
-        dish->FCookCd = Integer(MenuSection, q + ".CookCd", 0);
-        dish->FCookName = Text(MenuSection, q + ".CookName");
-        // The grid's own rule: a negative portion counts as none.
-        dish->FRatio = std::max(Decimal(q + ".Ratio", Currency(1)), Currency());
-        dish->FClassCd = Integer(MenuSection, q + ".ClassCd", 0);
-        dish->FDivisionCd = Integer(MenuSection, q + ".DivisionCd", 0);
-        for (int i = 1; i <= SvCount; ++i)
-            dish->SetSv(i, Decimal(q + ".Svs" + Num(i), Currency()));
-        for (int i = 1; i <= NutritionCount; ++i)
-            dish->SetNutrition(i, Decimal(q + ".Nutritions" + Num(i), Currency()));
-        return dish;
     }
 
     void ReadAdvices(std::vector<std::pair<int, std::string>> &advices) const
@@ -438,6 +545,7 @@ std::vector<std::string> LoadWorkFile(const std::string &path, const TWorkState 
         throw EInOutError::CannotOpen(path, EISDIR);
     if (!FileExists(path))
         throw EInOutError::CannotOpen(path, ENOENT);
+    CheckMenuCounts(path);
     const TIniFile ini = ReadSaveFileProfile(path);
     // An empty file is the emptiest save file: every value takes its default.
     std::error_code sizeError;

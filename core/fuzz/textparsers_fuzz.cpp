@@ -41,6 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 (void)ini.ReadString(section, key, "");
                 (void)ini.ReadInteger(section, key, 0);
             }
+        // What the piecewise reader keeps reads as the whole read has it.
+        const TIniFile kept = TIniFile::ReadKeys(path, {[](std::string_view) { return true; },
+                                                        [](std::string_view, std::string_view) { return true; }});
+        for (const std::string &section : kept.ReadSections())
+            for (const std::string &key : kept.ReadSection(section))
+                if (kept.ReadString(section, key, "") != ini.ReadString(section, key, "<none>")) __builtin_trap();
         ini.WriteString("Fuzz", "Key", "値");
         ini.UpdateFile();
     } catch (const Exception &) {

@@ -213,6 +213,60 @@ TEST_F(IniFile, WhatTheFormatCannotHoldIsRefusedAndNothingChanges)
     EXPECT_EQ(ReadFileBytes(path), original) << "nothing was written";
 }
 
+TEST_F(IniFile, NamesCompareAsTextNotAsBytes)
+{
+    // ゾ is 83 5D, "]" as its second byte; ア is 83 41 and ャ 83 61, "A" and "a" as theirs.
+    std::vector<std::string> lines = {"[ゾウ]", "ア=1", "ャ=2", "Key=3"};
+    for (int k = 0; k < 3000; ++k) {
+        const std::string n = std::to_string(k);
+        lines.push_back(std::string("Days").append(n).append(".Count=").append(n));
+    }
+    lines.push_back("KEY=repeated");
+    lines.push_back("days7.count=repeated");
+    TIniFile ini(WriteLines(lines));
+    EXPECT_EQ(ini.ReadSections(), std::vector<std::string>{"ゾウ"});
+    EXPECT_EQ(ini.ReadString("ゾウ", "ア", ""), "1");
+    EXPECT_EQ(ini.ReadString("ゾウ", "ャ", ""), "2");
+    EXPECT_EQ(ini.ReadString("ゾウ", "key", ""), "3") << "the first of a repeated key counts";
+    EXPECT_EQ(ini.ReadInteger("ゾウ", "DAYS7.COUNT", -1), 7);
+    EXPECT_EQ(ini.ReadInteger("ゾウ", "Days2999.Count", -1), 2999);
+    EXPECT_EQ(ini.ReadSection("ゾウ").size(), 3003u);
+
+    for (int k = 0; k < 3000; ++k) ini.WriteInteger("New", std::string("k").append(std::to_string(k)), k);
+    ini.WriteString("ゾウ", "ャ", "changed");
+    EXPECT_EQ(ini.ReadInteger("new", "K2999", -1), 2999);
+    EXPECT_EQ(ini.ReadString("ゾウ", "ア", ""), "1");
+    EXPECT_EQ(ini.ReadString("ゾウ", "ャ", ""), "changed");
+}
+
+TEST_F(IniFile, ReadKeysKeepsWhatTheFilterTakesAndReadsItAsTheWholeFileDoes)
+{
+    // Long enough to arrive in many pieces, CR LF pairs among them split between two pieces.
+    std::string bytes = "[Other]\r\nDays.Count=5\r\n[mainform]\r\n";
+    for (int k = 0; k < 6000; ++k) {
+        const std::string n = std::to_string(k);
+        bytes += std::string("Days").append(n).append(".Menu1.Cook0.CookCd=1\r\n");
+        if (k % 1000 == 0) bytes += std::string("Days").append(n).append(".Menu1.Count= \"").append(n).append("\" \r\n");
+    }
+    bytes += "Big=" + std::string(100000, 'x') + "\nDays.Count=12\rdays.count=13\n[MAINFORM]\nDays1.Menu1.Count=9\nLast.Count=4";
+    const std::string path = WriteBytes(bytes);
+    const TIniFile::TKeyFilter counts{
+        [](std::string_view section) { return section == "MainForm" || section == "mainform" || section == "MAINFORM"; },
+        [](std::string_view, std::string_view key) { return key.size() > 6 && key.substr(key.size() - 6) == ".Count"; }};
+    const TIniFile kept = TIniFile::ReadKeys(path, counts);
+    const TIniFile whole(path);
+    for (const char *key : {"Days.Count", "Days0.Menu1.Count", "Days5000.Menu1.Count", "Days1.Menu1.Count"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(kept.ReadInteger("MainForm", key, -1), whole.ReadInteger("MainForm", key, -1));
+    }
+    EXPECT_EQ(kept.ReadInteger("MainForm", "Days.Count", -1), 12) << "the first of a repeated key, after a long line";
+    EXPECT_EQ(kept.ReadInteger("MainForm", "Days5000.Menu1.Count", -1), 5000);
+    EXPECT_FALSE(kept.ValueExists("MainForm", "Days1.Menu1.Count")) << "only the first header counts";
+    EXPECT_FALSE(kept.ValueExists("MainForm", "Days0.Menu1.Cook0.CookCd")) << "not taken by the filter";
+    EXPECT_FALSE(kept.SectionExists("Other"));
+    EXPECT_EQ(kept.ReadSection("MainForm").size(), 7u) << "six meal counts and Days.Count";
+}
+
 TEST_F(IniFile, AFileThatCannotBeReadIsAnError)
 {
     try {

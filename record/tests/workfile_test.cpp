@@ -388,8 +388,15 @@ TEST_F(WorkFileTest, DamagedFilesLeaveTheWorkAsItWas)
     for (int d = 0; d < 20000; ++d)
         for (int m = 1; m <= 3; ++m)
             manyDays += "Days" + std::to_string(d) + ".Menu" + std::to_string(m) + ".Count=0\r\n";
+    // A hundred dishes a meal, breakfasts only: 20,100 dishes that the file only counts.
+    std::string manyDishes = "[MainForm]\r\nDays.Count=201\r\n";
+    for (int d = 0; d < 201; ++d)
+        manyDishes += "Days" + std::to_string(d) + ".Menu1.Count=100\r\n";
     const Case cases[] = {
         {"no file", "", "開けません"},
+        {"more dishes in all than a record holds", manyDishes, "献立は全部で 20100 品あり、上限の 20000 品を超えている"},
+        {"counts beyond the limits refuse the file before the rest is read",
+         "[MainForm]\r\nDays.Count=1001\r\n[Interview]\r\nName=\x81\xFF\r\n", "Days.Count の日数 1001 は上限"},
         {"more days than a menu holds", manyDays, "Days.Count の日数 20000 は上限の 1000 日を超えている"},
         {"a save file with bytes that are not CP932", "[Interview]\r\nName=\x81\xFF\r\n", "2 行めを読めません"},
         {"a picture, not CP932 and no save file", std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x81\xFF", 12),
@@ -423,6 +430,12 @@ TEST_F(WorkFileTest, DamagedFilesLeaveTheWorkAsItWas)
         EXPECT_EQ(FMETs.RowCount(), 3);
     }
     EXPECT_THROW(LoadWorkFile(FFolder, Work(), FSettings), EInOutError) << "a folder is no save file";
+
+    const std::string atTheLimit = manyDishes.substr(0, manyDishes.rfind("Days200.")).replace(23, 3, "200");
+    WriteFileAtomic(Path("limit.mls"), atTheLimit);
+    LoadWorkFile(Path("limit.mls"), Work(), FSettings);
+    EXPECT_EQ(FMenu.DayCount(), 200);
+    EXPECT_EQ(FMenu.Day(199).GetMeal(1).size(), 100u) << "20,000 dishes, the most a record holds";
 }
 
 TEST_F(WorkFileTest, FieldsThatCannotBeReadTakeTheirDefaults)
