@@ -1,5 +1,6 @@
 // own
 #include "app/commandline.h"
+#include "app/clientscommand.h"
 #include "app/diagnosecommand.h"
 #include "app/exportcommand.h"
 #include "app/foodscommand.h"
@@ -124,6 +125,11 @@ int RunDishes(const TCommandLine &commandLine, std::ostream &out, std::ostream &
     return RunDishesCommand(commandLine.CommandArgs, commandLine.DataDir, out, err);
 }
 
+int RunClients(const TCommandLine &commandLine, std::ostream &out, std::ostream &err)
+{
+    return RunClientsCommand(ParseClientsOptions(commandLine.CommandArgs), commandLine.DataDir, out, err);
+}
+
 int RunMedia(const TCommandLine &commandLine, std::ostream &out, std::ostream &err)
 {
     return RunMediaCommand(ParseMediaOptions(commandLine.CommandArgs), commandLine.DataDir, out, err);
@@ -134,6 +140,12 @@ int RunMedia(const TCommandLine &commandLine, std::ostream &out, std::ostream &e
 const std::vector<TSubCommand> &SubCommands()
 {
     static const std::vector<TSubCommand> commands = {
+        {"clients", "clients [--data-dir フォルダ] [--database URL] list|import 保存ファイル.mls…|フォルダ|history 相談者 [--json]|export 相談者 来談 -o 出力.mls|backup -o 出力",
+         "clients: 相談者の記録です。list は相談者の一覧 (番号、名前、生年月日、性別、来談数、最終来談日)、\n"
+         "         import は保存ファイルかフォルダの取り込み、history は来談ごとの日付と数値、\n"
+         "         export は来談を保存ファイルに書き出し、backup は記録全体の複製です。相談者は list の番号か名前、\n"
+         "         来談は history の番号です。URL は PostgreSQL の接続 URI (省略時は設定、なければデータフォルダのファイル)。\n",
+         RunClients},
         {"diagnose", "diagnose [--data-dir フォルダ] 保存ファイル.mls [--day 日] [--json]",
          "diagnose: 保存ファイルを読み込み、診断結果を表示します。--day 0 (省略時) は全日の平均、\n"
          "          k は k 日目です。--json で JSON 形式で出力します。\n",

@@ -11,8 +11,7 @@
 
 namespace mirume {
 
-std::unique_ptr<TRecordSession> TRecordSession::Open(const std::string &file, const std::string &dataDirOption,
-                                                     std::ostream &warnings)
+std::unique_ptr<TRecordSession> TRecordSession::OpenFolder(const std::string &dataDirOption, std::ostream &warnings)
 {
     std::unique_ptr<TRecordSession> session(new TRecordSession);
     session->ResourceFolder = ResourceDir();
@@ -26,6 +25,13 @@ std::unique_ptr<TRecordSession> TRecordSession::Open(const std::string &file, co
     session->Interview = std::make_unique<TInterviewModel>(session->Targets, session->Settings);
     if (!session->Interview->StartupMessage().empty())
         warnings << "警告: " << session->Interview->StartupMessage() << '\n';
+    return session;
+}
+
+std::unique_ptr<TRecordSession> TRecordSession::Open(const std::string &file, const std::string &dataDirOption,
+                                                     std::ostream &warnings)
+{
+    std::unique_ptr<TRecordSession> session = OpenFolder(dataDirOption, warnings);
     for (const std::string &message :
          LoadWorkFile(file, {*session->Interview, session->Mets, session->Menu}, session->Settings))
         warnings << "警告: " << message << '\n';

@@ -28,6 +28,9 @@ public:
     // "警告: " before it. Throws Exception with a Japanese message.
     static std::unique_ptr<TRecordSession> Open(const std::string &file, const std::string &dataDirOption,
                                                 std::ostream &warnings);
+    // The same without a save file: the data folder, its settings and masters, and a new
+    // interview, for commands that read records from elsewhere (the client register).
+    static std::unique_ptr<TRecordSession> OpenFolder(const std::string &dataDirOption, std::ostream &warnings);
 
     TRecordSession(const TRecordSession &) = delete;
     TRecordSession &operator=(const TRecordSession &) = delete;

@@ -29,6 +29,7 @@ void ReadSettings(const std::string &path, TSettings &settings)
     settings.FResultSheetLayout = ini.ReadInteger(Setting, "ResultSheetLayout", defaults.FResultSheetLayout);
     settings.FDisable3D = ini.ReadInteger("System", "Disable3D", 0) != 0;
     settings.FMediaCompanion = ini.ReadString("Media", "Companion", "");
+    settings.FClientsDatabase = ini.ReadString("Clients", "Database", "");
 }
 
 void WriteSettings(const std::string &path, const TSettings &settings)
@@ -41,6 +42,10 @@ void WriteSettings(const std::string &path, const TSettings &settings)
     for (int i = 0; i < NutritionColumnCount; ++i)
         ini.WriteInteger(Setting, NutritionKey(i), settings.FNutritionCds[i]);
     ini.WriteInteger(Setting, "ResultSheetLayout", settings.FResultSheetLayout);
+    if (settings.FClientsDatabase.empty())
+        ini.DeleteKey("Clients", "Database");
+    else
+        ini.WriteString("Clients", "Database", settings.FClientsDatabase);
     ini.UpdateFile();
 }
 

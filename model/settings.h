@@ -23,6 +23,9 @@ struct TSettings
     // Section "Media", key "Companion": a program started with each filled hand-out's path
     // after the media output ("" for none). Read only, like Disable3D.
     std::string FMediaCompanion;
+    // Section "Clients", key "Database": a PostgreSQL connection URI for a clinic's shared
+    // client register; "" keeps the register in the data folder. Never holds a password.
+    std::string FClientsDatabase;
 };
 
 // Defaults first, then every key the file holds; a missing file or key, or a value that is
@@ -30,8 +33,8 @@ struct TSettings
 // throws after the defaults are in place.
 void ReadSettings(const std::string &path, TSettings &settings);
 
-// Writes every key of section "Setting"; "Disable3D", other sections and foreign keys stay as
-// they are. The file is replaced atomically; one that cannot be read is not overwritten.
+// Writes every key of section "Setting" and the register's "Clients" key (removed when empty);
+// "Disable3D", other sections and foreign keys stay as they are. The file is replaced atomically; one that cannot be read is not overwritten.
 void WriteSettings(const std::string &path, const TSettings &settings);
 
 } // namespace mirume

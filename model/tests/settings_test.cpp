@@ -63,6 +63,7 @@ TEST(Settings, WriteStoresEverySettingKeyAndKeepsForeignLines)
     settings.FCalcMethod = 2;
     settings.FNutritionCds[9] = 14;
     settings.FDisable3D = false;   // never written: the file keeps its 1
+    settings.FClientsDatabase = "postgresql:///clinic?host=/run/postgresql";
     WriteSettings(path, settings);
 
     const TIniFile ini(path);
@@ -80,6 +81,10 @@ TEST(Settings, WriteStoresEverySettingKeyAndKeepsForeignLines)
     EXPECT_EQ(back.FCalcMethod, 2);
     EXPECT_EQ(back.FNutritionCds[9], 14);
     EXPECT_TRUE(back.FDisable3D);
+    EXPECT_EQ(back.FClientsDatabase, settings.FClientsDatabase);
+    settings.FClientsDatabase.clear();
+    WriteSettings(path, settings);
+    EXPECT_FALSE(TIniFile(path).ValueExists("Clients", "Database")) << "the data folder's register again";
 
     WriteSettings(dir / "new.ini", TSettings());
     EXPECT_EQ(TIniFile(dir / "new.ini").ReadSection("Setting").size(), 15u) << "the first write creates the file";
