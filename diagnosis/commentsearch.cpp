@@ -60,4 +60,9 @@ bool TCommentSearch::Choose(int row)
 
 TConnection TCommentSearch::OnChanged(std::function<void()> listener) { return FNotifier.Subscribe(std::move(listener)); }
 
+std::string TCommentSearch::MatchCountText() const
+{
+    return std::to_string(FMatches.size()) + " 件";
+}
+
 } // namespace mirume

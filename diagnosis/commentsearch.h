@@ -33,6 +33,8 @@ public: // queries
     const std::string &Kana() const { return FKana; }
     // Not owned; in the order the window lists them.
     const std::vector<const TCommentBean *> &Matches() const { return FMatches; }
+    // "3 件": how many comments the list shows, for the line beside the search box.
+    std::string MatchCountText() const;
     // The match on a row of the list, none past its end.
     const TCommentBean *MatchAt(int row) const;
     // After Choose; none before.

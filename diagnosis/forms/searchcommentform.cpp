@@ -42,6 +42,8 @@ TSearchCommentForm::TSearchCommentForm(const TCdValueList &classes, const TComme
     FKana->setObjectName(QStringLiteral("eedKana"));
     ApplyImeMode(FKana, TImeMode::imSKata);
     FKanaLabel->setBuddy(FKana);
+    FCount = new QLabel(this);
+    FCount->setObjectName(QStringLiteral("lblCount"));
 
     FClasses = new TCtrlGrid(this);
     FClasses->setObjectName(QStringLiteral("ctgClasses"));
@@ -74,6 +76,7 @@ TSearchCommentForm::TSearchCommentForm(const TCdValueList &classes, const TComme
     auto *kanaRow = new QHBoxLayout;
     kanaRow->addWidget(FKanaLabel);
     kanaRow->addWidget(FKana, 1);
+    kanaRow->addWidget(FCount);
     auto *left = new QVBoxLayout;
     left->addLayout(kanaRow);
     left->addWidget(FClasses, 1);
@@ -91,6 +94,7 @@ TSearchCommentForm::TSearchCommentForm(const TCdValueList &classes, const TComme
         RunGuarded(this, [this, row] { FSearch.Filter(row, FKana->text().toStdString()); });
     };
     FClasses->OnClick = [this](TDrawGridEx *) { RunGuarded(this, [this] { Filter(); }); };
+    connect(FKana, &QLineEdit::textChanged, this, [this] { RunGuarded(this, [this] { Filter(); }); });
     connect(FKana, &QLineEdit::returnPressed, this, [this] { RunGuarded(this, [this] { Filter(); }); });
     FComments->OnCellDown = [this](TDrawGridEx *, int, int row) { ChooseRow(row); };
     FComments->OnResize = [this](TDrawGridEx *) { FitColumns(); };
@@ -155,6 +159,7 @@ void TSearchCommentForm::Refresh()
         FComments->SetText(2, row, OneLine(matches[i]->FMessage));
     }
     FComments->SetCurrentCell(0, 1);
+    FCount->setText(QString::fromStdString(FSearch.MatchCountText()));
 }
 
 void TSearchCommentForm::ChooseRow(int row)

@@ -17,6 +17,8 @@ namespace mirume {
 class TCtrlGrid;
 class TEMREscFuncButtons;
 
+// The list follows every committed change of the kana (text an input method is still composing
+// does not count), with the number of matches beside it.
 // F12 "決定" or a press on a comment closes with Accepted when the row holds a comment; Esc
 // "閉じる" closes with Rejected and no choice.
 class TSearchCommentForm : public QDialog
@@ -35,6 +37,7 @@ public: // result
 
 public: // controls
     QLineEdit *eedKana() const { return FKana; }
+    QLabel *lblCount() const { return FCount; }
     TCtrlGrid *ctgClasses() const { return FClasses; }
     TCtrlGrid *ctgComments() const { return FComments; }
     TEMREscFuncButtons *efbFuncs() const { return FFuncs; }
@@ -51,6 +54,7 @@ private:
     TCommentSearch FSearch;
     QLabel *FKanaLabel;
     QLineEdit *FKana;
+    QLabel *FCount;
     TCtrlGrid *FClasses;
     TCtrlGrid *FComments;
     TEMREscFuncButtons *FFuncs;

@@ -245,6 +245,33 @@ private slots:
         QCOMPARE(search.Chosen(), nullptr);
     }
 
+    void TheListFollowsEveryCommittedChangeOfTheKana()
+    {
+        TFixture f({5});
+        TSearchCommentForm search(f.Classes, f.Comments);
+        search.show();
+        search.eedKana()->setFocus();
+        const auto readings = [&] {
+            QStringList listed;
+            for (int row = 1; row < search.ctgComments()->RowCountEx(); ++row)
+                listed << search.ctgComments()->Text(1, row);
+            return listed;
+        };
+        QCOMPARE(search.lblCount()->text(), QStringLiteral("3 件"));
+        // Still composing: nothing is committed, so the list stays.
+        QInputMethodEvent composing(QStringLiteral("か"), {});
+        QApplication::sendEvent(search.eedKana(), &composing);
+        QCOMPARE(readings().size(), 3);
+        test::CommitText(search.eedKana(), QStringLiteral("かる"));
+        QCOMPARE(readings(), (QStringList{QStringLiteral("ｶﾙｼｳﾑ"), QStringLiteral("ｼｵｶﾙ")}));
+        QCOMPARE(search.lblCount()->text(), QStringLiteral("2 件"));
+        test::CommitText(search.eedKana(), QStringLiteral("く"));   // かるく: no reading has it
+        QCOMPARE(readings(), QStringList{QString()});
+        QCOMPARE(search.lblCount()->text(), QStringLiteral("0 件"));
+        QTest::keyClick(search.eedKana(), Qt::Key_Backspace);
+        QCOMPARE(readings().size(), 2);
+    }
+
     void F11ChecksTheTypedTargets_data()
     {
         QTest::addColumn<QString>("typed");
