@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
+#include <QList>
 #include <QPolygon>
 
 // std
@@ -75,6 +76,38 @@ std::array<QPoint, 4> CellCorners(const TBalanceXGeometry &geometry, const TBand
             geometry.MapPolar(inner, lo)};
 }
 
+// Writes the number of cell n where its ink, with a margin for the outline, lies inside the
+// cell, so it never reaches a neighbour's: at the band's size, else smaller down to half of it,
+// else not at all. A cell that starts at the tip is a narrow wedge there, so its number stands
+// in its wider outer part.
+void PaintNumber(QPainter &painter, const TBalanceXGeometry &geometry, const TBand &band, int n,
+                 const std::array<QPoint, 4> &corners, const QFont &font, double unit)
+{
+    const QPolygon cell(QList<QPoint>(corners.begin(), corners.end()));
+    const double middle = band.First + (n + 0.5) * band.Step;
+    const double height = band.Inner + (band.Outer - band.Inner) * (band.Inner == 0 ? 0.7 : 0.5);
+    const QPoint centre = geometry.MapPolar(height, middle);
+    const int margin = static_cast<int>(std::ceil(unit / 300));   // half the outline pen
+    const QString number = QString::number(n + 1);
+    const int normal = font.pixelSize();
+    for (const int percent : {100, 85, 70, 60, 50}) {
+        QFont sized = font;
+        sized.setPixelSize(std::max(1, normal * percent / 100));
+        const QRect ink = QFontMetrics(sized, painter.device()).tightBoundingRect(number);
+        const QPoint at(centre.x() - (ink.left() + ink.right()) / 2, centre.y() - (ink.top() + ink.bottom()) / 2);
+        const QRect box = ink.translated(at).adjusted(-margin, -margin, margin, margin);
+        // The cell is convex, so a box whose corners lie in it lies in it whole.
+        const std::array<QPoint, 4> boxCorners = {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()};
+        const bool inside = std::all_of(boxCorners.begin(), boxCorners.end(),
+                                        [&](const QPoint &p) { return cell.containsPoint(p, Qt::OddEvenFill); });
+        if (!inside)
+            continue;
+        painter.setFont(sized);
+        painter.drawText(at, number);
+        return;
+    }
+}
+
 QPen GroupPen(const QColor &color, double unit, double perPixel)
 {
     QPen pen(color);
@@ -94,7 +127,6 @@ void PaintGroup(const TBalanceXInfo &info, const TBalanceXGeometry &geometry, QP
     QFont font = painter.font();
     font.setPixelSize(PointsToPixels(std::nearbyint(info.FontSize() * u / 150)));
     painter.setFont(font);
-    const QFontMetrics metrics(font, painter.device());
 
     // One cell past the target: it shows a serving over the target and is drawn only when eaten.
     const int lastCell = std::min(serving.Target, MaxCells);
@@ -119,19 +151,10 @@ void PaintGroup(const TBalanceXInfo &info, const TBalanceXGeometry &geometry, QP
         }
         if (!filled && !withinTarget)
             continue;
-        int sumX = 0, sumY = 0;
-        for (const QPoint &corner : corners) {
-            sumX += corner.x();
-            sumY += corner.y();
-        }
-        const int cx = RoundEven(sumX / 4.0);
-        const int cy = RoundEven(sumY / 4.0);
-        const QString number = QString::number(n + 1);
-        const int left = cx - metrics.horizontalAdvance(number) / 2;
-        const int top = cy - metrics.height() / 2;
         painter.setPen(numberColor);
-        painter.drawText(left, top + metrics.ascent(), number);
+        PaintNumber(painter, geometry, band, n, corners, font, u);
     }
+    painter.setFont(font);
 
     if (static_cast<std::int64_t>(serving.Target) + 1 >= serving.Volume || serving.Target > MaxCells)
         return;

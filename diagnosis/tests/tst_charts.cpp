@@ -18,9 +18,11 @@
 #include <QTest>
 
 // std
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 using namespace mirume;
 
@@ -216,6 +218,71 @@ private slots:
         QCOMPARE(At(image, axis), Axis);
         if (degrees != 0)
             QVERIFY(At(image, upright.Map(1.075, 0)) != Axis);
+    }
+
+    void NumbersStayInsideTheirCells_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("balance");
+        // The result screen's chart, the sheet's at 96 dpi (portrait 68 × 55 mm, landscape 86 × 70 mm)
+        // and the hand-out picture.
+        const std::pair<const char *, QSize> sizes[] = {
+            {"result screen", {377, 273}}, {"portrait sheet", {257, 208}}, {"landscape sheet", {325, 265}},
+            {"hand-out picture", {900, 900}}};
+        for (const auto &[name, size] : sizes) {
+            QTest::newRow((QByteArray(name) + ", upright").constData()) << size << true;
+            QTest::newRow((QByteArray(name) + ", leaning").constData()) << size << false;
+        }
+    }
+    void NumbersStayInsideTheirCells()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, balance);
+        // The usual targets with milk and fruit half eaten: their narrow cells meet at the tip.
+        TBalanceXInfo info;
+        const int targets[] = {6, 6, 4, 2, 2}, volumes[] = {5, 6, 5, 1, 1};
+        for (int g = 1; g <= 5; ++g)
+            info.SetServing(g, {targets[g - 1], volumes[g - 1]});
+        info.SetBalance(balance);
+        info.SetColor(0xC0F0FF);   // a background that is neither a number's white nor its grey
+        const QRect rect(QPoint(0, 0), size);
+        const QImage image = PaintChart(info, rect, size, 1);
+        const TBalanceXGeometry geometry(rect, !balance, false);
+
+        // Each cell's polygon as the chart shrinks it from its band's sector.
+        std::vector<std::pair<QPolygon, bool>> cells;   // polygon, filled
+        for (int g = 1; g <= 5; ++g) {
+            const int target = targets[g - 1];
+            const double inner = g <= 3 ? 1.0 - 0.2 * g : 0.0, outer = g <= 3 ? inner + 0.2 : 0.4;
+            const double first = g <= 3 ? -Pi / 6 : g == 4 ? -0.01 : 0.01;
+            const double step = g <= 3 ? (Pi / 3) / target : g == 4 ? -(Pi / 6) / target : (Pi / 6) / target;
+            for (int n = 0; n < std::max(target, volumes[g - 1]); ++n) {
+                const double a = first + n * step, b = first + (n + 1) * step;
+                const double lo = std::min(a, b) + 0.015, hi = std::max(a, b) - 0.015;
+                cells.push_back({QPolygon({geometry.MapPolar(outer - 0.01, lo), geometry.MapPolar(outer - 0.01, hi),
+                                           geometry.MapPolar(inner + 0.01, hi), geometry.MapPolar(inner + 0.01, lo)}),
+                                 n < volumes[g - 1]});
+            }
+        }
+        // A number's white (on a filled cell) or grey (on an outlined one) only ever lies within
+        // a cell of its kind: a number reaching past its cell would show in the gap between.
+        int white = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                const bool isWhite = c == QColor(Qt::white), isGrey = c == Grey;
+                if (!isWhite && !isGrey)
+                    continue;
+                white += isWhite;
+                const bool inside = std::any_of(cells.begin(), cells.end(), [&](const auto &cell) {
+                    return cell.second == isWhite && cell.first.containsPoint(QPoint(x, y), Qt::OddEvenFill);
+                });
+                QVERIFY2(inside, qPrintable(QStringLiteral("a number's pixel outside its cell at %1, %2").arg(x).arg(y)));
+            }
+        QVERIFY2(white > 0, "the numbers are written");
+        // The wide staple cells keep their numbers at every size.
+        const QPoint staple = geometry.MapPolar(0.9, -Pi / 6 + (Pi / 3) / 12);
+        QVERIFY(CountAround(image, staple, std::max(4, size.height() / 40), Qt::white) > 0);
     }
 
     void BarFillsItsShareOfTwiceTheTarget_data()
