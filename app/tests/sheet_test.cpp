@@ -171,6 +171,23 @@ TEST_F(SheetCommandTest, EachBarChartRowShowsItsIntakeAndTargetAsTwoNumbers)
     }
 }
 
+// Every glyph is named in the PDF's text maps: the digits of ビタミンB1 and B2 (drawn after
+// katakana, where the font substitutes them) and the full-width tilde of the advice.
+TEST_F(SheetCommandTest, ThePdfTextReadsAsDrawn)
+{
+    for (const char *layout : {"0", "1"}) {
+        SCOPED_TRACE(std::string("layout ") + layout);
+        const std::string pdf = Path("sheet.pdf");
+        ASSERT_EQ(Mirume({"sheet", JoinPath(SAMPLES_DIR, "sample_woman40.mls"), "--layout", layout, "-o", pdf}).ExitCode, 0);
+        const TRun text = Run("pdftotext", {"-raw", pdf, "-"});
+        ASSERT_EQ(text.ExitCode, 0) << text.Err;
+        for (const char *word : {"ビタミンB1 ", "ビタミンB2 ", "1～2皿"})
+            EXPECT_NE(text.Out.find(word), std::string::npos) << word << "\n" << text.Out;
+        EXPECT_EQ(text.Out.find("〜"), std::string::npos) << "no wave dash where a tilde was drawn";
+        EXPECT_EQ(text.Out.find("ビタミンB "), std::string::npos) << "no digit left out";
+    }
+}
+
 // Golden pictures at 100 %: a pixel counts as changed when a channel moves by more than 24; a
 // few changed pixels are allowed for the age, which grows with the date the test runs on.
 TEST_F(SheetCommandTest, PagePicturesMatchTheReviewedGoldenPictures)

@@ -262,6 +262,11 @@ void TPXSCustomPapyrexSet::PrintPages(const std::vector<int> &pages, const std::
         painter.end();
         throw;
     }
+    // Printing into a PDF file gives the same readable text as saving one.
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        const std::string path = printer.outputFileName().toStdString();
+        WriteFileAtomic(path, RepairedPdf(ReadFileBytes(path), pages, PageOrigin(printer, FOffsetX, FOffsetY)));
+    }
 }
 
 void TPXSCustomPapyrexSet::Print(int fromPage, int toPage, bool collate, int copies)
@@ -332,10 +337,37 @@ void TPXSCustomPapyrexSet::SavePages(TStreamWriter &stream) const
     serializer.SaveToStream(stream);
 }
 
+std::string TPXSCustomPapyrexSet::RepairedPdf(std::string pdf, const std::vector<int> &pages, QPoint origin)
+{
+    if (pages.empty()) return pdf;
+    // The pages are drawn once more into a recorder, which learns the character behind each
+    // glyph in the order the PDF numbers them.
+    const TPXSPrintPage &first = Pages(pages.front());
+    TDrawnGlyphs drawn(first.PixelsPerInch() > 0 ? first.PixelsPerInch() : 600, first.PageWidth(), first.PageHeight());
+    {
+        QPainter painter(&drawn.Device());
+        for (const int i : pages) PaintPage(Pages(i), painter, origin, FRatio);
+    }
+    std::set<std::string> families;
+    for (const int i : pages) {
+        const TPXSPrintPage &page = Pages(i);
+        for (std::size_t s = 0; s < page.SectionCount(); ++s) {
+            const TReport *report = page.Section(s)->Report();
+            if (report == nullptr) continue;
+            for (std::size_t e = 0; e < report->ElementCount(); ++e)
+                if (const auto *text = dynamic_cast<const TPxElmText *>(report->Element(e)))
+                    families.insert(text->Font().Name);
+        }
+    }
+    for (const std::string &family : families) pdf = RepairPdfToUnicode(pdf, QString::fromStdString(family), &drawn);
+    return pdf;
+}
+
 void TPXSCustomPapyrexSet::SavePdf(const std::string &path)
 {
     if (PageCount() == 0) throw Exception("出力するページがありません。");
     QByteArray bytes;
+    QPoint origin;
     {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
@@ -357,26 +389,14 @@ void TPXSCustomPapyrexSet::SavePdf(const std::string &path)
             } else if (!writer.newPage()) {
                 throw Exception("PDF に次のページを追加できません。");
             }
-            PaintPage(page, painter, PageOrigin(writer, FOffsetX, FOffsetY), FRatio);
+            origin = PageOrigin(writer, FOffsetX, FOffsetY);
+            PaintPage(page, painter, origin, FRatio);
         }
         painter.end();
     }
-    // Qt's text maps name some glyphs that Japanese fonts share by look-alike code points; they
-    // are put right for every font the pages print with before the one write.
-    std::string pdf(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    std::set<std::string> families;
-    for (int i = 0; i < PageCount(); ++i) {
-        const TPXSPrintPage &page = Pages(i);
-        for (std::size_t s = 0; s < page.SectionCount(); ++s) {
-            const TReport *report = page.Section(s)->Report();
-            if (report == nullptr) continue;
-            for (std::size_t e = 0; e < report->ElementCount(); ++e)
-                if (const auto *text = dynamic_cast<const TPxElmText *>(report->Element(e)))
-                    families.insert(text->Font().Name);
-        }
-    }
-    for (const std::string &family : families)
-        pdf = RepairPdfToUnicode(pdf, QString::fromStdString(family));
+    std::vector<int> pages(static_cast<std::size_t>(PageCount()));
+    for (int i = 0; i < PageCount(); ++i) pages[static_cast<std::size_t>(i)] = i;
+    const std::string pdf = RepairedPdf(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())), pages, origin);
     WriteFileAtomic(path, pdf);
 }
 

@@ -22,6 +22,9 @@
 #include "report/output/pxreportset.h"
 #include "report/output/pxsprintpage.h"
 
+// Qt
+#include <QPoint>
+
 // std
 #include <functional>
 #include <memory>
@@ -105,6 +108,9 @@ private:
     TPXSCustomSection &Place(TPXSPrintPage &page, const TPXSSection &sectionTemplate, double y);
     // Draws pages on a painter that has begun on the printer; shared by Print and PrintAll.
     void PrintPages(const std::vector<int> &pages, const std::vector<std::string> &logLines, bool resetCopies);
+    // The PDF of the given pages (in the order drawn, at origin) with its text maps naming
+    // every glyph as drawn, for each font family the pages print with.
+    std::string RepairedPdf(std::string pdf, const std::vector<int> &pages, QPoint origin);
 
     std::unique_ptr<TPxReportSet> FReportSet;
     TPXSSection *FCurrent = nullptr;

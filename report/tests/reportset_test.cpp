@@ -240,10 +240,10 @@ TEST(Printing, CopiesAndCollationGiveThePageOrderAndTheLogLines)
     };
     const std::string level = std::to_string(TLogLevel::Config) + " ";
     const Case cases[] = {
-        {"collated", true, {"ページ2", "ページ3", "ページ2", "ページ3"},
+        {"collated", true, {"食事ページ2～", "食事ページ3～", "食事ページ2～", "食事ページ3～"},
          {level + "Collate print.", level + "Print (Page=[2], copyIdx=[1])", level + "Print (Page=[3], copyIdx=[1])",
           level + "Print (Page=[2], copyIdx=[2])", level + "Print (Page=[3], copyIdx=[2])"}},
-        {"not collated", false, {"ページ2", "ページ2", "ページ3", "ページ3"},
+        {"not collated", false, {"食事ページ2～", "食事ページ2～", "食事ページ3～", "食事ページ3～"},
          {level + "Not collate print.", level + "Print (Page=[2], copyIdx=[1])", level + "Print (Page=[2], copyIdx=[2])",
           level + "Print (Page=[3], copyIdx=[1])", level + "Print (Page=[3], copyIdx=[2])"}},
     };
@@ -251,7 +251,10 @@ TEST(Printing, CopiesAndCollationGiveThePageOrderAndTheLogLines)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
         TScriptedSet set;
-        set.SetReportSet(Template({{"P1", Body, 1000, "ページ1"}, {"P2", Body, 1000, "ページ2"}, {"P3", Body, 1000, "ページ3"}}));
+        // 食 and ～ share their glyphs with look-alikes (⾷, 〜): printing into a PDF file goes
+        // through the text repair as saving one does.
+        set.SetReportSet(Template({{"P1", Body, 1000, "食事ページ1～"}, {"P2", Body, 1000, "食事ページ2～"},
+                                   {"P3", Body, 1000, "食事ページ3～"}}));
         set.BuildPages();
         ASSERT_EQ(set.PageCount(), 3);
         const QString path = dir.filePath(QStringLiteral("print.pdf"));

@@ -26,6 +26,7 @@ private slots:
     void lookAlikesGoBackToCp932_data();
     void lookAlikesGoBackToCp932();
     void aWrittenPdfReadsBackAsWritten();
+    void everyGlyphDrawnIsNamedAsDrawn();
 };
 
 void TestPdfToUnicode::lookAlikesGoBackToCp932_data()
@@ -38,6 +39,7 @@ void TestPdfToUnicode::lookAlikesGoBackToCp932_data()
     QTest::newRow("the em space is the ideographic space") << 0x2003u << 0x3000u;
     QTest::newRow("the hyphenation point is the katakana middle dot") << 0x2027u << 0x30FBu;
     QTest::newRow("a tab is the space") << 0x0009u << 0x0020u;
+    QTest::newRow("the wave dash is the full-width tilde CP932 reads") << 0x301Cu << 0xFF5Eu;
     QTest::newRow("an ideograph stays") << 0x98DFu << 0x98DFu;
     QTest::newRow("an ellipsis stays") << 0x2026u << 0x2026u;
     QTest::newRow("a letter stays") << 0x0041u << 0x0041u;
@@ -76,6 +78,46 @@ void TestPdfToUnicode::aWrittenPdfReadsBackAsWritten()
     QCOMPARE(pdftotext.exitCode(), 0);
     const QString extracted = QString::fromUtf8(pdftotext.readAllStandardOutput()).trimmed();
     QCOMPARE(extracted, text);
+}
+
+void TestPdfToUnicode::everyGlyphDrawnIsNamedAsDrawn()
+{
+    for (const char *tool : {"pdftotext", "qpdf"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QString::fromLatin1(tool))));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("drawn.pdf"));
+    // Digits after katakana are glyphs the font's character map does not name; the tilde's
+    // glyph is named by the wave dash too.
+    const QStringList lines = {QStringLiteral("ビタミンB1 1.06mg"), QStringLiteral("ビタミンB2 毎食1～2皿"),
+                               QStringLiteral("食事の見本・花子様")};
+    QPdfWriter writer(path);
+    TDrawnGlyphs drawn(writer.resolution(), writer.width(), writer.height());
+    for (QPaintDevice *device : {static_cast<QPaintDevice *>(&writer), &drawn.Device()}) {
+        QPainter painter(device);
+        for (const bool bold : {false, true}) {
+            QFont font(Family);
+            font.setPointSize(12);
+            font.setBold(bold);
+            painter.setFont(font);
+            for (qsizetype i = 0; i < lines.size(); ++i)
+                painter.drawText(QPointF(200, 400 + 300 * i + (bold ? 1200 : 0)), lines[i]);
+        }
+    }
+    QVERIFY(!drawn.Faces().empty());
+    const std::string written = ReadFileBytes(path.toStdString());
+    WriteFileAtomic(path.toStdString(), RepairPdfToUnicode(written, Family, &drawn));
+
+    QProcess check;
+    check.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+    QVERIFY(check.waitForFinished());
+    QVERIFY2(check.exitCode() == 0, check.readAllStandardOutput().constData());   // offsets follow the new maps
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), path, QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished());
+    QCOMPARE(pdftotext.exitCode(), 0);
+    const QStringList extracted = QString::fromUtf8(pdftotext.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+    QCOMPARE(extracted, lines + lines);
 }
 
 QTEST_MAIN(TestPdfToUnicode)
