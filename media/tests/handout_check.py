@@ -206,6 +206,19 @@ class Handouts(unittest.TestCase):
         self.assertEqual(menu["C7"].value, "食パン 4枚切り1枚")
         self.assertIn("【昼食】", [menu[f"C{r}"].value for r in range(7, 23)])
 
+    def test_a_portion_stands_beside_the_name_alone(self):
+        with open(SAMPLE, "rb") as f:
+            record = f.read().replace(b"Days0.Menu1.Cook1.Ratio=1\r\n", b"Days0.Menu1.Cook1.Ratio=0.5\r\n")
+        half = os.path.join(self.work.name, "half.mls")
+        with open(half, "wb") as f:
+            f.write(record)
+        template = next(t for t in templates() if t.endswith("献立表.xlsx"))
+        out = os.path.join(self.work.name, "half-menu.xlsx")
+        subprocess.run([MIRUME, "media", "--data-dir", self.data, template, half, "-o", out], capture_output=True, check=True)
+        ws = load_workbook(out).active
+        self.assertEqual((ws["C8"].value, ws["D8"].value), ("目玉焼き", "0.5"))
+        self.assertEqual((ws["C7"].value, ws["D7"].value), ("食パン 4枚切り1枚", "1"))
+
     def test_activities_end_with_the_rest(self):
         ws = self.sheet("活動記録")
         self.assertEqual(ws["B6"].value, "睡眠")
