@@ -10,6 +10,7 @@
 
 // lower layers
 #include "core/currency.h"
+#include "model/masterfiles.h"
 
 // std
 #include <map>
@@ -18,8 +19,6 @@
 #include <vector>
 
 namespace mirume {
-
-inline constexpr const char *RecipeMasterFileName = "RecipeMaster.txt";
 
 struct TRecipeLine
 {

@@ -1,6 +1,7 @@
 // own
 #include "model/masterbackup.h"
 #include "model/commentmaster.h"
+#include "model/masterfiles.h"
 
 // lower layers
 #include "core/exceptions.h"
@@ -127,6 +128,8 @@ const std::vector<std::string> &BackupFileNames()
     static const std::vector<std::string> names = {
         "ClassMaster.txt", CommentMasterFileName, "CommentClass.txt", "CookMaster.txt",
         "DivisionMaster.txt", "METsMaster.txt", "YearsOldServ.txt",
+        // Added with recipes; a program that knows only the seven restores it as any other file.
+        RecipeMasterFileName,
     };
     return names;
 }
@@ -147,6 +150,9 @@ void BackupMasters(const std::string &dataFolder, const std::string &archivePath
     std::int32_t count = 0;
     std::int64_t total = 0;
     for (const std::string &name : BackupFileNames()) {
+        // A data folder from before recipes has none to keep; every other master must be there.
+        if (name == RecipeMasterFileName && !FileExists(JoinPath(dataFolder, name)))
+            continue;
         TStreamWriter entry;
         entry.WriteString(name);
         const std::string content = ReadFileBytes(JoinPath(dataFolder, name));

@@ -18,7 +18,8 @@ const std::vector<std::string> &BackupFileNames();
 inline constexpr std::int64_t MaxBackupContentBytes = 256LL * 1024 * 1024;
 
 // Writes the archive of the data folder's masters, replacing any file at archivePath
-// atomically. A master that cannot be read throws EInOutError before the archive exists.
+// atomically. A master that cannot be read throws EInOutError before the archive exists; only
+// the recipe master may be missing (a folder from before recipes), and is then left out.
 void BackupMasters(const std::string &dataFolder, const std::string &archivePath);
 
 struct TBackupEntry

@@ -23,6 +23,8 @@ inline constexpr const char *CookMasterFileName = "CookMaster.txt";
 inline constexpr const char *YearsOldServFileName = "YearsOldServ.txt";
 inline constexpr const char *CommentClassFileName = "CommentClass.txt";
 inline constexpr const char *METsMasterFileName = "METsMaster.txt";
+// Recipes and readings of the dishes; read and written by the foods layer.
+inline constexpr const char *RecipeMasterFileName = "RecipeMaster.txt";
 
 using TCookList = std::vector<std::unique_ptr<TCookBean>>;
 

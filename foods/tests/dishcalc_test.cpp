@@ -9,6 +9,7 @@
 #include "core/exceptions.h"
 #include "core/numberformat.h"
 #include "model/cookbean.h"
+#include "model/masterbackup.h"
 #include "testsupport/tempfolder.h"
 
 // std
@@ -151,6 +152,15 @@ TEST(RecipeMaster, RecipesAreSavedAsCp932TextAndReadBackWhole)
     EXPECT_EQ(read, master);
     EXPECT_NE(test::ReadBytes(path).find("\t01015\t12.5\t0\r\n"), std::string::npos);
     EXPECT_TRUE(LoadRecipeMaster(dir / "none.txt").empty()) << "a data folder from before recipes";
+
+    // The recipes travel with the master backup: restored into another folder, read back whole.
+    for (const std::string &name : BackupFileNames())
+        if (name != RecipeMasterFileName)
+            test::WriteBytes(dir / name, "");
+    BackupMasters(dir.Path(), dir / "masters.mlb");
+    const test::TTempFolder other;
+    RestoreMasters(dir / "masters.mlb", other.Path());
+    EXPECT_EQ(LoadRecipeMaster(other / RecipeMasterFileName), master);
 
     master[5000] = TRecipe{"よみ\tタブ", 1, "", {}};
     EXPECT_THROW(SaveRecipeMaster(path, master), Exception);

@@ -46,6 +46,7 @@ void FillMasters(const std::string &folder)
         {"DivisionMaster.txt", "1\t1\t\x95\x5C\r\n"},
         {"METsMaster.txt", binary},
         {"YearsOldServ.txt", "0\t4\t5\t3\t2\t2\t\r\n"},
+        {"RecipeMaster.txt", "1001\t\x82\xB2\x82\xCD\x82\xF1\t1\r\n\t01088\t150\t1\r\n"},
     };
     for (const auto &[name, bytes] : files)
         WriteBytes(folder + "/" + name, bytes);
@@ -81,7 +82,7 @@ std::string Archive(std::int32_t version, std::int32_t count, const std::string 
     return w.Take();
 }
 
-TEST(MasterBackup, BackupAndRestoreIntoAnEmptyFolderRecreateTheSevenFilesByteForByte)
+TEST(MasterBackup, BackupAndRestoreIntoAnEmptyFolderRecreateEveryMasterByteForByte)
 {
     TTempFolder dir;
     fs::create_directory(dir / "src");
@@ -92,7 +93,7 @@ TEST(MasterBackup, BackupAndRestoreIntoAnEmptyFolderRecreateTheSevenFilesByteFor
     const std::string archive = ReadBytes(dir / "masters.mlb");
     TStreamReader header(archive);
     EXPECT_EQ(header.ReadInt32(), 1);
-    EXPECT_EQ(header.ReadInt32(), 7);
+    EXPECT_EQ(header.ReadInt32(), 8) << "the seven masters and the recipes";
     std::int64_t expectedLength = 0;
     for (const auto &[name, bytes] : FolderContents(dir / "src"))
         expectedLength += 4 + static_cast<std::int64_t>(name.size()) + 8 + static_cast<std::int64_t>(bytes.size());
@@ -116,6 +117,12 @@ TEST(MasterBackup, AMissingMasterFailsTheBackupAndLeavesNoArchive)
     WriteBytes(dir / "old.mlb", "previous archive");
     EXPECT_THROW(BackupMasters(dir.Path(), dir / "old.mlb"), EInOutError);
     EXPECT_EQ(ReadBytes(dir / "old.mlb"), "previous archive");
+
+    // Only the recipes may be missing: a data folder from before them backs up the seven.
+    FillMasters(dir.Path());
+    fs::remove(dir / "RecipeMaster.txt");
+    BackupMasters(dir.Path(), dir / "seven.mlb");
+    EXPECT_EQ(DecodeBackup(ReadBytes(dir / "seven.mlb")).size(), 7u);
 }
 
 TEST(MasterBackup, AcceptedArchivesRestoreWhatTheyCarry)

@@ -146,25 +146,30 @@ def check_dish_values(cooks):
     if cooks and Decimal(within) < ENERGY_SHARE_REQUIRED * len(cooks):
         problem('CookMaster.txt', f'only {within} of {len(cooks)} dishes have an energy within 25 % of 4P+9F+4C')
 
-    # Servings follow the amount: recipes that are one another in another amount.
-    import make_cookmaster
-    foods = make_cookmaster.load_foods(os.path.join(textfile.HERE, 'foods.tsv'))
-    classes = make_cookmaster.load_classes(os.path.join(textfile.HERE, 'classes.txt'))
-    dishes = make_cookmaster.load_recipes(os.path.join(textfile.HERE, 'recipes.txt'), foods, classes)
-    pairs = 0
-    for a in dishes:
-        for b in dishes:
-            k = make_cookmaster.scale_factor(b, a) if a is not b else None
-            if k is None or k <= 1 or a['code'] not in cooks or b['code'] not in cooks:
-                continue
-            pairs += 1
-            tolerance = Decimal('0.25') * (1 if a['guide'] else 1 + k)
-            for g in range(5):
-                sv_a, sv_b = Decimal(cooks[a['code']][4 + g]), Decimal(cooks[b['code']][4 + g])
-                if abs(sv_b - k * sv_a) > tolerance:
-                    problem('CookMaster.txt', f'dish {b["code"]} is {k} x dish {a["code"]} but group {g + 1} '
-                                              f'has {sv_b} servings against {sv_a}')
+    # Every dish is what its recipe gives, servings by the guide's rules, as the program computes
+    # it: the program's own check on a copy of the shipped masters.
+    pairs = check_recipes()
     return within, pairs
+
+
+def check_recipes():
+    """Runs `mirume dishes --check` on the shipped masters; returns the number of dishes listed."""
+    import shutil
+    import subprocess
+    import tempfile
+    binary = os.environ.get('MIRUME_BINARY', os.path.join(textfile.ROOT, 'build', 'release', 'bin', 'mirume'))
+    if not os.path.exists(binary):
+        problem('RecipeMaster.txt', f'{binary} is missing: build the program first (or set MIRUME_BINARY)')
+        return 0
+    with tempfile.TemporaryDirectory() as folder:
+        for name in os.listdir(DEFAULTS):
+            shutil.copy(os.path.join(DEFAULTS, name), folder)
+        run = subprocess.run([binary, 'dishes', '--data-dir', folder, '--check'], capture_output=True, text=True)
+    for line in run.stdout.splitlines():
+        problem('CookMaster.txt', f'differs from its recipe: {line}')
+    if run.returncode not in (0, 1):
+        problem('RecipeMaster.txt', f'mirume dishes --check failed: {run.stderr.strip()}')
+    return len(run.stdout.splitlines())
 
 
 def check_servings():
@@ -339,7 +344,7 @@ def main():
     for c, name in sorted(classes.items()):
         print(f'  {c} {name}: {per_class[c]} dishes')
     print(f'dishes with energy within 25 % of 4P+9F+4C: {energy_within} of {len(cooks)}; '
-          f'dish pairs in proportion: {proportional}')
+          f'dishes differing from their recipes: {proportional}')
     print(f'SV target rows: {energy_rows}')
     print(f'comment classes: {len(comment_classes)} ({len(used)} used), comments: {comments}')
     print(f'nutrient target rows: {nuts_rows}, nutrients with rows: {sorted(covered)}')

@@ -2,6 +2,8 @@
 // the program runs:
 //   dishgen readings TABLE.tsv FIXES.tsv OUT.tsv
 //       the reading of every food of the table (MeCab, after the reviewed fixes)
+//   dishgen read FIXES.tsv < names
+//       the reading of each name on the standard input, one a line
 //   dishgen dishes TABLE.tsv RECIPES.txt COOKMASTER.txt OUT.txt
 //       the dish master with every dish that has a recipe recomputed from it (nutrients and
 //       servings); dishes without a recipe are copied as they are
@@ -31,6 +33,15 @@ int Readings(const std::string &tablePath, const std::string &fixesPath, const s
     for (const TFood &food : table->Foods())
         out += food.FNumber + '\t' + maker.Read(food.FName) + '\n';
     WriteFileAtomic(outPath, out);
+    return 0;
+}
+
+// One reading a line for the names on the standard input, for reviewing before they are kept.
+int Read(const std::string &fixesPath)
+{
+    TReadingMaker maker(LoadReadingFixes(fixesPath));
+    for (std::string name; std::getline(std::cin, name);)
+        std::cout << maker.Read(name) << '\n';
     return 0;
 }
 
@@ -66,6 +77,8 @@ int main(int argc, char **argv)
     try {
         if (args.size() == 4 && args[0] == "readings")
             return Readings(args[1], args[2], args[3]);
+        if (args.size() == 2 && args[0] == "read")
+            return Read(args[1]);
         if (args.size() == 5 && args[0] == "dishes")
             return Dishes(args[1], args[2], args[3], args[4]);
         std::cerr << "使い方: dishgen readings 成分表.tsv 訂正.tsv 出力.tsv | dishgen dishes 成分表.tsv レシピ.txt 料理マスタ.txt 出力.txt\n";

@@ -11,6 +11,10 @@
 #include "core/numberformat.h"
 #include "model/masterfiles.h"
 #include "expr/evaluator.h"
+#include "foods/dishcheck.h"
+#include "foods/foodtable.h"
+#include "foods/dishcheck.h"
+#include "foods/foodtable.h"
 #include "tools/commentgen/commentsource.h"
 
 // std
@@ -242,4 +246,47 @@ TEST(ShippedSamples, MenusCarryTheValuesOfTheirDishes)
         ASSERT_TRUE(advice);
         EXPECT_FALSE(FromCp932(DecodeBase64(*advice)).empty());
     }
+}
+
+// Every shipped dish keeps its recipe and reading, and its stored figures and servings are what
+// the recipe gives by the program's own computation and the guide's rules.
+TEST(ShippedDishes, EveryDishIsWhatItsRecipeGives)
+{
+    TCookList cooks;
+    LoadCookMaster(JoinPath(Defaults, CookMasterFileName), cooks);
+    const TRecipeMaster recipes = LoadRecipeMaster(JoinPath(Defaults, RecipeMasterFileName));
+    const auto table = TFoodTable::Load(JoinPath(Resources, "foods/foods-2023.tsv"));
+    ASSERT_GT(cooks.size(), 200u);
+    for (const auto &cook : cooks) {
+        const auto recipe = recipes.find(cook->FCookCd);
+        ASSERT_NE(recipe, recipes.end()) << cook->FCookCd;
+        EXPECT_TRUE(recipe->second.HasFoods()) << cook->FCookCd;
+        EXPECT_FALSE(recipe->second.FReading.empty()) << cook->FCookCd;
+    }
+    for (const TDishCheckProblem &problem : CheckDishesAgainstRecipes(cooks, recipes, *table))
+        ADD_FAILURE() << DishCheckLine(problem);
+}
+
+// Two dishes of the samples worked out by hand from the table's cells.
+TEST(ShippedDishes, TwoSampleDishesReworkedByHand)
+{
+    TCookList cooks;
+    LoadCookMaster(JoinPath(Defaults, CookMasterFileName), cooks);
+    std::map<int, std::string> byCode;
+    for (const auto &cook : cooks) {
+        std::string line;
+        for (int i = 1; i <= SvCount; ++i)
+            line += ShortestDecimal(cook->GetSv(i)) + ' ';
+        for (int i = 1; i <= NutritionCount; ++i)
+            line += ShortestDecimal(cook->GetNutrition(i)) + ' ';
+        byCode[cook->FCookCd] = line;
+    }
+    // ごはん 中盛り1杯: rice 01088 150 g. 156 × 1.5 = 234 kcal; protein 3.75 → 3.8; fat 0.45 → 0.5;
+    // carbohydrate 55.65 → 55.7 (1.39 主食 → 1.5); K 43.5 → 44; Ca 4.5 → 5; Fe 0.15 → 0.2; B1 0.03;
+    // B2 0.015 → 0.02; fibre 2.25 → 2.3; A, C, cholesterol (0); salt 0.
+    EXPECT_EQ(byCode[1002], "1.5 0 0 0 0 234 3.8 0.5 55.7 44 5 0.2 0 0.03 0.02 0 0 2.3 0 ");
+    // 焼き鮭: しろさけ 10134 60 g and salt 17012 0.6 g. 74.4 kcal; protein 13.38 (2.23 主菜 → 2);
+    // fat 2.46; carbohydrate 0.06; K 210 + 0.6; Ca 8.4 + 0.132; Fe 0.3; A 6.6; B1 0.09; B2 0.126;
+    // C 0.6; cholesterol 35.4; fibre (0); salt 0.12 + 0.597 = 0.717.
+    EXPECT_EQ(byCode[3101], "0 0 2 0 0 74 13.4 2.5 0.1 211 9 0.3 7 0.09 0.13 1 35 0 0.7 ");
 }
