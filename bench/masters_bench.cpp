@@ -7,6 +7,7 @@
 
 // own
 #include "benchclock.h"
+#include "bigmaster.h"
 
 // lower layers
 #include "core/fileutils.h"
@@ -17,7 +18,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iconv.h>
-#include <random>
 #include <string>
 #include <unistd.h>
 
@@ -67,16 +67,7 @@ int main(int argc, char **argv)
     const std::string folder = TempFolder();
     const std::string path = folder + "/" + CookMasterFileName;
 
-    TCookList shipped;
-    LoadCookMaster(std::string(MIRUME_RESOURCE_DIR) + "/defaults/" + CookMasterFileName, shipped);
-    TCookList cooks;
-    for (int i = 0; i < DishCount; ++i) {
-        auto dish = shipped[static_cast<std::size_t>(i) % shipped.size()]->Clone();
-        dish->FCookCd = 100000 + i;
-        cooks.push_back(std::move(dish));
-    }
-    std::shuffle(cooks.begin(), cooks.end(), std::mt19937(20240401));
-    SaveCookMaster(path, cooks);
+    bench::WriteLargeCookMaster(std::string(MIRUME_RESOURCE_DIR) + "/defaults", path, DishCount);
     std::printf("CookMaster.txt: %d dishes, %.2f MB (the shipped rows under new codes)\n", DishCount,
                 double(std::filesystem::file_size(path)) / 1e6);
 
