@@ -39,11 +39,14 @@ struct TPair
 };
 
 // Runs reference, own, reference, own, … `runs` times each after one warm-up of both, timed by
-// the calling thread's CPU clock; the medians.
-inline TPair Alternate(int runs, const std::function<void()> &reference, const std::function<void()> &own)
+// the calling thread's CPU clock; the medians. untimed runs after each own run, outside the
+// clock (freeing what it built, say).
+inline TPair Alternate(int runs, const std::function<void()> &reference, const std::function<void()> &own,
+                       const std::function<void()> &untimed = [] {})
 {
     reference();
     own();
+    untimed();
     std::vector<double> ref, mine;
     for (int i = 0; i < runs; ++i) {
         double start = ThreadCpuSeconds();
@@ -52,6 +55,7 @@ inline TPair Alternate(int runs, const std::function<void()> &reference, const s
         start = ThreadCpuSeconds();
         own();
         mine.push_back(ThreadCpuSeconds() - start);
+        untimed();
     }
     return {Median(ref), Median(mine)};
 }

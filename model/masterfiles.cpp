@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
-#include <tuple>
 
 namespace mirume {
 
@@ -187,15 +186,15 @@ public:
         std::string_view field;
         if (!AsciiField(field))
             return false;
-        dish.FCookCd = StrictInt(field).value_or(-1);
+        dish.FCookCd = Integer(field).value_or(-1);
         if (!NameField(cp932Name))
             return false;
         if (!AsciiField(field))
             return false;
-        dish.FClassCd = StrictInt(field).value_or(0);
+        dish.FClassCd = Integer(field).value_or(0);
         if (!AsciiField(field))
             return false;
-        dish.FDivisionCd = StrictInt(field).value_or(0);
+        dish.FDivisionCd = Integer(field).value_or(0);
         for (int i = 0; i < SvCount; ++i) {
             std::optional<Currency> sv = PlainNumber();
             if (!sv) {
@@ -220,6 +219,20 @@ public:
     }
 
 private:
+    // Up to nine plain digits read here; any other text as the exact reader reads it.
+    static std::optional<int> Integer(std::string_view field)
+    {
+        if (field.empty() || field.size() > 9)
+            return StrictInt(field);
+        int value = 0;
+        for (char c : field) {
+            if (c < '0' || c > '9')
+                return StrictInt(field);
+            value = value * 10 + (c - '0');
+        }
+        return value;
+    }
+
     // The field up to the next TAB (or the end), which the cursor passes. False at the end of
     // the line (the field is missing) or on a byte beyond ASCII.
     bool AsciiField(std::string_view &field)
@@ -396,27 +409,28 @@ void LoadCookMaster(const std::string &path, TCookList &cooks)
     if (!LoadCookLinesFast(bytes, cooks))
         LoadCookLinesExactly(bytes, cooks);
     // A stable sort on keys held side by side: comparing through the pointers costs a cache
-    // miss per comparison on a large master.
+    // miss per comparison on a large master. Each int is mapped to an unsigned one of the same
+    // order, and file order breaks ties as a stable sort keeps it.
     struct TKey
     {
-        int ClassCd, DivisionCd, CookCd;
-        std::uint32_t Index;   // file order breaks ties, as a stable sort keeps it
+        std::uint64_t ClassAndDivision, CodeAndIndex;
         bool operator<(const TKey &o) const
         {
-            return std::tie(ClassCd, DivisionCd, CookCd, Index) < std::tie(o.ClassCd, o.DivisionCd, o.CookCd, o.Index);
+            return ClassAndDivision != o.ClassAndDivision ? ClassAndDivision < o.ClassAndDivision : CodeAndIndex < o.CodeAndIndex;
         }
     };
+    const auto ordered = [](int value) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(value) ^ 0x80000000U); };
     std::vector<TKey> keys;
     keys.reserve(cooks.size());
     for (std::size_t i = 0; i < cooks.size(); ++i)
-        keys.push_back({cooks[i]->FClassCd, cooks[i]->FDivisionCd, cooks[i]->FCookCd, static_cast<std::uint32_t>(i)});
+        keys.push_back({ordered(cooks[i]->FClassCd) << 32 | ordered(cooks[i]->FDivisionCd), ordered(cooks[i]->FCookCd) << 32 | i});
     if (std::is_sorted(keys.begin(), keys.end()))
         return;
     std::sort(keys.begin(), keys.end());
     TCookList sorted;
     sorted.reserve(cooks.size());
     for (const TKey &key : keys)
-        sorted.push_back(std::move(cooks[key.Index]));
+        sorted.push_back(std::move(cooks[key.CodeAndIndex & 0xFFFFFFFFU]));
     cooks = std::move(sorted);
 }
 
