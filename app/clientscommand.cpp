@@ -191,8 +191,8 @@ int RunClientsCommand(const TClientsOptions &options, const std::string &dataDir
         if (!QCoreApplication::instance())
             app = std::make_unique<QCoreApplication>(argc, argv);
         const auto session = TRecordSession::OpenFolder(dataDirOption, err);
-        TClientRegister reg({options.Database.empty() ? session->Settings.FClientsDatabase : options.Database,
-                             session->DataFolder, {}});
+        TClientRegister reg({options.Database.empty() ? session->Settings().FClientsDatabase : options.Database,
+                             session->DataFolder(), {}});
         if (options.Action == "list") {
             PrintList(reg, out);
         } else if (options.Action == "history") {
@@ -208,7 +208,8 @@ int RunClientsCommand(const TClientsOptions &options, const std::string &dataDir
             reg.Backup(options.Output);
             out << options.Output << '\n';
         } else {
-            const TVisitContext context{session->Settings, session->YearsOldServs, session->Targets};
+            const TVisitContext context{session->Settings(), session->Masters().YearsOldServs(),
+                                        session->Masters().NutritionTargets()};
             const std::optional<TImportPlan> plan = PlanImport(ImportFiles(options.Targets), context, reg.Clients());
             const std::optional<TImportResult> result = CommitImport(reg, *plan);
             for (const TImportFailure &f : plan->Failures)

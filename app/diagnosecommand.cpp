@@ -150,18 +150,18 @@ TDiagnoseOptions ParseDiagnoseOptions(const std::vector<std::string> &args)
 std::string DiagnoseReport(const TDiagnoseOptions &options, const std::string &dataDirOption, std::ostream &warnings)
 {
     const auto session = TRecordSession::Open(options.File, dataDirOption, warnings);
-    const TMenuModel &menu = session->Menu;
+    const TMenuModel &menu = session->Menu();
     if (options.Day > menu.DayCount())
         throw Exception("日の番号 " + std::to_string(options.Day) + " は範囲外です。" + options.File + " の献立は " +
                         std::to_string(menu.DayCount()) + " 日分です。");
     TDiagnosisResult result;
     try {
-        result.Evaluate({menu.Menus(), session->Interview->GetTargetEnergy(), session->YearsOldServs}, options.Day);
+        result.Evaluate({menu.Menus(), session->Interview()->GetTargetEnergy(), session->Masters().YearsOldServs()}, options.Day);
     } catch (const EMathError &e) {
         throw EMathError("保存ファイル " + options.File + " を診断できません。\r\n" + e.Message(), e.ClassName());
     }
-    return options.Json ? JsonReport(result, *session->Interview, menu.Menus())
-                        : TextReport(result, *session->Interview);
+    return options.Json ? JsonReport(result, *session->Interview(), menu.Menus())
+                        : TextReport(result, *session->Interview());
 }
 
 int RunDiagnoseCommand(const TDiagnoseOptions &options, const std::string &dataDirOption, std::ostream &out,

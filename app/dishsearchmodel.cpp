@@ -1,6 +1,6 @@
 // own
 #include "app/dishsearchmodel.h"
-#include "app/mainmodel.h"
+#include "app/dishtreemodel.h"
 
 // lower layers
 #include "core/namesearch.h"
@@ -16,7 +16,7 @@ std::string TDishSearchGroup::Caption() const
     return FClassName + " ／ " + FDivisionName;
 }
 
-TDishSearchModel::TDishSearchModel(const TMainModel &main) : FMain(main)
+TDishSearchModel::TDishSearchModel(const TDishTreeModel &tree) : FTree(tree)
 {
 }
 
@@ -47,9 +47,9 @@ void TDishSearchModel::Search()
     const std::vector<std::string> terms = SearchTerms(FText);
     if (terms.empty())
         return;
-    const std::vector<TClassTab> tabs = FMain.ClassTabs();
+    const std::vector<TClassTab> tabs = FTree.ClassTabs();
     for (int tab = 0; tab < static_cast<int>(tabs.size()); ++tab) {
-        for (const TDishTreeDivision &division : FMain.DishTree(tab)) {
+        for (const TDishTreeDivision &division : FTree.DishTree(tab)) {
             TDishSearchGroup group{tab, tabs[static_cast<std::size_t>(tab)].FName, division.FName, {}};
             for (const TCookBean *dish : division.FDishes)
                 if (MatchesTerms(FoldForDishSearch(dish->FCookName), terms))

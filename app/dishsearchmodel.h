@@ -18,12 +18,12 @@
 namespace mirume {
 
 class TCookBean;
-class TMainModel;
+class TDishTreeModel;
 
 // The matches of one division, shown under the class tab and division they belong to.
 struct TDishSearchGroup
 {
-    int FClassTab = 0;          // index of the class tab, as TMainModel::ClassTabs counts them
+    int FClassTab = 0;          // index of the class tab, as TDishTreeModel::ClassTabs counts them
     std::string FClassName;
     std::string FDivisionName;
     std::vector<const TCookBean *> FDishes;   // into the main model's dish master, master order
@@ -36,7 +36,7 @@ class TDishSearchModel
 {
 public:
     // The main model outlives this one; its dish master is read on every search.
-    explicit TDishSearchModel(const TMainModel &main);
+    explicit TDishSearchModel(const TDishTreeModel &tree);
     TDishSearchModel(const TDishSearchModel &) = delete;
     TDishSearchModel &operator=(const TDishSearchModel &) = delete;
 
@@ -67,7 +67,7 @@ private:
     void Search();
     void SetSelected(const TCookBean *dish);
 
-    const TMainModel &FMain;
+    const TDishTreeModel &FTree;
     std::string FText;
     std::vector<TDishSearchGroup> FGroups;
     const TCookBean *FSelected = nullptr;

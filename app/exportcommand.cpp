@@ -1,8 +1,6 @@
 // own
 #include "app/exportcommand.h"
 #include "app/commandfailure.h"
-#include "app/export/recordfile.h"
-#include "app/export/recordtable.h"
 #include "app/recordsession.h"
 
 // lower layers
@@ -39,8 +37,7 @@ int RunExportCommand(const TExportOptions &options, const std::string &dataDirOp
 {
     return RunReportingFailure(err, [&] {
         const auto session = TRecordSession::Open(options.File, dataDirOption, err);
-        WriteRecordTable(TRecordTable::Build(session->Menu, *session->Interview, session->YearsOldServs),
-                         options.Output);
+        session->ExportRecord(options.Output);
         out << options.Output << '\n';
         return 0;
     });

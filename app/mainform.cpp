@@ -116,8 +116,8 @@ TFileChoice ExportChoice()
 
 } // namespace
 
-TMainForm::TMainForm(TMainModel &model, TSettings &settings, TDialogs &dialogs, QWidget *parent)
-    : QMainWindow(parent), FModel(model), FSettings(settings), FDialogs(dialogs), FSearch(model)
+TMainForm::TMainForm(TMainModel &model, TDialogs &dialogs, QWidget *parent)
+    : QMainWindow(parent), FModel(model), FDialogs(dialogs), FSearch(model.Tree())
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("ミルメ"));
@@ -134,7 +134,7 @@ TMainForm::TMainForm(TMainModel &model, TSettings &settings, TDialogs &dialogs, 
         SyncDayTabs();
         RefreshMenuGrid();
     });
-    FRecordChanged = FModel.OnRecordChanged([this] { UpdateTitle(); });
+    FRecordChanged = FModel.Session().OnRecordChanged([this] { UpdateTitle(); });
     Guard([this] { RebuildClassTabs(); });
     SyncDayTabs();
     UpdateTitle();
@@ -144,23 +144,18 @@ TMainForm::TMainForm(TMainModel &model, TSettings &settings, TDialogs &dialogs, 
 // children can go in Qt's order.
 TMainForm::~TMainForm() = default;
 
-void TMainForm::LoadMasters(const std::string &dataFolder, const std::string &resourceFolder)
+void TMainForm::ShowStartupNotes(const TStartupNotes &notes)
 {
-    // Whatever of the masters loaded is shown even when a later one failed.
-    if (RunGuarded(this, [&] { FModel.LoadMasters(dataFolder, resourceFolder); }, [this] { RebuildClassTabs(); }))
-        Guard([this] { RebuildClassTabs(); });
+    for (const std::string &warning : notes.Warnings)
+        TMessageDisplay::Show(this, TMessageDisplay::TKind::Warning, MessageText(warning));
+    for (const std::string &error : notes.Errors)
+        TMessageDisplay::Show(this, TMessageDisplay::TKind::Error, MessageText(error));
 }
 
 void TMainForm::CreateInterviewWindows()
 {
-    Guard([this] {
-        const std::string message = FModel.CreateInterview(FSettings);
-        if (!message.empty())
-            TMessageDisplay::Show(this, TMessageDisplay::TKind::Error, MessageText(message));
-    });
     if (FModel.Interview())
         FInterviewForm = new TInterviewForm(*FModel.Interview(), FDialogs, this);
-    Guard([this] { FModel.LoadMETsMaster(); });
     FMETsForm = new TInterviewMETsForm(FModel.METs(), FDialogs, this);
     if (FInterviewForm)
         FInterviewForm->SetMETsForm(FMETsForm);
@@ -170,27 +165,18 @@ void TMainForm::CreateInterviewWindows()
 TMasterWindows &TMainForm::MasterWindows()
 {
     if (!FMasters) {
-        const TEditableMasters masters = FModel.EditableMasters();
+        const TEditableMasters masters = FModel.Masters().Editable();
         FMasters = std::make_unique<TMasterWindows>(
             this,
             TMasterLists{masters.Cooks, masters.Classes, masters.YearsOldServs, masters.CommentClasses,
-                         masters.Comments, FSettings},
-            FModel.DataFolder(), FDialogs);
+                         masters.Comments, Settings()},
+            DataFolder(), FDialogs);
         FMasters->OnClassesChanged = [this] { RebuildClassTabs(); };
         FMasters->OnDishesChanged = [this] {
             FSearch.Refresh();   // the matches pointed into the master just replaced
             RebuildDishTree();
         };
-        // The protein and carbohydrate methods apply to the targets shown now; an interview
-        // not yet complete enough to calculate keeps its grid, as it does while it is typed.
-        FMasters->OnSettingsChanged = [this] {
-            if (!FModel.Interview())
-                return;
-            try {
-                FModel.Interview()->Recalculate();
-            } catch (const Exception &) {
-            }
-        };
+        FMasters->OnSettingsChanged = [this] { FModel.Session().ApplySettings(); };
     }
     return *FMasters;
 }
@@ -214,12 +200,15 @@ TResultDayForm *TMainForm::CreateResultScreen()
 {
     if (!FModel.Interview())
         throw Exception("問診の準備ができていないため、診断できません。");
+    TRecordSession &session = FModel.Session();
+    session.CheckTargetsComputable();
     delete FResultDayForm;
-    const std::string settingsPath = SettingsPath(FModel.DataFolder());
-    FResultDayForm = new TResultDayForm({FModel.Menu(), FModel.YearsOldServs(), FModel.Interview()->GetTargetEnergy(),
-                                         FSettings, settingsPath, FModel.ResourceFolder(),
-                                         FModel.NutritionTargetValues()},
-                                        FModel.CommentClasses(), FModel.Comments(), FDialogs, FResultServices, this);
+    FResultDayForm = new TResultDayForm({session.Menu(), session.Masters().YearsOldServs(),
+                                         session.Interview()->GetTargetEnergy(), session.Settings(),
+                                         SettingsPath(session.DataFolder()), session.ResourceFolder(),
+                                         session.NutritionTargetValues()},
+                                        session.Masters().CommentClasses(), session.Masters().Comments(), FDialogs,
+                                        FResultServices, this);
     FResultDayForm->Prepare();
     return FResultDayForm;
 }
@@ -244,12 +233,14 @@ TExcelOutForm *TMainForm::CreateExcelOutForm()
 {
     if (!FModel.Interview())
         throw Exception("問診の準備ができていないため、媒体を出力できません。");
+    TRecordSession &session = FModel.Session();
+    session.CheckTargetsComputable();
     CreateResultForm();
-    FResultForm->Prepare({FModel.Menu().Menus(), FModel.Interview()->GetTargetEnergy(), FModel.YearsOldServs()});
-    FMediaSource = std::make_unique<TMediaSource>(TMediaSource{*FModel.Interview(), FModel.METs(), FModel.Menu(),
-                                                               FResultForm->Result(), FSettings});
-    auto *form = new TExcelOutForm(MediaFolder(FModel.ResourceFolder()), *FMediaSource, FSettings.FMediaCompanion,
-                                   FDialogs, this);
+    FResultForm->Prepare({session.Menu().Menus(), session.Interview()->GetTargetEnergy(), session.Masters().YearsOldServs()});
+    FMediaSource = std::make_unique<TMediaSource>(TMediaSource{*session.Interview(), session.METs(), session.Menu(),
+                                                               FResultForm->Result(), session.Settings()});
+    auto *form = new TExcelOutForm(MediaFolder(session.ResourceFolder()), *FMediaSource,
+                                   session.Settings().FMediaCompanion, FDialogs, this);
     form->setAttribute(Qt::WA_DeleteOnClose);
     return form;
 }
@@ -502,7 +493,7 @@ void TMainForm::RebuildClassTabs()
         const QSignalBlocker blocker(FTbcMeals);
         while (FTbcMeals->count() > 0)
             FTbcMeals->removeTab(FTbcMeals->count() - 1);
-        for (const TClassTab &tab : FModel.ClassTabs())
+        for (const TClassTab &tab : FModel.Tree().ClassTabs())
             FTbcMeals->addTab(FromUtf8(tab.FName));
         FTbcMeals->setCurrentIndex(FTbcMeals->count() > 0 ? 0 : -1);
     }
@@ -544,7 +535,7 @@ void TMainForm::RebuildDishTree()
         for (const TDishSearchGroup &group : FSearch.Groups()) {
             QTreeWidgetItem *node = FTrvCooks->AddDivision(FromUtf8(group.Caption()));
             for (const TCookBean *dish : group.FDishes) {
-                QTreeWidgetItem *item = FTrvCooks->AddDish(node, FromUtf8(TMainModel::DishCaption(*dish)), dish);
+                QTreeWidgetItem *item = FTrvCooks->AddDish(node, FromUtf8(TDishTreeModel::DishCaption(*dish)), dish);
                 if (dish == FSearch.Selected())
                     FTrvCooks->setCurrentItem(item);
             }
@@ -553,10 +544,10 @@ void TMainForm::RebuildDishTree()
         FBtnAdd->setEnabled(FSearch.Selected() != nullptr);
         return;
     }
-    for (const TDishTreeDivision &division : FModel.DishTree(FTbcMeals->currentIndex())) {
+    for (const TDishTreeDivision &division : FModel.Tree().DishTree(FTbcMeals->currentIndex())) {
         QTreeWidgetItem *node = FTrvCooks->AddDivision(FromUtf8(division.FName));
         for (const TCookBean *dish : division.FDishes)
-            FTrvCooks->AddDish(node, FromUtf8(TMainModel::DishCaption(*dish)), dish);
+            FTrvCooks->AddDish(node, FromUtf8(TDishTreeModel::DishCaption(*dish)), dish);
     }
 }
 
@@ -647,21 +638,21 @@ void TMainForm::Guard(const std::function<void()> &command)
 
 void TMainForm::UpdateTitle()
 {
-    setWindowTitle(FromUtf8(FModel.WindowTitle()));
+    setWindowTitle(FromUtf8(FModel.Session().WindowTitle()));
 }
 
 bool TMainForm::MaySetRecordAside()
 {
     CloseCellEditor();
-    if (!FModel.Modified())
+    if (!FModel.Session().Modified())
         return true;
-    const TDialogs::TAnswer answer = FDialogs.AskYesNoCancel(this, FromUtf8(TMainModel::SaveChangesQuestion()),
+    const TDialogs::TAnswer answer = FDialogs.AskYesNoCancel(this, FromUtf8(TRecordSession::SaveChangesQuestion()),
                                                              QStringLiteral("保存"), QStringLiteral("保存しない"));
     if (answer == TDialogs::TAnswer::Cancel)
         return false;
     if (answer == TDialogs::TAnswer::No)
         return true;
-    QString path = QString::fromStdString(FModel.WorkFileName());
+    QString path = QString::fromStdString(FModel.Session().WorkFileName());
     if (path.isEmpty())
         path = FDialogs.ChooseFile(this, WorkFileChoice(TFileChoice::TMode::Save));
     if (path.isEmpty())
@@ -672,7 +663,7 @@ bool TMainForm::MaySetRecordAside()
 
 void TMainForm::SaveRecord(const QString &path)
 {
-    const std::string done = FModel.SaveWork(path.toStdString());
+    const std::string done = FModel.Session().SaveWork(path.toStdString());
     statusBar()->showMessage(FromUtf8(done));
 }
 
@@ -926,7 +917,7 @@ void TMainForm::DeleteDayClick()
 void TMainForm::OpenWorkFile(const QString &path)
 {
     CloseCellEditor();
-    const std::vector<std::string> messages = FModel.OpenWork(path.toStdString(), FSettings);
+    const std::vector<std::string> messages = FModel.OpenWork(path.toStdString());
     for (const std::string &message : messages)
         TMessageDisplay::Show(this, TMessageDisplay::TKind::Warning, MessageText(message));
 }
@@ -955,7 +946,7 @@ void TMainForm::MM_File_ExportClick()
     if (path.isEmpty())
         return;
     CloseCellEditor();
-    FModel.ExportRecord(path.toStdString());
+    FModel.Session().ExportRecord(path.toStdString());
     TMessageDisplay::Show(this, TMessageDisplay::TKind::Information, QStringLiteral("「%1」に書き出しました。").arg(path));
 }
 
@@ -964,7 +955,7 @@ void TMainForm::MM_File_BackupClick()
     const QString path = FDialogs.ChooseFile(this, BackupChoice(TFileChoice::TMode::Save));
     if (path.isEmpty())
         return;
-    const std::string done = FModel.BackupMasters(path.toStdString());
+    const std::string done = FModel.Masters().Backup(path.toStdString());
     TMessageDisplay::Show(this, TMessageDisplay::TKind::Information, MessageText(done));
 }
 
@@ -987,7 +978,7 @@ void TMainForm::AskRestoreBackupFile(const QString &path)
 
 void TMainForm::RestoreBackupFile(const QString &path)
 {
-    const std::string done = FModel.RestoreMasters(path.toStdString());
+    const std::string done = FModel.Masters().Restore(path.toStdString());
     // The restored files take effect at the next start; the tree shows the masters in memory.
     RebuildDishTree();
     TMessageDisplay::Show(this, TMessageDisplay::TKind::Warning, MessageText(done));
@@ -996,10 +987,10 @@ void TMainForm::RestoreBackupFile(const QString &path)
 void TMainForm::MM_File_ClearClick()
 {
     // With changes the save question is the one that matters; without, the old question stays.
-    if (FModel.Modified()) {
+    if (FModel.Session().Modified()) {
         if (!MaySetRecordAside())
             return;
-    } else if (!FDialogs.AskYesNo(this, MessageText(FModel.ClearWorkQuestion())))
+    } else if (!FDialogs.AskYesNo(this, MessageText(TRecordSession::ClearWorkQuestion())))
         return;
     CloseCellEditor();
     FModel.ClearWork();

@@ -50,25 +50,23 @@ class TMainForm : public QMainWindow
     Q_OBJECT
 
 public:
-    // Builds the window over the model and the settings of the run, which outlive it, and
-    // shows what the model holds. Every question of this window and of the windows it makes
-    // goes through dialogs, which outlive them all.
-    TMainForm(TMainModel &model, TSettings &settings, TDialogs &dialogs, QWidget *parent = nullptr);
+    // Builds the window over the model, which outlives it, and shows what the model holds.
+    // Every question of this window and of the windows it makes goes through dialogs, which
+    // outlive them all.
+    TMainForm(TMainModel &model, TDialogs &dialogs, QWidget *parent = nullptr);
     ~TMainForm() override;
 
 public: // what the other windows and the tests reach
     TMainModel &Model() { return FModel; }
-    TSettings &Settings() { return FSettings; }
+    TSettings &Settings() { return FModel.Session().Settings(); }
     // What every result screen made from now on is given (the 3D top, F5, F10, the printer).
     void SetResultServices(TResultServices services) { FResultServices = std::move(services); }
-    const std::string &DataFolder() const { return FModel.DataFolder(); }
-    // Loads the masters of dataFolder (and NutsMaster.txt of resourceFolder) into the model and
-    // shows them; a master that fails shows its message, with the masters from the failed one
-    // on empty.
-    void LoadMasters(const std::string &dataFolder, const std::string &resourceFolder);
-    // Creates the person record, loads the METs master of the data folder and builds the
-    // interview and METs interview windows over them, as start-up does in its window order.
-    // Failures are shown; the models and windows exist afterwards anyway.
+    const std::string &DataFolder() const { return FModel.Session().DataFolder(); }
+    // What start-up met on its way, warnings first, each in its message box over this window.
+    void ShowStartupNotes(const TStartupNotes &notes);
+    // The interview and METs interview windows over the session's person record and METs
+    // grid, as start-up makes them in its window order; without a person record 問診 stays
+    // disabled.
     void CreateInterviewWindows();
     TInterviewForm *InterviewForm() const;
     TInterviewMETsForm *METsForm() const;
@@ -179,7 +177,6 @@ private:
     void MM_Help_AboutClick();
 
     TMainModel &FModel;
-    TSettings &FSettings;
     TDialogs &FDialogs;
     TResultServices FResultServices;
     TDishSearchModel FSearch;

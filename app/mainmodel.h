@@ -1,25 +1,18 @@
-// app/mainmodel.h — what the main window shows and changes, without a widget: the masters held
-// for the run, the menu, the class and day tabs, the rows of the menu grid and every rule of
-// adding, moving, editing and clearing dishes. The window binds its controls to this; the
-// tests drive it directly.
+// app/mainmodel.h — what the main window shows and changes, without a widget: over the run's
+// record session (masters, record, its file) and the dish tree, the day tabs, the rows of the
+// menu grid and every rule of adding, moving, editing and clearing dishes. The window binds its
+// controls to this; the tests drive it directly.
 #pragma once
+
+// own
+#include "app/dishtreemodel.h"
+#include "app/recordsession.h"
 
 // lower layers
 #include "core/changenotifier.h"
-#include "core/idsetlist.h"
-#include "record/workfile.h"
-#include "interview/interviewmodel.h"
-#include "interview/metsmodel.h"
-#include "interview/nutritiontargets.h"
-#include "model/cdvalue.h"
-#include "model/commentbean.h"
-#include "model/masterfiles.h"
 #include "model/dragcook.h"
-#include "model/menumodel.h"
-#include "model/yearsoldservbean.h"
 
 // std
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,25 +22,8 @@
 namespace mirume {
 
 class TServCookBean;
-struct TSettings;
 
 inline constexpr const char *NewDayTabCaption = "(新規)";
-
-// One class tab: its code and name.
-struct TClassTab
-{
-    int FClassCd = 0;
-    std::string FName;
-};
-
-// One division node of the dish tree with its dishes, which point into FCooks and stay
-// valid until the dish master is loaded again.
-struct TDishTreeDivision
-{
-    int FDivisionCd = 0;
-    std::string FName;
-    std::vector<const TCookBean *> FDishes;
-};
 
 // The rows of one meal in the menu grid: [FFirst, FEnd).
 struct TMealRows
@@ -63,17 +39,6 @@ struct TMenuSlot
     int FDay = 0;        // from 0
     int FMealKind = 0;   // 1..3
     int FSlot = 0;       // position in the meal
-};
-
-// The masters as the maintenance windows edit them in place: each saves its master to the data
-// folder, reads it back into these lists and has the main window rebuild what shows them.
-struct TEditableMasters
-{
-    TCookList &Cooks;
-    TIdSetStringList &Classes;
-    TYearsOldServList &YearsOldServs;
-    TCdValueList &CommentClasses;
-    TCommentList &Comments;
 };
 
 // What each popup may offer at the moment it opens.
@@ -102,97 +67,30 @@ struct TCopyTarget
 class TMainModel
 {
 public:
-    // One empty day on tab "1日目", empty masters.
+    // Over a session of its own with default settings, empty masters and one empty day on tab
+    // "1日目"; the tests fill it through Session().
     TMainModel();
+    // Over the session start-up built.
+    explicit TMainModel(std::unique_ptr<TRecordSession> session);
     TMainModel(const TMainModel &) = delete;
     TMainModel &operator=(const TMainModel &) = delete;
 
 public: // the data of the run; other windows read the masters and the record here
-    const TCookList &Cooks() const { return FCooks; }                  // by class, division, dish code
-    const TIdSetStringList &Classes() const { return FClasses; }       // (class, 0) and (class, division)
-    const TYearsOldServList &YearsOldServs() const { return FYearsOldServs; }
-    const TCdValueList &CommentClasses() const { return FCommentClasses; }
-    const TCommentList &Comments() const { return FComments; }
-    const TNutritionTargets &NutritionTargets() const { return FNutritionTargets; }
-    // The days and the advice texts; a change made through it is seen as a change of the record.
-    TMenuModel &Menu() { return FMenu; }
-    const TMenuModel &Menu() const { return FMenu; }
-    TMETsModel &METs() { return FMETs; }
-    const TMETsModel &METs() const { return FMETs; }
-    // The person record; null until CreateInterview.
-    TInterviewModel *Interview() const { return FInterview.get(); }
-    // The interview's fourteen nutrient targets as numbers; none where the typed text is not a
-    // number, and all none before CreateInterview.
-    std::array<std::optional<double>, NutritionCount> NutritionTargetValues() const;
-    // The folders LoadMasters read from; empty before.
-    const std::string &DataFolder() const { return FDataFolder; }
-    const std::string &ResourceFolder() const { return FResourceFolder; }
+    TRecordSession &Session() { return *FSession; }
+    const TRecordSession &Session() const { return *FSession; }
+    TRunMasters &Masters() { return FSession->Masters(); }
+    const TRunMasters &Masters() const { return FSession->Masters(); }
+    const TDishTreeModel &Tree() const { return FTree; }
+    TMenuModel &Menu() { return FSession->Menu(); }
+    const TMenuModel &Menu() const { return FSession->Menu(); }
+    TMETsModel &METs() { return FSession->METs(); }
+    TInterviewModel *Interview() const { return FSession->Interview(); }
 
-public: // loading
-    // Empties every master, then reads them in the fixed order from the data folder (class and
-    // division, dish, SV target, comment class, comment masters) and NutsMaster.txt from the
-    // resource folder, which it keeps for the later commands. The first failure passes on; the
-    // masters after it stay empty and the one that failed keeps what it read before the bad line.
-    void LoadMasters(const std::string &dataFolder, const std::string &resourceFolder);
-    // For the maintenance windows only; the menu keeps its own copies of the dishes it serves.
-    TEditableMasters EditableMasters();
-
-    // The METs master of the data folder into METs(); a failure passes on.
-    void LoadMETsMaster();
-    // Makes the person record over the loaded target table and the settings (which must live
-    // for the run); returns its start-up message, empty when there is none.
-    std::string CreateInterview(const TSettings &settings);
-    // The state the save file holds. Exception before CreateInterview.
-    TWorkState WorkState();
-
-public: // the record's file commands and the masters' backup
-    // Reads a save file into the record as LoadWorkFile does (a refused file changes nothing);
-    // the day tabs follow the days as SyncDayTabs says. Returns the load's warnings.
-    // A file that opened becomes the record's file, unmodified.
-    std::vector<std::string> OpenWork(const std::string &path, const TSettings &settings);
-    // Saves the record to path, which becomes its file, unmodified. Returns what the status
-    // line says: where it was saved.
-    std::string SaveWork(const std::string &path);
-    // Empties the menu, the interview and the METs grid; day 1 selected afterwards. The record
-    // is then a new one, without a file and unmodified.
+public: // the record's file commands that replace what the grid shows
+    // TRecordSession::OpenWork; the day tabs follow the days as SyncDayTabs says.
+    std::vector<std::string> OpenWork(const std::string &path);
+    // TRecordSession::ClearWork; day 1 selected afterwards.
     void ClearWork();
-    std::string ClearWorkQuestion() const;
-
-public: // whether the record needs saving
-    // True when the record differs from what it was when opened, saved, cleared or made: a
-    // change typed back to what it was is no change. Always false before CreateInterview.
-    bool Modified() const;
-    // The file the record was opened from or saved to; empty for a new record.
-    const std::string &WorkFileName() const { return FWorkFileName; }
-    // "ミルメ - yamada.mls *": the file's name and a mark while modified.
-    std::string WindowTitle() const;
-    // What closing, 読み込み and クリア ask before the changes would be lost.
-    static std::string SaveChangesQuestion();
-    // Called once after each change of the record (menu, interview, METs grid, advice) and
-    // after each open, save and clear, so the window can update its title.
-    [[nodiscard]] TConnection OnRecordChanged(std::function<void()> listener);
-    // The masters of the data folder into an archive, and back; the restored files take
-    // effect at the next start. Each returns what the window says when it is done.
-    std::string BackupMasters(const std::string &archivePath) const;
-    std::string RestoreMasters(const std::string &archivePath);
-
-public: // the record as a table for other programs
-    // 書き出し: a row per served dish, each day's totals, the average day, the targets and the
-    // difference, as CSV or a new workbook by the path's extension (".csv", ".xlsx"); another
-    // extension throws Exception before anything is written, and a failed write leaves an
-    // existing file as it was. Exception before CreateInterview.
-    void ExportRecord(const std::string &path) const;
-
-public: // class tabs and dish tree
-    // One tab per class entry, in ascending class code.
-    std::vector<TClassTab> ClassTabs() const;
-    // The divisions of the class on that tab, in ascending division code, each with its dishes
-    // in master order; empty for a tab that is not there.
-    std::vector<TDishTreeDivision> DishTree(int classTab) const;
-    // The dish's name and its servings: "A   【副菜 1 - 主菜 2】", the name alone when every
-    // serving is 0.
-    static std::string DishCaption(const TCookBean &dish);
-    static std::string SvSummary(const TCookBean &dish);
 
 public: // day tabs: one per day, then "(新規)"
     int DayTabCount() const { return FDayTabCount; }
@@ -283,39 +181,17 @@ public: // notification
 
 private:
     void MenuChanged();
-    void RecordChanged();
-    // Takes the record as it is now as the unmodified one.
-    void MarkUnmodified();
     void RemoveDraggedSource(TDragCook &drag, int day);
     // Brings the day tabs to the number of days the way a tab control would: tabs are added
     // and removed just before "(新規)", and the selection follows its tab.
     void SyncDayTabs();
 
-    TCookList FCooks;
-    TIdSetStringList FClasses{2};
-    TYearsOldServList FYearsOldServs;
-    TCdValueList FCommentClasses;
-    TCommentList FComments;
-    TNutritionTargets FNutritionTargets;
-    TMenuModel FMenu;
-    TMETsModel FMETs;
-    std::unique_ptr<TInterviewModel> FInterview;
-    std::string FDataFolder;
-    std::string FResourceFolder;
-
+    std::unique_ptr<TRecordSession> FSession;
+    TDishTreeModel FTree;
     int FDayTabCount = 2;
     int FSelectedTab = 0;
     TChangeNotifier FNotifier;
-    TChangeNotifier FRecordNotifier;
-    // The snapshot of the record when it was last unmodified, and whether it may differ now;
-    // Modified() compares only after a change and keeps the answer until the next one.
-    std::string FWorkFileName;
-    std::string FCleanSnapshot;
-    mutable bool FCompareDue = false;
-    mutable bool FModified = false;
     TConnection FMenuChanged;
-    TConnection FMETsChanged;
-    TConnection FInterviewChanged;
 };
 
 } // namespace mirume

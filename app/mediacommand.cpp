@@ -51,8 +51,8 @@ int RunMediaCommand(const TMediaOptions &options, const std::string &dataDirOpti
         CheckTemplateFormat(options.Template);
         const auto session = TRecordSession::Open(options.File, dataDirOption, err);
         const TOverallResult overall =
-            PrepareOverallResult({session->Menu.Menus(), session->Interview->GetTargetEnergy(), session->YearsOldServs});
-        const TMediaSource source{*session->Interview, session->Mets, session->Menu, overall, session->Settings};
+            PrepareOverallResult({session->Menu().Menus(), session->Interview()->GetTargetEnergy(), session->Masters().YearsOldServs()});
+        const TMediaSource source{*session->Interview(), session->METs(), session->Menu(), overall, session->Settings()};
 
         // The chart's numbers are text, which needs a GUI application; it is made only when a
         // hand-out has a chart.

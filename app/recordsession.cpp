@@ -1,30 +1,73 @@
 // own
 #include "app/recordsession.h"
+#include "app/export/recordfile.h"
+#include "app/export/recordtable.h"
 #include "app/resourcedir.h"
-#include "record/workfile.h"
 
 // lower layers
 #include "core/exceptions.h"
 #include "core/fileutils.h"
+#include "core/numberformat.h"
 #include "model/datafolder.h"
-#include "model/masterfiles.h"
+
+// std
+#include <filesystem>
 
 namespace mirume {
 
+namespace {
+
+// Runs one step of start-up; its failure becomes a note and start-up goes on.
+template <class Step>
+void NoteFailure(TStartupNotes &notes, Step &&step)
+{
+    try {
+        step();
+    } catch (const Exception &e) {
+        notes.Errors.push_back(e.Message());
+    }
+}
+
+} // namespace
+
+TRecordSession::TRecordSession()
+{
+    FMenuChanged = FMenu.OnChanged([this] { RecordChanged(); });
+    FMETsChanged = FMETs.OnChanged([this] { RecordChanged(); });
+}
+
+std::unique_ptr<TRecordSession> TRecordSession::Start(const std::string &dataDirOption, TStartupNotes &notes)
+{
+    const std::string resourceFolder = ResourceDir();
+    const std::string dataFolder = ResolveDataFolder(dataDirOption);
+    const TDataFolderSetup setup = PrepareDataFolder(dataFolder, JoinPath(resourceFolder, "defaults"));
+    if (std::string repaired = DataFolderRepairMessage(setup); !repaired.empty())
+        notes.Warnings.push_back(std::move(repaired));
+    auto session = std::make_unique<TRecordSession>();
+    session->Load(dataFolder, resourceFolder, notes);
+    return session;
+}
+
+void TRecordSession::Load(const std::string &dataFolder, const std::string &resourceFolder, TStartupNotes &notes)
+{
+    NoteFailure(notes, [&] { ReadSettings(SettingsPath(dataFolder), FSettings); });
+    NoteFailure(notes, [&] { FMasters.Load(dataFolder, resourceFolder); });
+    NoteFailure(notes, [&] {
+        if (std::string message = CreateInterview(); !message.empty())
+            notes.Errors.push_back(std::move(message));
+    });
+    NoteFailure(notes, [&] { LoadMETsMaster(); });
+}
+
 std::unique_ptr<TRecordSession> TRecordSession::OpenFolder(const std::string &dataDirOption, std::ostream &warnings)
 {
-    std::unique_ptr<TRecordSession> session(new TRecordSession);
-    session->ResourceFolder = ResourceDir();
-    session->DataFolder = ResolveDataFolder(dataDirOption);
-    const TDataFolderSetup setup = PrepareDataFolder(session->DataFolder, JoinPath(session->ResourceFolder, "defaults"));
-    if (const std::string repaired = DataFolderRepairMessage(setup); !repaired.empty())
-        warnings << "警告: " << repaired << '\n';
-    ReadSettings(SettingsPath(session->DataFolder), session->Settings);
-    LoadYearsOldServ(JoinPath(session->DataFolder, YearsOldServFileName), session->YearsOldServs);
-    LoadNutritionTargets(JoinPath(session->ResourceFolder, NutritionTargetsFileName), session->Targets);
-    session->Interview = std::make_unique<TInterviewModel>(session->Targets, session->Settings);
-    if (!session->Interview->StartupMessage().empty())
-        warnings << "警告: " << session->Interview->StartupMessage() << '\n';
+    TStartupNotes notes;
+    std::unique_ptr<TRecordSession> session = Start(dataDirOption, notes);
+    for (const std::string &warning : notes.Warnings)
+        warnings << "警告: " << warning << '\n';
+    // A report made over defaults or empty masters would look right and be wrong.
+    if (!notes.Errors.empty())
+        throw Exception(notes.Errors.front());
     return session;
 }
 
@@ -32,13 +75,164 @@ std::unique_ptr<TRecordSession> TRecordSession::Open(const std::string &file, co
                                                      std::ostream &warnings)
 {
     std::unique_ptr<TRecordSession> session = OpenFolder(dataDirOption, warnings);
-    for (const std::string &message :
-         LoadWorkFile(file, {*session->Interview, session->Mets, session->Menu}, session->Settings))
+    for (const std::string &message : session->OpenWork(file))
         warnings << "警告: " << message << '\n';
-    // A report against the targets of a person not yet born would compare with 0 kcal.
-    if (session->Interview->BirthdayInFuture())
-        throw Exception("保存ファイル " + file + " の生年月日が今日より後の日付のため、目標量を計算できません。");
+    session->CheckTargetsComputable();
     return session;
+}
+
+std::array<std::optional<double>, NutritionCount> TRecordSession::NutritionTargetValues() const
+{
+    std::array<std::optional<double>, NutritionCount> targets{};
+    if (FInterview)
+        for (int n = 1; n <= NutritionCount; ++n)
+            targets[static_cast<std::size_t>(n - 1)] = TryParseReal(FInterview->TargetText(n));
+    return targets;
+}
+
+void TRecordSession::LoadMETsMaster()
+{
+    FMETs.LoadMaster(JoinPath(DataFolder(), METsMasterFileName));
+}
+
+std::string TRecordSession::CreateInterview()
+{
+    FInterviewChanged.Reset();
+    FInterview = std::make_unique<TInterviewModel>(FMasters.NutritionTargets(), FSettings);
+    FInterviewChanged = FInterview->OnChanged([this] { RecordChanged(); });
+    MarkUnmodified();
+    return FInterview->StartupMessage();
+}
+
+TWorkState TRecordSession::WorkState()
+{
+    if (!FInterview)
+        throw Exception("問診がまだ準備できていません。");
+    return TWorkState{*FInterview, FMETs, FMenu};
+}
+
+void TRecordSession::CheckTargetsComputable() const
+{
+    if (!FInterview || !FInterview->BirthdayInFuture())
+        return;
+    const std::string record = FWorkFileName.empty() ? std::string("問診の") : "保存ファイル " + FWorkFileName + " の";
+    throw Exception(record + "生年月日が今日より後の日付のため、目標量を計算できません。");
+}
+
+void TRecordSession::ApplySettings()
+{
+    if (!FInterview)
+        return;
+    try {
+        FInterview->Recalculate();
+    } catch (const Exception &) {
+        // Recalculate has left the grid as it was; the interview names what is missing when closed.
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// the record's file
+
+std::vector<std::string> TRecordSession::OpenWork(const std::string &path)
+{
+    std::vector<std::string> messages = LoadWorkFile(path, WorkState(), FSettings);
+    FWorkFileName = path;
+    MarkUnmodified();
+    return messages;
+}
+
+std::string TRecordSession::SaveWork(const std::string &path)
+{
+    SaveWorkFile(path, WorkState());
+    FWorkFileName = path;
+    MarkUnmodified();
+    return path + " に保存しました。";
+}
+
+std::string TRecordSession::ClearWorkQuestion()
+{
+    return "献立、問診、診断結果のすべてをクリアしますがよろしいですか？";
+}
+
+void TRecordSession::ClearWork()
+{
+    // A reset that failed on the way still leaves a new record, so the question on closing
+    // does not offer to save over the file the old one came from.
+    try {
+        mirume::ClearWork(WorkState());
+    } catch (...) {
+        FWorkFileName.clear();
+        MarkUnmodified();
+        throw;
+    }
+    FWorkFileName.clear();
+    MarkUnmodified();
+}
+
+void TRecordSession::ExportRecord(const std::string &path) const
+{
+    if (!FInterview)
+        throw Exception("問診の準備ができていないため、書き出せません。");
+    WriteRecordTable(TRecordTable::Build(FMenu, *FInterview, FMasters.YearsOldServs()), path);
+}
+
+// ---------------------------------------------------------------------------------------------
+// whether the record needs saving
+
+bool TRecordSession::Modified() const
+{
+    if (!FInterview)
+        return false;
+    if (FCompareDue) {
+        try {
+            FModified = WorkSnapshot(*FInterview, FMETs, FMenu) != FCleanSnapshot;
+        } catch (const Exception &) {
+            FModified = true;   // a record no file can hold is certainly not saved
+        }
+        FCompareDue = false;
+    }
+    return FModified;
+}
+
+std::string TRecordSession::WindowTitle() const
+{
+    std::string title = "ミルメ";
+    if (!FWorkFileName.empty())
+        title += " - " + std::filesystem::path(FWorkFileName).filename().string();
+    if (Modified())
+        title += " *";
+    return title;
+}
+
+std::string TRecordSession::SaveChangesQuestion()
+{
+    return "変更を保存しますか？";
+}
+
+TConnection TRecordSession::OnRecordChanged(std::function<void()> listener)
+{
+    return FRecordNotifier.Subscribe(std::move(listener));
+}
+
+void TRecordSession::RecordChanged()
+{
+    FCompareDue = true;
+    FRecordNotifier.Notify();
+}
+
+void TRecordSession::MarkUnmodified()
+{
+    if (!FInterview)
+        return;
+    try {
+        FCleanSnapshot = WorkSnapshot(*FInterview, FMETs, FMenu);
+        FModified = false;
+    } catch (const Exception &) {
+        FCleanSnapshot.clear();
+        FModified = true;
+    }
+    FCompareDue = false;
+    FRecordNotifier.Notify();
 }
 
 } // namespace mirume

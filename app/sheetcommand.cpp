@@ -94,20 +94,20 @@ int RunSheetCommand(const TSheetOptions &options, const std::string &dataDirOpti
     gui.Ensure();
     return RunReportingFailure(err, [&] {
         const auto session = TRecordSession::Open(options.File, dataDirOption, err);
-        const int days = session->Menu.DayCount();
+        const int days = session->Menu().DayCount();
         if (options.Day > days)
             throw Exception("日の番号 " + std::to_string(options.Day) + " は範囲外です。" + options.File + " の献立は " +
                             std::to_string(days) + " 日分です。");
-        const int layout = options.Layout.value_or(session->Settings.FResultSheetLayout);
-        const std::unique_ptr<TResultSheetDay> sheet = TResultSheetDay::Load(session->ResourceFolder, layout);
+        const int layout = options.Layout.value_or(session->Settings().FResultSheetLayout);
+        const std::unique_ptr<TResultSheetDay> sheet = TResultSheetDay::Load(session->ResourceFolder(), layout);
 
         // The tab as the result screen shows it: its diagnosis with the balance judged, and
         // the advice the save file holds for it, within the screen's seven lines.
         TDiagnosisResult result;
-        result.Evaluate({session->Menu.Menus(), session->Interview->GetTargetEnergy(), session->YearsOldServs},
+        result.Evaluate({session->Menu().Menus(), session->Interview()->GetTargetEnergy(), session->Masters().YearsOldServs()},
                         options.Day);
-        sheet->SetSource({*session->Interview, session->Menu.Menus(), session->Settings, result.Chart(), options.Day,
-                          TResultModel::LimitAdviceLines(session->Menu.Advices().GetValue(options.Day))});
+        sheet->SetSource({*session->Interview(), session->Menu().Menus(), session->Settings(), result.Chart(), options.Day,
+                          TResultModel::LimitAdviceLines(session->Menu().Advices().GetValue(options.Day))});
         sheet->BuildPages();
 
         const std::string extension = AsciiLowerCopy(std::filesystem::path(options.Output).extension().string());

@@ -6,28 +6,27 @@
 #include "core/exceptions.h"
 #include "diagnosis/forms/resultdayform.h"
 #include "diagnosis/resultmodel.h"
-#include "model/settings.h"
 #include "report/preview/pxspreviewform.h"
 #include "sheet/resultsheetday.h"
 
 namespace mirume {
 
-std::unique_ptr<TResultSheetDay> BuildScreenSheet(TResultDayForm &screen, TMainModel &main, const TSettings &settings)
+std::unique_ptr<TResultSheetDay> BuildScreenSheet(TResultDayForm &screen, TMainModel &main)
 {
     const TResultModel &result = screen.Model();
     // A sheet of the default chart state would print targets and servings nobody computed.
     if (!result.Evaluated() || !main.Interview())
         throw Exception("このタブの診断結果がないため、結果シートを作成できません。");
     auto sheet = TResultSheetDay::LoadPath(result.ResultSheetPath());
-    sheet->SetSource({*main.Interview(), main.Menu().Menus(), settings, result.Chart(), result.CurrentTab(),
+    sheet->SetSource({*main.Interview(), main.Menu().Menus(), main.Session().Settings(), result.Chart(), result.CurrentTab(),
                       result.Advice()});
     sheet->BuildPages();
     return sheet;
 }
 
-void PreviewScreenSheet(TResultDayForm &screen, TMainModel &main, const TSettings &settings)
+void PreviewScreenSheet(TResultDayForm &screen, TMainModel &main)
 {
-    const std::unique_ptr<TResultSheetDay> sheet = BuildScreenSheet(screen, main, settings);
+    const std::unique_ptr<TResultSheetDay> sheet = BuildScreenSheet(screen, main);
     TPXSPreviewForm::Preview(*sheet, &screen);
 }
 

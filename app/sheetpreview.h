@@ -13,16 +13,15 @@ namespace mirume {
 class TMainModel;
 class TResultDayForm;
 class TResultSheetDay;
-struct TSettings;
 
 // The sheet of the screen's chosen layout, filled with the tab shown: its chart state and
 // advice, the person and all menu days of main, the settings of the run, pages built. A tab
 // whose evaluation failed has no result to print and throws Exception saying so; the layout
 // and template errors of the sheet pass on.
-std::unique_ptr<TResultSheetDay> BuildScreenSheet(TResultDayForm &screen, TMainModel &main, const TSettings &settings);
+std::unique_ptr<TResultSheetDay> BuildScreenSheet(TResultDayForm &screen, TMainModel &main);
 
 // F10: BuildScreenSheet, then the preview window, modal, over the screen.
-void PreviewScreenSheet(TResultDayForm &screen, TMainModel &main, const TSettings &settings);
+void PreviewScreenSheet(TResultDayForm &screen, TMainModel &main);
 
 // When the result screen opens and after F2: the default printer takes the paper and
 // orientation of the template at path. Without printers nothing happens. Returns what the

@@ -5,7 +5,7 @@
 #include "app/help/helphandler.h"
 #include "app/mainform.h"
 #include "app/mainmodel.h"
-#include "app/resourcedir.h"
+#include "app/recordsession.h"
 #include "app/sheetpreview.h"
 #include "app/version.h"
 
@@ -166,7 +166,7 @@ QWidget *ShowSheetPreview(TStartedWindows &started, const std::string &argument)
         return nullptr;
     QWidget *shown = nullptr;
     RunGuarded(screen, [&] {
-        std::unique_ptr<TResultSheetDay> sheet = BuildScreenSheet(*screen, started.MainForm->Model(), started.Settings);
+        std::unique_ptr<TResultSheetDay> sheet = BuildScreenSheet(*screen, started.MainForm->Model());
         auto *preview = new TPXSPreviewForm(screen);
         preview->setAttribute(Qt::WA_DeleteOnClose);
         preview->SetReportSet(*sheet);
@@ -207,7 +207,7 @@ const TScreenshotWindow ScreenshotWindows[] = {
     {"searchcomment",
      [](TStartedWindows &s, TArgument) {
          return ShowResultDialog<TSearchCommentForm>(s, [&s](TResultDayForm &screen) {
-             return new TSearchCommentForm(s.MainForm->Model().CommentClasses(), s.MainForm->Model().Comments(), &screen);
+             return new TSearchCommentForm(s.MainForm->Model().Masters().CommentClasses(), s.MainForm->Model().Masters().Comments(), &screen);
          });
      }},
     {"manualsv",
@@ -280,7 +280,7 @@ TResultServices ResultServices(TMainForm &mainForm)
     };
     services.Preview = [main = QPointer<TMainForm>(&mainForm)](TResultDayForm &form) {
         if (main)
-            PreviewScreenSheet(form, main->Model(), main->Settings());
+            PreviewScreenSheet(form, main->Model());
     };
     services.PreparePrinter = PrepareSheetPrinter;
     return services;
@@ -317,32 +317,25 @@ std::unique_ptr<TStartedWindows> CreateWindows(const std::string &dataDirOption,
 {
     auto started = std::make_unique<TStartedWindows>();
 
-    // Before any window: the data folder, the settings file, the help handler.
-    const bool ready = RunGuarded(nullptr, [&] {
-        started->ResourceFolder = ResourceDir();
-        started->DataFolder = ResolveDataFolder(dataDirOption);
-        const TDataFolderSetup setup =
-            PrepareDataFolder(started->DataFolder, JoinPath(started->ResourceFolder, "defaults"));
-        if (const std::string repaired = DataFolderRepairMessage(setup); !repaired.empty())
-            TMessageDisplay::Show(nullptr, TMessageDisplay::TKind::Warning,
-                                  QString::fromStdString(repaired).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    });
-    if (!ready)
+    // Before any window: the session (data folder, settings, masters, the person record), the help.
+    TStartupNotes notes;
+    std::unique_ptr<TRecordSession> session;
+    if (!RunGuarded(nullptr, [&] { session = TRecordSession::Start(dataDirOption, notes); }))
         return nullptr;
-    RunGuarded(nullptr, [&] { ReadSettings(SettingsPath(started->DataFolder), started->Settings); });
-    started->Help = std::make_unique<THelpHandler>(QString::fromStdString(JoinPath(started->ResourceFolder, "help")));
+    started->Help =
+        std::make_unique<THelpHandler>(QString::fromStdString(JoinPath(session->ResourceFolder(), "help")));
 
     QApplication::setApplicationDisplayName(QStringLiteral("ミルメ"));
 
     // The stored charts must be known by name before any report stream is read.
     RegisterChartClasses();
 
-    // The windows in their order; the main window is the first and loads the masters.
-    started->Model = std::make_unique<TMainModel>();
+    // The windows in their order; the main window is the first.
+    started->Model = std::make_unique<TMainModel>(std::move(session));
     started->Dialogs = &dialogs;
-    started->MainForm = std::make_unique<TMainForm>(*started->Model, started->Settings, dialogs);
+    started->MainForm = std::make_unique<TMainForm>(*started->Model, dialogs);
     TMainForm &mainForm = *started->MainForm;
-    mainForm.LoadMasters(started->DataFolder, started->ResourceFolder);
+    mainForm.ShowStartupNotes(notes);
     mainForm.CreateInterviewWindows();
     mainForm.MasterWindows();
     mainForm.SetResultServices(ResultServices(mainForm));

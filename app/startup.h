@@ -1,9 +1,6 @@
 // app/startup.h — the windows' side of the program: the start-up order and the event loop.
 #pragma once
 
-// lower layers
-#include "model/settings.h"
-
 // std
 #include <memory>
 #include <string>
@@ -20,12 +17,10 @@ class TMainModel;
 struct TCommandLine;
 
 // What start-up has built when the event loop is about to run. The main window goes before
-// its model, the settings and the help handler, as the members are declared in the other order.
+// its model (which holds the record session) and the help handler, as the members are declared
+// in the other order.
 struct TStartedWindows
 {
-    std::string DataFolder;
-    std::string ResourceFolder;
-    TSettings Settings;
     std::unique_ptr<THelpHandler> Help;
     std::unique_ptr<TMainModel> Model;
     // What every window asks the user through; the caller's, outliving the windows.
@@ -37,11 +32,11 @@ struct TStartedWindows
 };
 
 // The start-up order up to the event loop, for RunWindows and for tests that drive the same
-// windows: fixes the data folder (creating and filling a new one from the resource folder's
-// defaults), reads the settings, installs the help handler, sets the title and creates the
-// windows, main window first. The windows are not shown yet. Needs the QApplication. Null
-// when the data folder cannot be used; its message has been shown then. Every window asks
-// through dialogs, which must outlive them.
+// windows: the record session as the command line starts it too (TRecordSession::Start), the
+// help handler, the title, then the windows, main window first, which shows what start-up met
+// on its way. The windows are not shown yet. Needs the QApplication. Null when the data folder
+// cannot be used; its message has been shown then. Every window asks through dialogs, which
+// must outlive them.
 std::unique_ptr<TStartedWindows> CreateWindows(const std::string &dataDirOption, TDialogs &dialogs);
 
 // The windows --screenshot --window can photograph, "main" first.

@@ -3,7 +3,8 @@
 
 // own
 #include "app/dishsearchmodel.h"
-#include "app/mainmodel.h"
+#include "app/dishtreemodel.h"
+#include "app/runmasters.h"
 
 // lower layers
 #include "model/cookbean.h"
@@ -63,16 +64,16 @@ TEST(DishSearchFold, WhatAQueryFinds)
 }
 
 // Two class tabs; 主食 with ごはん, 副菜 with サラダ (2 dishes) and 汁物.
-void FillMasters(TMainModel &model, int firstCode = 1)
+void FillMasters(TRunMasters &masters, int firstCode = 1)
 {
-    TIdSetStringList &classes = model.EditableMasters().Classes;
+    TIdSetStringList &classes = masters.Editable().Classes;
     classes.Clear();
     classes.SetString({1, 0}, "主食");
     classes.SetString({1, 1}, "ごはん");
     classes.SetString({2, 0}, "副菜");
     classes.SetString({2, 1}, "サラダ");
     classes.SetString({2, 2}, "汁物");
-    TCookList &cooks = model.EditableMasters().Cooks;
+    TCookList &cooks = masters.Editable().Cooks;
     cooks.clear();
     const std::tuple<int, int, const char *> dishes[] = {
         {1, 1, "サラダ巻き"}, {2, 1, "ポテトサラダ"}, {2, 1, "野菜サラダ"}, {2, 2, "みそ汁"}};
@@ -89,9 +90,10 @@ void FillMasters(TMainModel &model, int firstCode = 1)
 
 TEST(DishSearchModel, MatchesOfEveryClassUnderTheirTabAndDivision)
 {
-    TMainModel main;
-    FillMasters(main);
-    TDishSearchModel search(main);
+    TRunMasters masters;
+    FillMasters(masters);
+    const TDishTreeModel tree(masters);
+    TDishSearchModel search(tree);
     int changes = 0;
     const TConnection listening = search.OnChanged([&] { ++changes; });
     EXPECT_FALSE(search.Active());
@@ -128,20 +130,21 @@ TEST(DishSearchModel, MatchesOfEveryClassUnderTheirTabAndDivision)
 
 TEST(DishSearchModel, AReloadedMasterIsSearchedAgainAndKeepsTheChosenCode)
 {
-    TMainModel main;
-    FillMasters(main);
-    TDishSearchModel search(main);
+    TRunMasters masters;
+    FillMasters(masters);
+    const TDishTreeModel tree(masters);
+    TDishSearchModel search(tree);
     search.SetText("サラダ");
     search.Select(search.Groups()[1].FDishes[1]);   // 野菜サラダ, code 3
-    FillMasters(main);                               // the same codes, new objects
+    FillMasters(masters);                               // the same codes, new objects
     search.Refresh();
     ASSERT_NE(search.Selected(), nullptr);
     EXPECT_EQ(search.Selected()->FCookName, "野菜サラダ");
-    EXPECT_EQ(search.Selected(), main.Cooks()[2].get()) << "points into the new master";
+    EXPECT_EQ(search.Selected(), masters.Cooks()[2].get()) << "points into the new master";
 
-    FillMasters(main, 100);   // other codes: the first match again
+    FillMasters(masters, 100);   // other codes: the first match again
     search.Refresh();
-    EXPECT_EQ(search.Selected(), main.Cooks()[0].get());
+    EXPECT_EQ(search.Selected(), masters.Cooks()[0].get());
 }
 
 } // namespace

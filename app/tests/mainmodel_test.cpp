@@ -316,21 +316,21 @@ TEST(MainModelTree, DishCaptionsCarryTheirNonZeroServings)
         TCookBean dish = Dish(1, "A");
         for (const auto &[sv, raw] : c.svs)
             dish.SetSv(sv, Currency::FromRaw(raw));
-        EXPECT_EQ(TMainModel::DishCaption(dish), c.caption);
+        EXPECT_EQ(TDishTreeModel::DishCaption(dish), c.caption);
     }
 }
 
 TEST(MainModelTree, TabsAndDivisionsInCodeOrderDishesInMasterOrder)
 {
     TMainModel model;
-    TIdSetStringList &classes = model.EditableMasters().Classes;
+    TIdSetStringList &classes = model.Masters().Editable().Classes;
     classes.SetString({2, 0}, "副菜");
     classes.SetString({2, 5}, "汁物");
     classes.SetString({2, 1}, "サラダ");
     // A class that only a division names gets no tab, and must not shift the tabs after it.
     classes.SetString({1, 1}, "孤児");
     classes.SetString({3, 0}, "主菜");
-    TCookList &cooks = model.EditableMasters().Cooks;
+    TCookList &cooks = model.Masters().Editable().Cooks;
     const std::tuple<int, int, const char *> dishes[] = {{2, 1, "S2"}, {2, 5, "M"}, {2, 1, "S1"}, {3, 1, "X"}};
     for (const auto &[cls, div, name] : dishes) {
         auto dish = std::make_unique<TCookBean>(Dish(0, name));
@@ -338,21 +338,21 @@ TEST(MainModelTree, TabsAndDivisionsInCodeOrderDishesInMasterOrder)
         dish->FDivisionCd = div;
         cooks.push_back(std::move(dish));
     }
-    const std::vector<TClassTab> tabs = model.ClassTabs();
+    const std::vector<TClassTab> tabs = model.Tree().ClassTabs();
     ASSERT_EQ(tabs.size(), 2u);
     EXPECT_EQ(tabs[0].FName, "副菜");
     EXPECT_EQ(tabs[1].FName, "主菜");
 
-    const std::vector<TDishTreeDivision> tree = model.DishTree(0);
+    const std::vector<TDishTreeDivision> tree = model.Tree().DishTree(0);
     ASSERT_EQ(tree.size(), 2u);
     EXPECT_EQ(tree[0].FName, "サラダ");
     ASSERT_EQ(tree[0].FDishes.size(), 2u);
     EXPECT_EQ(tree[0].FDishes[0]->FCookName, "S2");
     EXPECT_EQ(tree[0].FDishes[1]->FCookName, "S1");
     EXPECT_EQ(tree[1].FName, "汁物");
-    EXPECT_TRUE(model.DishTree(1).empty()) << "主菜 has no divisions";
-    EXPECT_TRUE(model.DishTree(2).empty());
-    EXPECT_TRUE(model.DishTree(-1).empty());
+    EXPECT_TRUE(model.Tree().DishTree(1).empty()) << "主菜 has no divisions";
+    EXPECT_TRUE(model.Tree().DishTree(2).empty());
+    EXPECT_TRUE(model.Tree().DishTree(-1).empty());
 }
 
 // A copy of the fixture masters in a private folder, so a test may break one of them.
@@ -367,24 +367,24 @@ TEST(MainModelLoad, MastersLoadInOrderAndAFailureLeavesTheLaterOnesEmpty)
     {
         TMasterFolder folder;
         TMainModel model;
-        model.LoadMasters(folder.Path(), folder.Path());
-        EXPECT_EQ(model.ClassTabs().size(), 2u);
-        EXPECT_EQ(model.Cooks().size(), 4u);
-        EXPECT_EQ(model.YearsOldServs().size(), 2u);
-        EXPECT_EQ(model.CommentClasses().size(), 1u);
-        EXPECT_TRUE(model.Comments().empty()) << "a missing comment master is no error";
-        EXPECT_EQ(model.NutritionTargets().Items.size(), 2u);
-        model.LoadMasters(folder.Path(), folder.Path());
-        EXPECT_EQ(model.Cooks().size(), 4u) << "a second load replaces, it does not add";
+        model.Masters().Load(folder.Path(), folder.Path());
+        EXPECT_EQ(model.Tree().ClassTabs().size(), 2u);
+        EXPECT_EQ(model.Masters().Cooks().size(), 4u);
+        EXPECT_EQ(model.Masters().YearsOldServs().size(), 2u);
+        EXPECT_EQ(model.Masters().CommentClasses().size(), 1u);
+        EXPECT_TRUE(model.Masters().Comments().empty()) << "a missing comment master is no error";
+        EXPECT_EQ(model.Masters().NutritionTargets().Items.size(), 2u);
+        model.Masters().Load(folder.Path(), folder.Path());
+        EXPECT_EQ(model.Masters().Cooks().size(), 4u) << "a second load replaces, it does not add";
     }
     {
         TMasterFolder folder;
         std::filesystem::remove(folder.Path() + "/YearsOldServ.txt");
         TMainModel model;
-        EXPECT_THROW(model.LoadMasters(folder.Path(), folder.Path()), EInOutError);
-        EXPECT_EQ(model.Cooks().size(), 4u) << "loaded before the failure";
-        EXPECT_TRUE(model.CommentClasses().empty()) << "after the failure";
-        EXPECT_TRUE(model.NutritionTargets().Items.empty());
+        EXPECT_THROW(model.Masters().Load(folder.Path(), folder.Path()), EInOutError);
+        EXPECT_EQ(model.Masters().Cooks().size(), 4u) << "loaded before the failure";
+        EXPECT_TRUE(model.Masters().CommentClasses().empty()) << "after the failure";
+        EXPECT_TRUE(model.Masters().NutritionTargets().Items.empty());
     }
 }
 
@@ -392,13 +392,12 @@ TEST(MainModelLoad, MastersLoadInOrderAndAFailureLeavesTheLaterOnesEmpty)
 struct TLoadedModel
 {
     TMasterFolder Folder;
-    TSettings Settings;
     TMainModel Model;
     TLoadedModel()
     {
-        Model.LoadMasters(Folder.Path(), Folder.Path());
-        Model.CreateInterview(Settings);
-        Model.LoadMETsMaster();
+        TStartupNotes notes;
+        Model.Session().Load(Folder.Path(), Folder.Path(), notes);
+        EXPECT_TRUE(notes.Errors.empty() && notes.Warnings.empty());
     }
     std::string File(const char *name) const { return JoinPath(Folder.Path(), name); }
 };
@@ -412,11 +411,11 @@ TEST(MainModelWork, SaveClearOpenWithoutAWindow)
     model.AddDish(Dish(7, "D2"), 0);   // creates day 2
     model.Interview()->SetName("山田");
     const std::string path = loaded.File("work.mls");
-    model.SaveWork(path);
+    model.Session().SaveWork(path);
 
     int notified = 0;
     const TConnection listening = model.OnChanged([&] { ++notified; });
-    EXPECT_EQ(model.ClearWorkQuestion(), "献立、問診、診断結果のすべてをクリアしますがよろしいですか？");
+    EXPECT_EQ(model.Session().ClearWorkQuestion(), "献立、問診、診断結果のすべてをクリアしますがよろしいですか？");
     model.ClearWork();
     EXPECT_EQ(notified, 1) << "one command, one notification";
     EXPECT_EQ(model.DayTabCaptions(), (TNames{"1日目", "(新規)"}));
@@ -425,7 +424,7 @@ TEST(MainModelWork, SaveClearOpenWithoutAWindow)
     EXPECT_EQ(model.Interview()->Name(), "");
 
     notified = 0;
-    EXPECT_TRUE(model.OpenWork(path, loaded.Settings).empty());
+    EXPECT_TRUE(model.OpenWork(path).empty());
     EXPECT_EQ(notified, 1);
     EXPECT_EQ(model.DayTabCaptions(), (TNames{"1日目", "2日目", "(新規)"}));
     EXPECT_EQ(MealNames(model, 0, 1), (TNames{"A", "B"}));
@@ -433,7 +432,7 @@ TEST(MainModelWork, SaveClearOpenWithoutAWindow)
     EXPECT_EQ(model.Interview()->Name(), "山田");
 
     // A file that is not there changes nothing.
-    EXPECT_THROW(model.OpenWork(loaded.File("missing.mls"), loaded.Settings), Exception);
+    EXPECT_THROW(model.OpenWork(loaded.File("missing.mls")), Exception);
     EXPECT_EQ(model.Menu().DayCount(), 2);
     EXPECT_EQ(model.Interview()->Name(), "山田");
 }
@@ -461,12 +460,12 @@ TEST(MainModelModified, EveryChangeOfTheRecordAndNothingElse)
         SCOPED_TRACE(c.why);
         TLoadedModel loaded;
         TMainModel &model = loaded.Model;
-        EXPECT_FALSE(model.Modified()) << "a new record";
+        EXPECT_FALSE(model.Session().Modified()) << "a new record";
         int told = 0;
-        const TConnection listening = model.OnRecordChanged([&] { ++told; });
+        const TConnection listening = model.Session().OnRecordChanged([&] { ++told; });
         c.command(model);
-        EXPECT_EQ(model.Modified(), c.modified);
-        EXPECT_EQ(model.WindowTitle(), c.modified ? "ミルメ *" : "ミルメ");
+        EXPECT_EQ(model.Session().Modified(), c.modified);
+        EXPECT_EQ(model.Session().WindowTitle(), c.modified ? "ミルメ *" : "ミルメ");
         if (c.modified) {
             EXPECT_GT(told, 0) << "the window must hear of it to mark its title";
         }
@@ -479,29 +478,29 @@ TEST(MainModelModified, SaveAndOpenClearItAndNameTheFile)
     TMainModel &model = loaded.Model;
     const std::string path = loaded.File("yamada.mls");
     model.AddDish(Dish(1, "A"), 0);
-    EXPECT_EQ(model.SaveWork(path), path + " に保存しました。");
-    EXPECT_FALSE(model.Modified());
-    EXPECT_EQ(model.WorkFileName(), path);
-    EXPECT_EQ(model.WindowTitle(), "ミルメ - yamada.mls");
+    EXPECT_EQ(model.Session().SaveWork(path), path + " に保存しました。");
+    EXPECT_FALSE(model.Session().Modified());
+    EXPECT_EQ(model.Session().WorkFileName(), path);
+    EXPECT_EQ(model.Session().WindowTitle(), "ミルメ - yamada.mls");
 
     model.Interview()->SetName("山田");
-    EXPECT_EQ(model.WindowTitle(), "ミルメ - yamada.mls *");
+    EXPECT_EQ(model.Session().WindowTitle(), "ミルメ - yamada.mls *");
     // A refused open keeps the record, its file and its mark.
     WriteFileAtomic(loaded.File("junk.mls"), "\x81");
-    EXPECT_THROW(model.OpenWork(loaded.File("junk.mls"), loaded.Settings), Exception);
-    EXPECT_TRUE(model.Modified());
-    EXPECT_EQ(model.WorkFileName(), path);
+    EXPECT_THROW(model.OpenWork(loaded.File("junk.mls")), Exception);
+    EXPECT_TRUE(model.Session().Modified());
+    EXPECT_EQ(model.Session().WorkFileName(), path);
 
-    EXPECT_TRUE(model.OpenWork(path, loaded.Settings).empty());
-    EXPECT_FALSE(model.Modified()) << "what was just read is what the file holds";
+    EXPECT_TRUE(model.OpenWork(path).empty());
+    EXPECT_FALSE(model.Session().Modified()) << "what was just read is what the file holds";
     EXPECT_EQ(model.Interview()->Name(), "");
 
     model.Interview()->SetName("山田");
     model.ClearWork();
-    EXPECT_FALSE(model.Modified()) << "a cleared record is a new one";
-    EXPECT_EQ(model.WorkFileName(), "");
-    EXPECT_EQ(model.WindowTitle(), "ミルメ");
-    EXPECT_EQ(TMainModel::SaveChangesQuestion(), "変更を保存しますか？");
+    EXPECT_FALSE(model.Session().Modified()) << "a cleared record is a new one";
+    EXPECT_EQ(model.Session().WorkFileName(), "");
+    EXPECT_EQ(model.Session().WindowTitle(), "ミルメ");
+    EXPECT_EQ(TRecordSession::SaveChangesQuestion(), "変更を保存しますか？");
 }
 
 TEST(MainModelWork, BackupAndRestoreOfTheDataFolder)
@@ -509,13 +508,13 @@ TEST(MainModelWork, BackupAndRestoreOfTheDataFolder)
     TLoadedModel loaded;
     WriteFileAtomic(loaded.File("Comment.bin"), std::string(8, '\0'));   // the backup carries all seven
     const std::string archive = loaded.File("masters.mlb");
-    EXPECT_EQ(loaded.Model.BackupMasters(archive), "バックアップ完了しました。");
+    EXPECT_EQ(loaded.Model.Masters().Backup(archive), "バックアップ完了しました。");
     const std::string cookMaster = loaded.File("CookMaster.txt");
     const std::string before = ReadFileBytes(cookMaster);
     WriteFileAtomic(cookMaster, "changed\r\n");
-    EXPECT_EQ(loaded.Model.RestoreMasters(archive), "リストア完了しました。\r\nミルメの再起動をしてください");
+    EXPECT_EQ(loaded.Model.Masters().Restore(archive), "リストア完了しました。\r\nミルメの再起動をしてください");
     EXPECT_EQ(ReadFileBytes(cookMaster), before);
-    EXPECT_THROW(loaded.Model.RestoreMasters(loaded.File("missing.mlb")), Exception);
+    EXPECT_THROW(loaded.Model.Masters().Restore(loaded.File("missing.mlb")), Exception);
 }
 
 TEST(MainModelDrag, APayloadForEachKindOfRow)

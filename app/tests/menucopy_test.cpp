@@ -47,13 +47,12 @@ TDay DayOf(const TMainModel &model, int day)
 struct TThreeDays
 {
     test::TTempFolder Folder;
-    TSettings Settings;
     TMainModel Model;
     TThreeDays()
     {
         const std::string masters = std::string(TEST_DATA_DIR) + "/masters";
-        Model.LoadMasters(masters, masters);
-        Model.CreateInterview(Settings);
+        Model.Masters().Load(masters, masters);
+        Model.Session().CreateInterview();
         TMenuModel &menu = Model.Menu();
         menu.AddDish(0, 1, Dish("トースト", 1));
         menu.AddDish(0, 1, Dish("牛乳", 0));
@@ -170,11 +169,11 @@ TEST(MenuCopy, SaveAndLoadKeepTheCopies)
     for (int day = 0; day < model.Menu().DayCount(); ++day)
         before.push_back(DayOf(model, day));
     const std::string path = f.Folder / "copied.mls";
-    model.SaveWork(path);
+    model.Session().SaveWork(path);
     model.ClearWork();
     ASSERT_EQ(model.Menu().DayCount(), 1);
 
-    model.OpenWork(path, f.Settings);
+    model.OpenWork(path);
     std::vector<TDay> after;
     for (int day = 0; day < model.Menu().DayCount(); ++day)
         after.push_back(DayOf(model, day));

@@ -100,7 +100,6 @@ class TstMainForm : public QObject
     Q_OBJECT
 
 private:
-    TSettings FSettings;
     std::unique_ptr<TMainModel> FModel;   // outlives the window, as at start-up
     std::unique_ptr<TMainForm> FForm;
     std::vector<TShown> FShown;
@@ -127,9 +126,13 @@ private:
     TMainForm &Open(const std::string &dataFolder = FixtureFolder)
     {
         FForm.reset();
-        FModel = std::make_unique<TMainModel>();
-        FForm = std::make_unique<TMainForm>(*FModel, FSettings, FDialogs);
-        FForm->LoadMasters(dataFolder, dataFolder);
+        // The steps of start-up after the data folder, which a fixture folder must not get.
+        auto session = std::make_unique<TRecordSession>();
+        TStartupNotes notes;
+        session->Load(dataFolder, dataFolder, notes);
+        FModel = std::make_unique<TMainModel>(std::move(session));
+        FForm = std::make_unique<TMainForm>(*FModel, FDialogs);
+        FForm->ShowStartupNotes(notes);
         FForm->CreateInterviewWindows();
         FForm->show();
         if (!QTest::qWaitForWindowExposed(FForm.get()))
@@ -518,7 +521,7 @@ private slots:
         QCOMPARE(form.isVisible(), !closed);
         QCOMPARE(QFile::exists(path), saved);
         QCOMPARE(FDialogs.Count(TKind::ChooseFile) > dialogs, dialogAsked);
-        QCOMPARE(form.Model().Modified(), !saved);
+        QCOMPARE(form.Model().Session().Modified(), !saved);
         QCOMPARE(Meal(0, 1), (std::vector<std::string>{"A"}));
     }
 
@@ -542,7 +545,7 @@ private slots:
         FDialogs.AnswerAlways(TKind::YesNoCancel, A::No);
         form.Action(QStringLiteral("MM_File_Open"))->trigger();
         QVERIFY(Meal(0, 1).empty());
-        QVERIFY(!form.Model().Modified());
+        QVERIFY(!form.Model().Session().Modified());
         QCOMPARE(form.windowTitle(), QStringLiteral("ミルメ - other.mls"));
     }
 
@@ -702,7 +705,7 @@ private slots:
         QCOMPARE(FShown.front().Kind, TMessageDisplay::TKind::Error);
         QVERIFY(FShown.front().Text.contains(QStringLiteral("YearsOldServ.txt")));
         QCOMPARE(form.tbcMeals()->count(), 2); // the masters read before the failure are shown
-        QVERIFY(form.Model().CommentClasses().empty());
+        QVERIFY(form.Model().Masters().CommentClasses().empty());
     }
 
     void AClassNameOfAMegabyteStillFitsTheWindowOnTheScreen()

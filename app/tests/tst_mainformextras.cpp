@@ -78,7 +78,6 @@ class TstMainFormExtras : public QObject
     Q_OBJECT
 
 private:
-    TSettings FSettings;
     std::unique_ptr<TMainModel> FModel;   // outlives the window, as at start-up
     test::TScriptedDialogs FDialogs;
     std::unique_ptr<TMainForm> FForm;
@@ -87,10 +86,14 @@ private:
     TMainForm &Open()
     {
         FForm.reset();
-        FModel = std::make_unique<TMainModel>();
+        auto session = std::make_unique<TRecordSession>();
+        TStartupNotes notes;
+        session->Load(FixtureFolder, FixtureFolder, notes);
+        if (!notes.Errors.empty())
+            qWarning("%s", notes.Errors.front().c_str());
+        FModel = std::make_unique<TMainModel>(std::move(session));
         FDialogs = test::TScriptedDialogs();
-        FForm = std::make_unique<TMainForm>(*FModel, FSettings, FDialogs);
-        FForm->LoadMasters(FixtureFolder, FixtureFolder);
+        FForm = std::make_unique<TMainForm>(*FModel, FDialogs);
         FForm->CreateInterviewWindows();
         FForm->show();
         if (!QTest::qWaitForWindowExposed(FForm.get()))
@@ -208,7 +211,7 @@ private slots:
     void ADishDoubleClickedInTheBreakdownIsSelectedWhenTheResultScreenCloses()
     {
         TMainForm &form = Open();
-        const TCookList &cooks = form.Model().Cooks();
+        const TCookList &cooks = form.Model().Masters().Cooks();
         TMenuModel &menu = form.Model().Menu();
         menu.AddDay();
         menu.AddDish(1, 1, *cooks[0]);   // ごはん, no salt
@@ -252,7 +255,7 @@ private slots:
     void ExportWritesTheRecordInTheFormItsNameSays()
     {
         TMainForm &form = Open();
-        form.Model().Menu().AddDish(0, 2, *form.Model().Cooks()[0]);   // ごはん at lunch
+        form.Model().Menu().AddDish(0, 2, *form.Model().Masters().Cooks()[0]);   // ごはん at lunch
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QString chosen;
@@ -294,7 +297,7 @@ private slots:
         TMenuModel &menu = form.Model().Menu();
         menu.AddDay();
         menu.AddDay();
-        menu.AddDish(0, 1, *form.Model().Cooks()[0]);
+        menu.AddDish(0, 1, *form.Model().Masters().Cooks()[0]);
         FDialogs.ChooseFileAlways(plain);
         form.Action(QStringLiteral("MM_File_Save"))->trigger();
 
@@ -310,7 +313,7 @@ private slots:
             QTest::mouseClick(result.tbcDays(), Qt::LeftButton, {}, result.tbcDays()->tabRect(tab).center());
         };
         diagnose([&](TResultDayForm &result) { clickTab(result, 1); });
-        QVERIFY(!form.Model().Modified());
+        QVERIFY(!form.Model().Session().Modified());
         QCOMPARE(form.windowTitle(), QStringLiteral("ミルメ - plain.mls"));
 
         diagnose([&](TResultDayForm &result) {
@@ -320,7 +323,7 @@ private slots:
                 QTest::keyClicks(result.redAdvice(), QStringLiteral("day%1").arg(day));
             }
         });
-        QVERIFY(form.Model().Modified());
+        QVERIFY(form.Model().Session().Modified());
         FDialogs.ChooseFileAlways(advised);
         form.Action(QStringLiteral("MM_File_Save"))->trigger();
 

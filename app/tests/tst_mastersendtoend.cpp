@@ -121,14 +121,14 @@ void TstMastersEndToEnd::theSettingsMenuChangesEveryMaster()
     QVERIFY(FMessages.isEmpty());
 
     // 料理マスタ: the first dish gets a new name.
-    FDishName = QString::fromStdString(main.Model().Cooks().front()->FCookName) + QStringLiteral("（改）");
+    FDishName = QString::fromStdString(main.Model().Masters().Cooks().front()->FCookName) + QStringLiteral("（改）");
     WithModal<TMstCookForm>([&] { main.Action(QStringLiteral("MM_Setting_Cook"))->trigger(); },
                             [&](TMstCookForm &form) {
                                 TypeIntoCell(form.ctgCook(), cookcol::Name, 1, FDishName);
                                 ClickKey(form.efbFuncs(), 12);
                             });
     QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(QLatin1Char('\n'))));
-    QCOMPARE(QString::fromStdString(main.Model().Cooks().front()->FCookName), FDishName);
+    QCOMPARE(QString::fromStdString(main.Model().Masters().Cooks().front()->FCookName), FDishName);
     QVERIFY(TreeCaptions(main.trvCooks()).filter(FDishName).size() == 1);
 
     // 分類マスタ: the first class gets a new name; the tabs follow at once.
@@ -152,12 +152,12 @@ void TstMastersEndToEnd::theSettingsMenuChangesEveryMaster()
                                    ClickKey(form.efbFuncs(), 12);
                                });
     QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(QLatin1Char('\n'))));
-    QCOMPARE(started->Settings.FNutritionCds[0], 14);
+    QCOMPARE(started->Model->Session().Settings().FNutritionCds[0], 14);
 
     // 診断: advice typed on the result screen, F5, and the comment editor starts a new comment
     // of it; registered with F12, the editor and the result screen closed with Esc.
     TMainModel &model = main.Model();
-    const std::size_t before = model.Comments().size();
+    const std::size_t before = model.Masters().Comments().size();
     WithModal<TResultDayForm>([&] { main.Action(QStringLiteral("MM_Diagnosis"))->trigger(); },
                               [&](TResultDayForm &result) {
                                   result.redAdvice()->setFocus();
@@ -174,8 +174,8 @@ void TstMastersEndToEnd::theSettingsMenuChangesEveryMaster()
                                   ClickKey(result.efbFuncs(), 0);
                               });
     QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(QLatin1Char('\n'))));
-    QCOMPARE(model.Comments().size(), before + 1);
-    QCOMPARE(model.Comments().back()->FMessage, std::string("汁物は一日一杯にしましょう。"));
+    QCOMPARE(model.Masters().Comments().size(), before + 1);
+    QCOMPARE(model.Masters().Comments().back()->FMessage, std::string("汁物は一日一杯にしましょう。"));
     // The advice typed on the result screen is a change of the record; it is not kept here.
     dialogs.AnswerAlways(test::TScriptedDialogs::TKind::YesNoCancel, TDialogs::TAnswer::No);   // 保存しない
     main.close();
@@ -191,18 +191,18 @@ void TstMastersEndToEnd::aNewStartShowsEveryChange()
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     QCOMPARE(main.tbcMeals()->tabText(0), FClassName);
     QCOMPARE(TreeCaptions(main.trvCooks()).filter(FDishName).size(), 1);
-    QCOMPARE(started->Settings.FNutritionCds[0], 14);
+    QCOMPARE(started->Model->Session().Settings().FNutritionCds[0], 14);
     // The result sheet's first nutrient column is the one chosen.
     QVERIFY(main.Model().Interview());
     const TBalanceXInfo chart;
     const TResultSheetContent sheet(
-        {*main.Model().Interview(), main.Model().Menu().Menus(), started->Settings, chart, 0, std::string()});
+        {*main.Model().Interview(), main.Model().Menu().Menus(), started->Model->Session().Settings(), chart, 0, std::string()});
     QVERIFY(!sheet.Bars().empty());
     QCOMPARE(sheet.Bars().front().Nutrient, 14);
     QCOMPARE(sheet.Bars().front().Name, std::string("食塩相当量"));
 
     // The comment search of the result screen finds the registered advice.
-    TCommentSearch search(main.Model().CommentClasses(), main.Model().Comments());
+    TCommentSearch search(main.Model().Masters().CommentClasses(), main.Model().Masters().Comments());
     bool found = false;
     for (int row = 0; row < static_cast<int>(search.ClassRows().size()) && !found; ++row) {
         search.Filter(row, "");

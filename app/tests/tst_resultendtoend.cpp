@@ -148,7 +148,7 @@ void TstResultEndToEnd::AdviceWrittenOnEachTabComesBackWithTheSavedWork()
             CommitToFocus(QStringLiteral("えんぶん"));
             PressToFocus(Qt::Key_Return);
             TCtrlGrid *comments = search.ctgComments();
-            QVERIFY2(comments->RowCountEx() >= 3, qPrintable(QStringLiteral("%1 rows, kana %2, %3 comments").arg(comments->RowCountEx()).arg(search.eedKana()->text()).arg(form.Model().Comments().size())));
+            QVERIFY2(comments->RowCountEx() >= 3, qPrintable(QStringLiteral("%1 rows, kana %2, %3 comments").arg(comments->RowCountEx()).arg(search.eedKana()->text()).arg(form.Model().Masters().Comments().size())));
             QVERIFY(comments->Text(1, 1).startsWith(QStringLiteral("ｴﾝﾌﾞﾝ")));
             QVERIFY(comments->Text(1, 2).startsWith(QStringLiteral("ｴﾝﾌﾞﾝ")));
             SaveShot(&search, QStringLiteral("searchcomment.png"));

@@ -68,7 +68,7 @@ private slots:
         FDialogs = test::TScriptedDialogs();
         FStarted = CreateWindows(FDir.filePath(QStringLiteral("data")).toStdString(), FDialogs);
         QVERIFY(FStarted);
-        FStarted->Settings.FResultSheetLayout = 0;
+        FStarted->Model->Session().Settings().FResultSheetLayout = 0;
         FStarted->MainForm->OpenWorkFile(QStringLiteral(SAMPLES_DIR "/sample_woman40.mls"));
         FScreen = FStarted->MainForm->CreateResultScreen();
         QVERIFY(FScreen);
@@ -85,7 +85,7 @@ private slots:
     {
         FScreen->tbcDays()->setCurrentIndex(2);
         FScreen->redAdvice()->setPlainText(QStringLiteral("2日目は野菜が足りています。"));
-        const std::unique_ptr<TResultSheetDay> sheet = BuildScreenSheet(*FScreen, FStarted->MainForm->Model(), FStarted->Settings);
+        const std::unique_ptr<TResultSheetDay> sheet = BuildScreenSheet(*FScreen, FStarted->MainForm->Model());
         QCOMPARE(sheet->PageCount(), 1);
         QCOMPARE(Caption(*sheet, "txtName"), QStringLiteral("見本 花子 様"));
         QCOMPARE(Caption(*sheet, "txtCook1"), QStringLiteral(" ------ 2日目 ------"));
@@ -106,7 +106,7 @@ private slots:
 
     void F10ErrorsReachTheUserAndTheScreenStays()
     {
-        FStarted->Settings.FResultSheetLayout = 7;
+        FStarted->Model->Session().Settings().FResultSheetLayout = 7;
         ClickKey(FScreen->efbFuncs(), 10);
         QCOMPARE(FMessages, QStringList{QStringLiteral("不明な帳票種別です。")});
         QVERIFY(FScreen->isVisible());
@@ -122,8 +122,8 @@ private slots:
         });
         ClickKey(FScreen->efbFuncs(), 2);
         QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(QLatin1Char('\n'))));
-        QCOMPARE(FStarted->Settings.FResultSheetLayout, 1);
-        const std::unique_ptr<TResultSheetDay> sheet = BuildScreenSheet(*FScreen, FStarted->MainForm->Model(), FStarted->Settings);
+        QCOMPARE(FStarted->Model->Session().Settings().FResultSheetLayout, 1);
+        const std::unique_ptr<TResultSheetDay> sheet = BuildScreenSheet(*FScreen, FStarted->MainForm->Model());
         QCOMPARE(sheet->ReportSet()->PaperOrient(), std::uint8_t{1});   // ResultSheetH.pxs, landscape
     }
 };

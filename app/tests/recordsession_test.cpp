@@ -1,0 +1,133 @@
+// The one start-up that the windows and the command line share, and the rules of the record
+// session that both rely on.
+
+// own
+#include "app/recordsession.h"
+#include "testsupport/tempfolder.h"
+
+// lower layers
+#include "core/exceptions.h"
+#include "core/fileutils.h"
+
+// std
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+namespace mirume {
+namespace {
+
+// The fixture masters in a private folder, so a case may break one of them.
+class TMasterFolder : public test::TTempFolder
+{
+public:
+    TMasterFolder() { std::filesystem::copy(std::string(TEST_DATA_DIR) + "/masters", Path()); }
+};
+
+TEST(RecordSessionLoad, EachStepThatFailsIsNotedAndTheNextOnesStillRun)
+{
+    struct Case
+    {
+        const char *why;
+        const char *brokenFile;      // replaced by bytes no master or settings file can hold
+        const char *errorNames;      // a part of the one error expected, or null for none
+        std::size_t cooks;           // the dish master as loaded
+        bool interview;
+    };
+    const Case cases[] = {
+        {"every file readable", nullptr, nullptr, 4, true},
+        {"a settings file that is not CP932: defaults, the rest as usual", "mirume.ini", "mirume.ini", 4, true},
+        {"a broken SV master: the masters before it loaded", "YearsOldServ.txt", "年齢Sv値マスタ", 4, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        TMasterFolder folder;
+        if (c.brokenFile)
+            WriteFileAtomic(folder / c.brokenFile, "[Setting]\r\nCalcMethod=\xFF\xFF\r\n");
+        TRecordSession session;
+        TStartupNotes notes;
+        session.Load(folder.Path(), folder.Path(), notes);
+        EXPECT_TRUE(notes.Warnings.empty());
+        if (c.errorNames) {
+            ASSERT_FALSE(notes.Errors.empty());
+            EXPECT_NE(notes.Errors.front().find(c.errorNames), std::string::npos) << notes.Errors.front();
+        } else {
+            EXPECT_TRUE(notes.Errors.empty()) << notes.Errors.front();
+        }
+        EXPECT_EQ(session.Masters().Cooks().size(), c.cooks);
+        EXPECT_EQ(session.Interview() != nullptr, c.interview);
+        EXPECT_EQ(session.DataFolder(), folder.Path());
+        EXPECT_FALSE(session.Modified()) << "a record just made needs no saving";
+    }
+}
+
+TEST(RecordSessionStart, ANewDataFolderIsFilledAndEverythingLoads)
+{
+    test::TTempFolder dir;
+    const std::string data = dir / "data";
+    TStartupNotes notes;
+    const std::unique_ptr<TRecordSession> session = TRecordSession::Start(data, notes);
+    EXPECT_TRUE(notes.Errors.empty()) << notes.Errors.front();
+    EXPECT_TRUE(std::filesystem::exists(data + "/CookMaster.txt"));
+    EXPECT_FALSE(session->Masters().Cooks().empty());
+    EXPECT_FALSE(session->Masters().NutritionTargets().Items.empty());
+    ASSERT_NE(session->Interview(), nullptr);
+    EXPECT_TRUE(session->Interview()->StartupMessage().empty());
+}
+
+TEST(RecordSessionOpen, TheCommandLineRefusesWhatTheWindowsWouldShowAsAnError)
+{
+    test::TTempFolder dir;
+    const std::string data = dir / "data";
+    {
+        TStartupNotes notes;
+        const auto session = TRecordSession::Start(data, notes);
+        session->SaveWork(dir / "new.mls");
+    }
+    std::ostringstream warnings;
+    EXPECT_NO_THROW(TRecordSession::Open(dir / "new.mls", data, warnings));
+    EXPECT_EQ(warnings.str(), "");
+
+    // A report made over the defaults of a broken settings file would look right and be wrong.
+    WriteFileAtomic(data + "/mirume.ini", "[Setting]\r\nCalcMethod=\xFF\xFF\r\n");
+    try {
+        TRecordSession::Open(dir / "new.mls", data, warnings);
+        ADD_FAILURE() << "a broken settings file was accepted";
+    } catch (const Exception &e) {
+        EXPECT_NE(e.Message().find("mirume.ini"), std::string::npos) << e.Message();
+    }
+}
+
+TEST(RecordSessionRules, AnInterviewThatCannotCalculateKeepsItsGridWhenTheSettingsChange)
+{
+    // A target table whose energy row is no number: the interview cannot calculate at all.
+    TMasterFolder folder;
+    WriteFileAtomic(folder / "NutsMaster.txt", "1\t0\tabc\tabc\r\n");
+    TRecordSession session;
+    TStartupNotes notes;
+    session.Load(folder.Path(), folder.Path(), notes);
+    EXPECT_EQ(notes.Errors, std::vector<std::string>{"目標成分値が正しく与えられていません。[abc]"});
+    session.Interview()->SetTargetText(1, "1800");
+    EXPECT_NO_THROW(session.ApplySettings());
+    EXPECT_EQ(session.Interview()->TargetText(1), "1800");
+}
+
+TEST(RecordSessionRules, ABirthdayAfterTodayHasNoTargetsToReportAgainst)
+{
+    TMasterFolder folder;
+    TRecordSession session;
+    TStartupNotes notes;
+    session.Load(folder.Path(), folder.Path(), notes);
+    EXPECT_NO_THROW(session.CheckTargetsComputable());
+    session.Interview()->SetBirthday(session.Interview()->Birthday() + 1);
+    try {
+        session.CheckTargetsComputable();
+        ADD_FAILURE() << "a birthday after today was accepted";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.Message(), "問診の生年月日が今日より後の日付のため、目標量を計算できません。");
+    }
+}
+
+} // namespace
+} // namespace mirume
