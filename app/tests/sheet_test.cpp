@@ -149,10 +149,8 @@ TEST_F(SheetCommandTest, EachBarChartRowShowsItsIntakeAndTargetAsTwoNumbers)
                 const std::size_t point = n[1].find('.');
                 const int decimals = point == std::string::npos ? 0 : static_cast<int>(n[1].size() - point - 1);
                 const std::string target = FormatFixed(*TryParseCurrency(n[2]), decimals);
-                // Blanks collapsed, a line must read "… name … intake target unit NN%"; the name's
-                // digits (ビタミンB1) are the text repair's business, the figures must stand apart.
-                const std::string figures = " " + n[1] + " " + target + " " + n[3] + " ";
-                const std::string stem = n[0].substr(0, n[0].find_first_of("0123456789"));
+                // Blanks collapsed, a line must read "… name intake target unit NN%", the figures apart.
+                const std::string figures = " " + n[0] + " " + n[1] + " " + target + " " + n[3] + " ";
                 bool found = false;
                 std::istringstream page(text.Out);
                 for (std::string line; std::getline(page, line) && !found;) {
@@ -161,7 +159,7 @@ TEST_F(SheetCommandTest, EachBarChartRowShowsItsIntakeAndTargetAsTwoNumbers)
                     for (std::string word; tokens >> word;) words += " " + word;
                     const std::size_t at = words.find(figures);
                     const std::size_t ratio = at + figures.size();
-                    found = at != std::string::npos && words.find(stem) < at && ratio < words.size() &&
+                    found = at != std::string::npos && ratio < words.size() &&
                             std::isdigit(static_cast<unsigned char>(words[ratio])) &&
                             words.find('%', ratio) != std::string::npos;
                 }
