@@ -240,7 +240,7 @@ TExcelOutForm *TMainForm::CreateExcelOutForm()
     FMediaSource = std::make_unique<TMediaSource>(TMediaSource{*session.Interview(), session.METs(), session.Menu(),
                                                                FResultForm->Result(), session.Settings()});
     auto *form = new TExcelOutForm(MediaFolder(session.ResourceFolder()), *FMediaSource,
-                                   session.Settings().FMediaCompanion, FDialogs, this);
+                                   session.Settings().FMediaCompanion, SettingsPath(session.DataFolder()), FDialogs, this);
     form->setAttribute(Qt::WA_DeleteOnClose);
     return form;
 }

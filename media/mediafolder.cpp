@@ -6,6 +6,7 @@
 #include "core/cp932.h"
 #include "core/exceptions.h"
 #include "core/fileutils.h"
+#include "core/inifile.h"
 
 // std
 #include <algorithm>
@@ -85,16 +86,48 @@ TPreviewSize ScaledPreviewSize(int width, int height, int boxWidth, int boxHeigh
     return {static_cast<int>(std::lround(width * scale)), static_cast<int>(std::lround(height * scale))};
 }
 
+std::string HandoutOutputPath(const std::string &folder, const std::string &handout, const std::string &person,
+                              const std::string &isoDate)
+{
+    std::string name = handout;
+    std::string who = person;
+    for (const std::string blank : {" ", "\t", "\u3000"})
+        for (std::size_t at; (at = who.find(blank)) != std::string::npos;) who.erase(at, blank.size());
+    if (!who.empty()) name += "_" + who;
+    name += "_" + isoDate;
+    for (char &c : name)
+        if (c == '/' || static_cast<unsigned char>(c) < 0x20) c = '_';
+    std::string path = JoinPath(folder, name + ".xlsx");
+    for (int n = 2; FileExists(path) || fs::is_symlink(path); ++n) path = JoinPath(folder, name + " (" + std::to_string(n) + ").xlsx");
+    return path;
+}
+
+std::string ReadMediaOutputFolder(const std::string &settingsPath)
+{
+    try {
+        return TIniFile(settingsPath).ReadString("Media", "OutputFolder", "");
+    } catch (const Exception &) {
+        return {};   // an unreadable settings file is reported where it is loaded
+    }
+}
+
+void WriteMediaOutputFolder(const std::string &settingsPath, const std::string &folder)
+{
+    TIniFile ini(settingsPath);
+    ini.WriteString("Media", "OutputFolder", folder);
+    ini.UpdateFile();
+}
+
 TMediaRunResult OutputMedia(const TMediaNode &node, const TMediaSource &source, const TChartPicture &picture,
-                            const TMediaProgress &progress)
+                            const std::string &outputPath, const TMediaProgress &progress)
 {
     if (node.Template.empty()) throw Exception("出力する媒体を選択してください。");
     CheckTemplateFormat(node.Template);
-    const std::string output = MakeTempFileName("mbxlstmp", ".xlsx");
+    const bool existed = FileExists(outputPath);
     try {
-        return FillTemplate(node.Template, output, source, picture, progress);
+        return FillTemplate(node.Template, outputPath, source, picture, progress);
     } catch (...) {
-        fs::remove(output);
+        if (!existed) fs::remove(outputPath);
         throw;
     }
 }

@@ -1,6 +1,7 @@
 // media/mediafolder.h — the Media folder of the resource folder as the media window shows it:
 // a tree of folders and templates, each with its optional preview picture and description,
-// and one output run of a template into a new temporary workbook. Widget-free.
+// one output run of a template into a new workbook named after the hand-out, the person and the
+// date, and the folder that workbook goes to. Widget-free.
 #pragma once
 
 // own
@@ -40,9 +41,22 @@ std::string DescriptionText(const std::string &path);
 struct TPreviewSize { int Width = 0, Height = 0; };
 TPreviewSize ScaledPreviewSize(int width, int height, int boxWidth, int boxHeight);
 
-// Fills the node's template into a new temporary workbook ("mbxlstmp…xlsx"). A template that
-// cannot be filled at all (an .xls, not a workbook) throws and leaves no file.
+// Where a filled hand-out goes in folder: 「結果のお知らせ_山田花子_2027-01-02.xlsx」 from the
+// hand-out's name, the person's name without its blanks (left out when empty) and the ISO date;
+// " (2)", " (3)", … before the extension when that name is taken. A "/" or a control
+// character, which no file name holds, becomes "_".
+std::string HandoutOutputPath(const std::string &folder, const std::string &handout, const std::string &person,
+                              const std::string &isoDate);
+
+// The folder the media window writes to, kept in the settings file (section "Media", key
+// "OutputFolder"); empty when none was chosen yet or the file cannot be read.
+std::string ReadMediaOutputFolder(const std::string &settingsPath);
+// Keeps folder there; the file's other keys stay as they are.
+void WriteMediaOutputFolder(const std::string &settingsPath, const std::string &folder);
+
+// Fills the node's template into a new workbook at outputPath. A template that cannot be
+// filled at all (an .xls, not a workbook) throws and leaves no file.
 TMediaRunResult OutputMedia(const TMediaNode &node, const TMediaSource &source, const TChartPicture &picture,
-                            const TMediaProgress &progress = {});
+                            const std::string &outputPath, const TMediaProgress &progress = {});
 
 } // namespace mirume

@@ -4,6 +4,9 @@
 
 // lower layers
 #include "core/exceptions.h"
+#include "core/fileutils.h"
+#include "interview/interviewmodel.h"
+#include "media/mediasource.h"
 #include "ui/commandguard.h"
 #include "ui/controls/messagedisplay.h"
 #include "ui/dialogs/dialogs.h"
@@ -11,6 +14,8 @@
 
 // Qt
 #include <QApplication>
+#include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -21,6 +26,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -58,12 +64,22 @@ QStringList SplitCommandLine(const QString &line)
     return words;
 }
 
+// The folder chosen last while it still exists, else the user's documents folder, else home.
+std::string FirstOutputFolder(const std::string &settingsPath)
+{
+    const std::string kept = settingsPath.empty() ? std::string() : ReadMediaOutputFolder(settingsPath);
+    if (!kept.empty() && DirectoryExists(kept)) return kept;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents.toStdString();
+    return QDir::homePath().toStdString();
+}
+
 } // namespace
 
 TExcelOutForm::TExcelOutForm(std::string mediaFolder, const TMediaSource &source, std::string companion,
-                             TDialogs &dialogs, QWidget *parent)
+                             std::string settingsPath, TDialogs &dialogs, QWidget *parent)
     : QDialog(parent), FMediaFolder(std::move(mediaFolder)), FSource(source), FCompanion(std::move(companion)),
-      FDialogs(dialogs)
+      FSettingsPath(std::move(settingsPath)), FOutputFolder(FirstOutputFolder(FSettingsPath)), FDialogs(dialogs)
 {
     setWindowTitle(QStringLiteral("媒体出力"));
     setProperty("helpKeyword", QStringLiteral("HLP_IDH_EXCELOUTFORM"));
@@ -100,6 +116,17 @@ void TExcelOutForm::BuildControls()
     FBtnOutput->setObjectName(QStringLiteral("btnOutput"));
     FBtnClose = new QPushButton(QStringLiteral("閉じる"), this);
     FBtnClose->setObjectName(QStringLiteral("btnClose"));
+    FLblFolder = new QLabel(this);
+    FLblFolder->setObjectName(QStringLiteral("lblFolder"));
+    FLblFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    FLblFolder->setWordWrap(true);
+    FBtnFolder = new QPushButton(QStringLiteral("保存先の変更..."), this);
+    FBtnFolder->setObjectName(QStringLiteral("btnFolder"));
+    FLblSaved = new QLabel(this);
+    FLblSaved->setObjectName(QStringLiteral("lblSaved"));
+    FLblSaved->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    FLblSaved->setWordWrap(true);
+    FLblFolder->setText(QStringLiteral("保存先: ") + FromUtf8(FOutputFolder));
 
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel1"));
@@ -107,6 +134,11 @@ void TExcelOutForm::BuildControls()
     right->setContentsMargins(0, 0, 0, 0);
     right->addWidget(FImgPreview);
     right->addWidget(FMemReadme, 1);
+    auto *folder = new QHBoxLayout;
+    folder->addWidget(FLblFolder, 1);
+    folder->addWidget(FBtnFolder);
+    right->addLayout(folder);
+    right->addWidget(FLblSaved);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(FBtnOutput);
@@ -124,6 +156,7 @@ void TExcelOutForm::BuildControls()
         if (FBtnOutput->isEnabled()) RunGuarded(this, [this] { btnOutputClick(); });
     });
     connect(FBtnOutput, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnOutputClick(); }); });
+    connect(FBtnFolder, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnFolderClick(); }); });
     connect(FBtnClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -199,6 +232,18 @@ void TExcelOutForm::StartCompanion(const QString &workbook)
     QProcess::startDetached(program, words, FromUtf8(FMediaFolder));
 }
 
+void TExcelOutForm::btnFolderClick()
+{
+    TFileChoice choice;
+    choice.Mode = TFileChoice::TMode::Folder;
+    choice.Title = QStringLiteral("記入したブックの保存先");
+    const QString chosen = FDialogs.ChooseFile(this, choice);
+    if (chosen.isEmpty()) return;
+    FOutputFolder = chosen.toStdString();
+    FLblFolder->setText(QStringLiteral("保存先: ") + chosen);
+    if (!FSettingsPath.empty()) WriteMediaOutputFolder(FSettingsPath, FOutputFolder);
+}
+
 void TExcelOutForm::btnOutputClick()
 {
     const TMediaNode *node = SelectedNode();
@@ -207,9 +252,13 @@ void TExcelOutForm::btnOutputClick()
     wait.show();
     wait.repaint();
     QApplication::processEvents();
+    if (!DirectoryExists(FOutputFolder))
+        throw Exception("保存先のフォルダ " + FOutputFolder + " がありません。「保存先の変更...」で選び直してください。");
+    const std::string output = HandoutOutputPath(FOutputFolder, node->Name, FSource.Interview.Name(),
+                                                 QDate::currentDate().toString(Qt::ISODate).toStdString());
     TMediaRunResult result;
     try {
-        result = OutputMedia(*node, FSource, BalanceXPng, [&wait](std::size_t done, std::size_t total) {
+        result = OutputMedia(*node, FSource, BalanceXPng, output, [&wait](std::size_t done, std::size_t total) {
             wait.prgBar()->setMaximum(static_cast<int>(total));
             wait.prgBar()->setValue(static_cast<int>(done));
             wait.prgBar()->show();
@@ -221,6 +270,7 @@ void TExcelOutForm::btnOutputClick()
     }
     wait.hide();
     FLastOutput = FromUtf8(result.Output);
+    FLblSaved->setText(QStringLiteral("保存しました: ") + FLastOutput);
     StartCompanion(FLastOutput);
     if (!result.Error.empty()) throw Exception(result.Error);
     if (!FDialogs.OpenDocument(FLastOutput))

@@ -1,7 +1,8 @@
 // media/forms/exceloutform.h — the media window "媒体出力": the Media tree on the left, the
 // selected node's preview and description on the right, "出力" fills the template into a new
-// temporary workbook and hands it to the desktop's spreadsheet program. The tree, the files
-// and the run are TMediaFolder's and TFuncs' rules; this window binds them.
+// workbook in the output folder the window shows (the documents folder, or the one chosen last),
+// says where it is and hands it to the desktop's spreadsheet program. The tree, the files, the
+// names and the run are mediafolder's and TFuncs' rules; this window binds them.
 #pragma once
 
 // own
@@ -28,10 +29,11 @@ class TExcelOutForm : public QDialog
 public:
     // mediaFolder: the Media folder. source and dialogs outlive the window; the filled workbook
     // is handed to the desktop through dialogs. companion: the settings' optional command line,
-    // started with the workbook's path after every run.
-    TExcelOutForm(std::string mediaFolder, const TMediaSource &source, std::string companion, TDialogs &dialogs,
-                  QWidget *parent = nullptr);
-    TExcelOutForm(std::string, TMediaSource &&, std::string, TDialogs &, QWidget * = nullptr) = delete;
+    // started with the workbook's path after every run. settingsPath: the settings file that
+    // keeps the output folder ("" keeps it for this window only).
+    TExcelOutForm(std::string mediaFolder, const TMediaSource &source, std::string companion, std::string settingsPath,
+                  TDialogs &dialogs, QWidget *parent = nullptr);
+    TExcelOutForm(std::string, TMediaSource &&, std::string, std::string, TDialogs &, QWidget * = nullptr) = delete;
 
     // The node of the selected tree item; null when none is selected.
     const TMediaNode *SelectedNode() const;
@@ -39,6 +41,7 @@ public:
     bool SelectNode(const std::string &name);
     // The workbook of the last run, for the caller and tests.
     const QString &LastOutput() const { return FLastOutput; }
+    const std::string &OutputFolder() const { return FOutputFolder; }
 
 public: // controls, named as the window names them
     QTreeWidget *trvMedias() const { return FTrvMedias; }
@@ -46,10 +49,14 @@ public: // controls, named as the window names them
     QPlainTextEdit *memReadme() const { return FMemReadme; }
     QPushButton *btnOutput() const { return FBtnOutput; }
     QPushButton *btnClose() const { return FBtnClose; }
+    QLabel *lblFolder() const { return FLblFolder; }
+    QPushButton *btnFolder() const { return FBtnFolder; }
+    QLabel *lblSaved() const { return FLblSaved; }
 
 public: // event handlers, open to tests
     void trvMediasClick();
     void btnOutputClick();
+    void btnFolderClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -63,6 +70,8 @@ private:
     std::string FMediaFolder;
     const TMediaSource &FSource;
     std::string FCompanion;
+    std::string FSettingsPath;
+    std::string FOutputFolder;
     std::vector<TMediaNode> FNodes;
     TDialogs &FDialogs;
     QString FLastOutput;
@@ -72,6 +81,9 @@ private:
     QPlainTextEdit *FMemReadme = nullptr;
     QPushButton *FBtnOutput = nullptr;
     QPushButton *FBtnClose = nullptr;
+    QLabel *FLblFolder = nullptr;
+    QPushButton *FBtnFolder = nullptr;
+    QLabel *FLblSaved = nullptr;
 };
 
 } // namespace mirume

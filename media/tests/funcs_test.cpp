@@ -4,6 +4,7 @@
 // own
 #include "media/funcs.h"
 #include "media/komapicture.h"
+#include "media/mediafolder.h"
 #include "media/mediarun.h"
 #include "media/tests/packagebuilder.h"
 #include "media/xlsx/workbook.h"
@@ -13,6 +14,7 @@
 // lower layers
 #include "core/datenum.h"
 #include "core/fileutils.h"
+#include "testsupport/tempfolder.h"
 #include "diagnosis/diagnosis.h"
 #include "interview/interviewmodel.h"
 #include "interview/metsmodel.h"
@@ -373,3 +375,28 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+namespace mirume {
+namespace {
+
+TEST(MediaOutputName, HandOutPersonAndDateWithANumberWhenTaken)
+{
+    test::TTempFolder folder;
+    struct Case { const char *why; const char *person; const char *name; };
+    const Case cases[] = {
+        {"the blanks of a name go", "山田　花子", "結果のお知らせ_山田花子_2027-01-02.xlsx"},
+        {"a name no file holds is mended", "a/b\tc", "結果のお知らせ_a_bc_2027-01-02.xlsx"},
+        {"no name, no part", "", "結果のお知らせ_2027-01-02.xlsx"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(HandoutOutputPath(folder.Path(), "結果のお知らせ", c.person, "2027-01-02"), folder / c.name);
+    }
+    WriteFileAtomic(folder / "結果のお知らせ_山田花子_2027-01-02.xlsx", "x");
+    WriteFileAtomic(folder / "結果のお知らせ_山田花子_2027-01-02 (2).xlsx", "x");
+    EXPECT_EQ(HandoutOutputPath(folder.Path(), "結果のお知らせ", "山田 花子", "2027-01-02"),
+              folder / "結果のお知らせ_山田花子_2027-01-02 (3).xlsx");
+}
+
+} // namespace
+} // namespace mirume

@@ -19,6 +19,8 @@
 #include "ui/controls/messagedisplay.h"
 
 // Qt
+#include <QDate>
+#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -104,7 +106,7 @@ private slots:
     void theTreeKeepsOnlyFoldersWithTemplates()
     {
         test::TScriptedDialogs dialogs;
-        TExcelOutForm form(FMedia.toStdString(), *FSource, "", dialogs);
+        TExcelOutForm form(FMedia.toStdString(), *FSource, "", "", dialogs);
         QTreeWidget *tree = form.trvMedias();
         QStringList top;
         for (int i = 0; i < tree->topLevelItemCount(); ++i) top << tree->topLevelItem(i)->text(0);
@@ -139,7 +141,7 @@ private slots:
         QFETCH(QColor, inside);
         QFETCH(QPoint, edge);
         test::TScriptedDialogs dialogs;
-        TExcelOutForm form(FMedia.toStdString(), *FSource, "", dialogs);
+        TExcelOutForm form(FMedia.toStdString(), *FSource, "", "", dialogs);
         QVERIFY(form.SelectNode(node.toStdString()));
         QCOMPARE(form.memReadme()->toPlainText(), description);
         QCOMPARE(form.btnOutput()->isEnabled(), output);
@@ -155,26 +157,43 @@ private slots:
         if (edge.y() + 2 < 217) QCOMPARE(PixelOf(form.imgPreview(), 10, edge.y() + 2), background);
     }
 
-    void outputFillsATemporaryWorkbookAndStartsTheCompanion()
+    void outputWritesANamedWorkbookIntoTheChosenFolderAndStartsTheCompanion()
     {
         const QString copy = FDir.filePath(QStringLiteral("companion.xlsx"));
+        const QString out = FDir.filePath(QStringLiteral("保存先"));
+        const std::string settings = FDir.filePath(QStringLiteral("mirume.ini")).toStdString();
+        QVERIFY(QDir().mkpath(out));
         test::TScriptedDialogs dialogs;
-        TExcelOutForm form(FMedia.toStdString(), *FSource, "/bin/sh -c \"cp $1 " + copy.toStdString() + "\" sh", dialogs);
+        dialogs.ChooseFile(out).OpenDocuments(true).OpenDocuments(false);
+        TExcelOutForm form(FMedia.toStdString(), *FSource, "/bin/sh -c \"cp $1 " + copy.toStdString() + "\" sh",
+                           settings, dialogs);
+        QTest::mouseClick(form.btnFolder(), Qt::LeftButton);
+        QCOMPARE(form.lblFolder()->text(), QStringLiteral("保存先: ") + out);
         QVERIFY(form.SelectNode("B"));
         const QByteArray before = [&] { QFile f(Path(QStringLiteral("A/B.xlsx"))); f.open(QIODevice::ReadOnly); return f.readAll(); }();
-        FMessages.clear();
-        QTest::mouseClick(form.btnOutput(), Qt::LeftButton);
-        QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(QLatin1Char('\n'))));
-        QCOMPARE(dialogs.Texts(test::TScriptedDialogs::TKind::OpenDocument), QStringList{form.LastOutput()});
-        const QString opened = form.LastOutput();
-        QVERIFY(QFileInfo(opened).fileName().startsWith(QStringLiteral("mbxlstmp")));
-        QVERIFY(opened.endsWith(QStringLiteral(".xlsx")));
-        QCOMPARE(TWorkbook::Open(opened.toStdString())->ActiveSheet().CellText({1, 1}), std::string("見本 花子"));
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        // The person's blank goes; a second run of the same day gets a number.
+        const QStringList expected = {out + QStringLiteral("/B_見本花子_") + today + QStringLiteral(".xlsx"),
+                                      out + QStringLiteral("/B_見本花子_") + today + QStringLiteral(" (2).xlsx")};
+        for (const QString &path : expected) {
+            FMessages.clear();
+            QTest::mouseClick(form.btnOutput(), Qt::LeftButton);
+            QCOMPARE(form.LastOutput(), path);
+            QCOMPARE(form.lblSaved()->text(), QStringLiteral("保存しました: ") + path);
+            QCOMPARE(TWorkbook::Open(path.toStdString())->ActiveSheet().CellText({1, 1}), std::string("見本 花子"));
+        }
+        QCOMPARE(dialogs.Texts(test::TScriptedDialogs::TKind::OpenDocument), expected);
+        QCOMPARE(FMessages.size(), 1);   // the second workbook could not be opened: say where it is
+        QVERIFY2(FMessages.front().endsWith(expected.back()), qPrintable(FMessages.front()));
         QTRY_VERIFY(QFileInfo::exists(copy));
         QFile templ(Path(QStringLiteral("A/B.xlsx")));
         QVERIFY(templ.open(QIODevice::ReadOnly));
         QCOMPARE(templ.readAll(), before);
-        std::filesystem::remove(opened.toStdString());
+
+        // The next window starts in the folder chosen last.
+        test::TScriptedDialogs again;
+        TExcelOutForm next(FMedia.toStdString(), *FSource, "", settings, again);
+        QCOMPARE(QString::fromStdString(next.OutputFolder()), out);
     }
 
     void outputFailuresAreShownAndNothingIsOpened_data()
@@ -189,7 +208,7 @@ private slots:
         QFETCH(QString, node);
         QFETCH(QString, message);
         test::TScriptedDialogs dialogs;
-        TExcelOutForm form(FMedia.toStdString(), *FSource, "", dialogs);
+        TExcelOutForm form(FMedia.toStdString(), *FSource, "", "", dialogs);
         QVERIFY(form.SelectNode(node.toStdString()));
         FMessages.clear();
         QTest::mouseClick(form.btnOutput(), Qt::LeftButton);
@@ -201,7 +220,7 @@ private slots:
     void doubleClickOnAFolderDoesNothing()
     {
         test::TScriptedDialogs dialogs;
-        TExcelOutForm form(FMedia.toStdString(), *FSource, "", dialogs);
+        TExcelOutForm form(FMedia.toStdString(), *FSource, "", "", dialogs);
         QVERIFY(form.SelectNode("A"));
         QTreeWidget *tree = form.trvMedias();
         const QRect rect = tree->visualItemRect(tree->currentItem());
