@@ -1,6 +1,7 @@
 // own
 #include "app/dishsearchmodel.h"
 #include "app/dishtreemodel.h"
+#include "app/runmasters.h"
 
 // lower layers
 #include "core/namesearch.h"
@@ -51,9 +52,14 @@ void TDishSearchModel::Search()
     for (int tab = 0; tab < static_cast<int>(tabs.size()); ++tab) {
         for (const TDishTreeDivision &division : FTree.DishTree(tab)) {
             TDishSearchGroup group{tab, tabs[static_cast<std::size_t>(tab)].FName, division.FName, {}};
-            for (const TCookBean *dish : division.FDishes)
-                if (MatchesTerms(FoldForDishSearch(dish->FCookName), terms))
+            for (const TCookBean *dish : division.FDishes) {
+                // The reading finds a dish by how its name is said: さけ finds 焼き鮭.
+                const TRecipeMaster &recipes = FTree.Masters().Recipes();
+                const auto recipe = recipes.find(dish->FCookCd);
+                const std::string reading = recipe == recipes.end() ? std::string() : recipe->second.FReading;
+                if (MatchesTerms(FoldForDishSearch(dish->FCookName), FoldForDishSearch(reading), terms))
                     group.FDishes.push_back(dish);
+            }
             if (!group.FDishes.empty())
                 FGroups.push_back(std::move(group));
         }

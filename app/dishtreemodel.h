@@ -34,6 +34,7 @@ class TDishTreeModel
 public:
     // The masters outlive the model; what it answers follows them as they are reloaded.
     explicit TDishTreeModel(const TRunMasters &masters) : FMasters(masters) {}
+    const TRunMasters &Masters() const { return FMasters; }
 
     // One tab per class entry, in ascending class code.
     std::vector<TClassTab> ClassTabs() const;

@@ -18,6 +18,7 @@ void TRunMasters::Load(const std::string &dataFolder, const std::string &resourc
     FYearsOldServs.clear();
     FCommentClasses.clear();
     FComments.clear();
+    FRecipes.clear();
     FNutritionTargets.Items.clear();
 
     CompleteFileGroup(dataFolder);
@@ -28,11 +29,13 @@ void TRunMasters::Load(const std::string &dataFolder, const std::string &resourc
     LoadCommentClasses(JoinPath(dataFolder, CommentClassFileName), FCommentClasses);
     LoadComments(JoinPath(dataFolder, CommentMasterFileName), FComments);
     LoadNutritionTargets(JoinPath(resourceFolder, NutritionTargetsFileName), FNutritionTargets);
+    FFoods = std::make_unique<TFoodCatalog>(resourceFolder);
+    FRecipes = LoadRecipeMaster(JoinPath(dataFolder, RecipeMasterFileName));
 }
 
 TEditableMasters TRunMasters::Editable()
 {
-    return {FCooks, FClasses, FYearsOldServs, FCommentClasses, FComments};
+    return {FCooks, FClasses, FYearsOldServs, FCommentClasses, FComments, FRecipes};
 }
 
 std::string TRunMasters::Backup(const std::string &archivePath) const

@@ -5,6 +5,8 @@
 
 // lower layers
 #include "core/idsetlist.h"
+#include "foods/foodcatalog.h"
+#include "foods/recipe.h"
 #include "interview/nutritiontargets.h"
 #include "model/cdvalue.h"
 #include "model/commentbean.h"
@@ -12,6 +14,7 @@
 #include "model/yearsoldservbean.h"
 
 // std
+#include <memory>
 #include <string>
 
 namespace mirume {
@@ -25,12 +28,13 @@ struct TEditableMasters
     TYearsOldServList &YearsOldServs;
     TCdValueList &CommentClasses;
     TCommentList &Comments;
+    TRecipeMaster &Recipes;
 };
 
 class TRunMasters
 {
 public:
-    TRunMasters() = default;
+    TRunMasters() : FFoods(std::make_unique<TFoodCatalog>(std::string())) {}
     TRunMasters(const TRunMasters &) = delete;
     TRunMasters &operator=(const TRunMasters &) = delete;
 
@@ -41,6 +45,10 @@ public: // queries
     const TCdValueList &CommentClasses() const { return FCommentClasses; }
     const TCommentList &Comments() const { return FComments; }
     const TNutritionTargets &NutritionTargets() const { return FNutritionTargets; }
+    // Recipes and readings by dish code (RecipeMaster.txt of the data folder; none when absent).
+    const TRecipeMaster &Recipes() const { return FRecipes; }
+    // The shipped food table of the resource folder, read when first asked for.
+    TFoodCatalog &Foods() const { return *FFoods; }
     // The folders Load read from; empty before.
     const std::string &DataFolder() const { return FDataFolder; }
     const std::string &ResourceFolder() const { return FResourceFolder; }
@@ -65,6 +73,8 @@ private:
     TCdValueList FCommentClasses;
     TCommentList FComments;
     TNutritionTargets FNutritionTargets;
+    TRecipeMaster FRecipes;
+    std::unique_ptr<TFoodCatalog> FFoods;
     std::string FDataFolder;
     std::string FResourceFolder;
 };

@@ -8,10 +8,13 @@
 
 // lower layers
 #include "model/cookbean.h"
+#include "model/datafolder.h"
+#include "testsupport/tempfolder.h"
 
 // std
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 
 namespace mirume {
@@ -145,6 +148,48 @@ TEST(DishSearchModel, AReloadedMasterIsSearchedAgainAndKeepsTheChosenCode)
     FillMasters(masters, 100);   // other codes: the first match again
     search.Refresh();
     EXPECT_EQ(search.Selected(), masters.Cooks()[0].get());
+}
+
+} // namespace
+} // namespace mirume
+
+namespace mirume {
+namespace {
+
+// The readings of the shipped masters, loaded as start-up loads them: a dish or food is found by
+// how its name is said, where the dictionary alone would read it wrongly (木綿 as こわた).
+TEST(DishSearchModel, ShippedDishesAndFoodsAreFoundByTheirReadings)
+{
+    const test::TTempFolder dir;
+    PrepareDataFolder(dir / "data", std::string(MIRUME_RESOURCE_DIR) + "/defaults");
+    TRunMasters masters;
+    masters.Load(dir / "data", MIRUME_RESOURCE_DIR);
+    const TDishTreeModel tree(masters);
+    TDishSearchModel search(tree);
+    struct Case { const char *query; std::vector<std::string> dishes; std::vector<std::string> foods; };
+    const Case cases[] = {
+        {"さけ", {"焼き鮭", "鮭のムニエル"}, {"＜魚類＞　（さけ・ます類）　しろさけ　生"}},
+        {"もめん", {}, {"だいず　［豆腐・油揚げ類］　木綿豆腐"}},
+        {"とりにく", {"鶏肉のから揚げ"}, {}},
+        {"ほうれんそう", {"ほうれん草のお浸し"}, {"ほうれんそう　葉　通年平均　生"}},
+        {"ぎゅうどん", {"牛丼"}, {}},
+        {"しらあえ", {}, {"和風料理　和え物類　青菜の白和え"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.query);
+        search.SetText(c.query);
+        std::vector<std::string> found;
+        for (const TDishSearchGroup &group : search.Groups())
+            for (const TCookBean *dish : group.FDishes)
+                found.push_back(dish->FCookName);
+        for (const std::string &name : c.dishes)
+            EXPECT_NE(std::find(found.begin(), found.end(), name), found.end()) << name;
+        std::vector<std::string> foods;
+        for (const TFood *food : masters.Foods().Search().Find(c.query))
+            foods.push_back(food->FName);
+        for (const std::string &name : c.foods)
+            EXPECT_NE(std::find(foods.begin(), foods.end(), name), foods.end()) << name;
+    }
 }
 
 } // namespace
