@@ -201,7 +201,8 @@ int RunClientsCommand(const TClientsOptions &options, const std::string &dataDir
             options.Json ? PrintHistoryJson(client, visits, out) : PrintHistory(client, visits, out);
         } else if (options.Action == "export") {
             const TClient client = FindClientArgument(reg, options.Targets[0]);
-            const TVisit &visit = VisitArgument(reg.Visits(client.Id), options.Targets[1], client);
+            const std::vector<TVisit> visits = reg.Visits(client.Id);
+            const TVisit &visit = VisitArgument(visits, options.Targets[1], client);
             WriteFileAtomic(options.Output, reg.FindVisit(visit.Id).value_or(visit).Record);
             out << options.Output << '\n';
         } else if (options.Action == "backup") {
