@@ -3,6 +3,7 @@
 
 // lower layers
 #include "ui/controls/emrescfuncbuttons.h"
+#include "ui/formkit.h"
 
 // Qt
 #include <QComboBox>
@@ -25,15 +26,11 @@ TCopyMealForm::TCopyMealForm(const std::string &source, std::vector<TCopyTarget>
     for (const TCopyTarget &target : FTargetList)
         FTargets->addItem(QString::fromStdString(target.FCaption), target.FDay);
     FLabel->setBuddy(FTargets);
-    FFuncs = new TEMREscFuncButtons(this);
-    FFuncs->setObjectName(QStringLiteral("efbFuncs"));
-    FFuncs->SetDisableIfEmpty(true);
-    FFuncs->SetCaptionEsc(QStringLiteral("閉じる"));
-    FFuncs->SetCaption(static_cast<int>(TEMRFuncButtonsType::btF12), QStringLiteral("複製"));
+    FFuncs = MakeFuncBar(this, QStringLiteral("efbFuncs"), {{12, QStringLiteral("複製")}});
     connect(FFuncs, &TEMREscFuncButtons::OnCustomClick, this, [this](int key) {
         if (key == TEMREscFuncButtons::EscKeyCode)
             reject();
-        else if (key == TEMREscFuncButtons::F1KeyCode + static_cast<int>(TEMRFuncButtonsType::btF12) && TargetDay())
+        else if (FunctionKeyOf(key) == 12 && TargetDay())
             accept();
     });
 

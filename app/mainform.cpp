@@ -19,8 +19,9 @@
 #include "model/settings.h"
 #include "ui/commandguard.h"
 #include "ui/controls/messagedisplay.h"
-#include "ui/dialogs/dialogs.h"
 #include "ui/dialogs/aboutform.h"
+#include "ui/dialogs/dialogs.h"
+#include "ui/formkit.h"
 #include "ui/grid/ctrlgrid.h"
 
 // Qt
@@ -63,17 +64,6 @@ QColor MealColor(int mealKind)
     case 2: return QColor(0xFF, 0xFF, 0xDD);
     default: return QColor(0xFF, 0xDD, 0xBB);
     }
-}
-
-QString FromUtf8(const std::string &text)
-{
-    return QString::fromStdString(text);
-}
-
-// Model texts break lines with CR LF as the files do; a message box wants a single break.
-QString MessageText(const std::string &text)
-{
-    return FromUtf8(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 // A tab control of the window: a tab strip over a framed area that holds one control.
@@ -147,9 +137,9 @@ TMainForm::~TMainForm() = default;
 void TMainForm::ShowStartupNotes(const TStartupNotes &notes)
 {
     for (const std::string &warning : notes.Warnings)
-        TMessageDisplay::Show(this, TMessageDisplay::TKind::Warning, MessageText(warning));
+        TMessageDisplay::Show(this, TMessageDisplay::TKind::Warning, ToUi(warning));
     for (const std::string &error : notes.Errors)
-        TMessageDisplay::Show(this, TMessageDisplay::TKind::Error, MessageText(error));
+        TMessageDisplay::Show(this, TMessageDisplay::TKind::Error, ToUi(error));
 }
 
 void TMainForm::CreateInterviewWindows()
@@ -494,7 +484,7 @@ void TMainForm::RebuildClassTabs()
         while (FTbcMeals->count() > 0)
             FTbcMeals->removeTab(FTbcMeals->count() - 1);
         for (const TClassTab &tab : FModel.Tree().ClassTabs())
-            FTbcMeals->addTab(FromUtf8(tab.FName));
+            FTbcMeals->addTab(ToUi(tab.FName));
         FTbcMeals->setCurrentIndex(FTbcMeals->count() > 0 ? 0 : -1);
     }
     FitWidthToClassTabs();
@@ -529,13 +519,13 @@ void TMainForm::RebuildDishTree()
     const QSignalBlocker blocker(FTrvCooks);
     FTrvCooks->clear();
     FBtnAdd->setEnabled(false);
-    FLblSearch->setText(FromUtf8(FSearch.StatusText()));
+    FLblSearch->setText(ToUi(FSearch.StatusText()));
     if (FSearch.Active()) {
         // The matches of every class, each division named with its class tab.
         for (const TDishSearchGroup &group : FSearch.Groups()) {
-            QTreeWidgetItem *node = FTrvCooks->AddDivision(FromUtf8(group.Caption()));
+            QTreeWidgetItem *node = FTrvCooks->AddDivision(ToUi(group.Caption()));
             for (const TCookBean *dish : group.FDishes) {
-                QTreeWidgetItem *item = FTrvCooks->AddDish(node, FromUtf8(TDishTreeModel::DishCaption(*dish)), dish);
+                QTreeWidgetItem *item = FTrvCooks->AddDish(node, ToUi(TDishTreeModel::DishCaption(*dish)), dish);
                 if (dish == FSearch.Selected())
                     FTrvCooks->setCurrentItem(item);
             }
@@ -545,9 +535,9 @@ void TMainForm::RebuildDishTree()
         return;
     }
     for (const TDishTreeDivision &division : FModel.Tree().DishTree(FTbcMeals->currentIndex())) {
-        QTreeWidgetItem *node = FTrvCooks->AddDivision(FromUtf8(division.FName));
+        QTreeWidgetItem *node = FTrvCooks->AddDivision(ToUi(division.FName));
         for (const TCookBean *dish : division.FDishes)
-            FTrvCooks->AddDish(node, FromUtf8(TDishTreeModel::DishCaption(*dish)), dish);
+            FTrvCooks->AddDish(node, ToUi(TDishTreeModel::DishCaption(*dish)), dish);
     }
 }
 
@@ -563,8 +553,8 @@ void TMainForm::RefreshMenuGrid()
         const QColor color = MealColor(meal);
         for (int row = rows.FFirst; row < rows.FEnd; ++row) {
             const TServCookBean *dish = FModel.MenuItemAtRow(row);
-            grid->SetText(1, row, dish ? FromUtf8(dish->FCookName) : QString());
-            grid->SetText(2, row, dish ? FromUtf8(TMainModel::RatioText(*dish)) : QString());
+            grid->SetText(1, row, dish ? ToUi(dish->FCookName) : QString());
+            grid->SetText(2, row, dish ? ToUi(TMainModel::RatioText(*dish)) : QString());
             for (int col = 1; col <= 2; ++col) {
                 grid->SetColor(col, row, color);
                 grid->SetReadOnly(col, row, dish == nullptr);
@@ -573,7 +563,7 @@ void TMainForm::RefreshMenuGrid()
             grid->SetImeMode(2, row, TImeMode::imClose);
         }
         grid->CreateControl(0, rows.FFirst, 0, rows.FEnd - 1, cckMerged);
-        grid->SetText(0, rows.FFirst, FromUtf8(MealLabel(meal)));
+        grid->SetText(0, rows.FFirst, ToUi(MealLabel(meal)));
         grid->SetDTFormatSet(0, rows.FFirst, {TDTFormat::dtCenter, TDTFormat::dtVMid});
     }
 }
@@ -595,8 +585,8 @@ void TMainForm::SyncDayTabs()
         while (FTbcDays->count() < wanted)
             FTbcDays->addTab(QString());
         for (int tab = 0; tab < FTbcDays->count(); ++tab)
-            if (FTbcDays->tabText(tab) != FromUtf8(captions[static_cast<std::size_t>(tab)]))
-                FTbcDays->setTabText(tab, FromUtf8(captions[static_cast<std::size_t>(tab)]));
+            if (FTbcDays->tabText(tab) != ToUi(captions[static_cast<std::size_t>(tab)]))
+                FTbcDays->setTabText(tab, ToUi(captions[static_cast<std::size_t>(tab)]));
         FTbcDays->setCurrentIndex(FModel.SelectedDayTab());
         if (relayout)
             FTbcDays->setVisible(true);
@@ -627,8 +617,7 @@ void TMainForm::showEvent(QShowEvent *event)
 
 void TMainForm::CloseCellEditor()
 {
-    if (FCtgMenu->EditorMode())
-        FCtgMenu->SetEditorMode(false);
+    CommitEditor(*FCtgMenu);
 }
 
 void TMainForm::Guard(const std::function<void()> &command)
@@ -638,7 +627,7 @@ void TMainForm::Guard(const std::function<void()> &command)
 
 void TMainForm::UpdateTitle()
 {
-    setWindowTitle(FromUtf8(FModel.Session().WindowTitle()));
+    setWindowTitle(ToUi(FModel.Session().WindowTitle()));
 }
 
 bool TMainForm::MaySetRecordAside()
@@ -646,7 +635,7 @@ bool TMainForm::MaySetRecordAside()
     CloseCellEditor();
     if (!FModel.Session().Modified())
         return true;
-    const TDialogs::TAnswer answer = FDialogs.AskYesNoCancel(this, FromUtf8(TRecordSession::SaveChangesQuestion()),
+    const TDialogs::TAnswer answer = FDialogs.AskYesNoCancel(this, ToUi(TRecordSession::SaveChangesQuestion()),
                                                              QStringLiteral("保存"), QStringLiteral("保存しない"));
     if (answer == TDialogs::TAnswer::Cancel)
         return false;
@@ -664,7 +653,7 @@ bool TMainForm::MaySetRecordAside()
 void TMainForm::SaveRecord(const QString &path)
 {
     const std::string done = FModel.Session().SaveWork(path.toStdString());
-    statusBar()->showMessage(FromUtf8(done));
+    statusBar()->showMessage(ToUi(done));
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)
@@ -885,7 +874,7 @@ void TMainForm::ClearDayClick()
 {
     if (!FModel.GetCurrentMenu())
         return;
-    if (!FDialogs.AskOkCancel(this, MessageText(FModel.ClearDayQuestion())))
+    if (!FDialogs.AskOkCancel(this, ToUi(FModel.ClearDayQuestion())))
         return;
     CloseCellEditor();
     FModel.ClearDay();
@@ -895,7 +884,7 @@ void TMainForm::ClearMeal(int mealKind)
 {
     if (!FModel.GetCurrentMenu())
         return;
-    if (!FDialogs.AskOkCancel(this, MessageText(FModel.ClearMealQuestion(mealKind))))
+    if (!FDialogs.AskOkCancel(this, ToUi(FModel.ClearMealQuestion(mealKind))))
         return;
     CloseCellEditor();
     FModel.ClearMeal(mealKind);
@@ -905,7 +894,7 @@ void TMainForm::DeleteDayClick()
 {
     if (!FModel.DaysPopupState().FDeleteDay)
         return;
-    if (!FDialogs.AskOkCancel(this, MessageText(FModel.RemoveDayQuestion())))
+    if (!FDialogs.AskOkCancel(this, ToUi(FModel.RemoveDayQuestion())))
         return;
     CloseCellEditor();
     FModel.RemoveCurrentDay();
@@ -919,7 +908,7 @@ void TMainForm::OpenWorkFile(const QString &path)
     CloseCellEditor();
     const std::vector<std::string> messages = FModel.OpenWork(path.toStdString());
     for (const std::string &message : messages)
-        TMessageDisplay::Show(this, TMessageDisplay::TKind::Warning, MessageText(message));
+        TMessageDisplay::Show(this, TMessageDisplay::TKind::Warning, ToUi(message));
 }
 
 void TMainForm::MM_File_OpenClick()
@@ -956,7 +945,7 @@ void TMainForm::MM_File_BackupClick()
     if (path.isEmpty())
         return;
     const std::string done = FModel.Masters().Backup(path.toStdString());
-    TMessageDisplay::Show(this, TMessageDisplay::TKind::Information, MessageText(done));
+    TMessageDisplay::Show(this, TMessageDisplay::TKind::Information, ToUi(done));
 }
 
 void TMainForm::MM_File_RestoreClick()
@@ -981,7 +970,7 @@ void TMainForm::RestoreBackupFile(const QString &path)
     const std::string done = FModel.Masters().Restore(path.toStdString());
     // The restored files take effect at the next start; the tree shows the masters in memory.
     RebuildDishTree();
-    TMessageDisplay::Show(this, TMessageDisplay::TKind::Warning, MessageText(done));
+    TMessageDisplay::Show(this, TMessageDisplay::TKind::Warning, ToUi(done));
 }
 
 void TMainForm::MM_File_ClearClick()
@@ -990,7 +979,7 @@ void TMainForm::MM_File_ClearClick()
     if (FModel.Session().Modified()) {
         if (!MaySetRecordAside())
             return;
-    } else if (!FDialogs.AskYesNo(this, MessageText(TRecordSession::ClearWorkQuestion())))
+    } else if (!FDialogs.AskYesNo(this, ToUi(TRecordSession::ClearWorkQuestion())))
         return;
     CloseCellEditor();
     FModel.ClearWork();

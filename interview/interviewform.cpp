@@ -12,6 +12,7 @@
 #include "ui/controls/emrmultilinecombobox.h"
 #include "ui/dateedit/jpdateedit.h"
 #include "ui/dialogs/dialogs.h"
+#include "ui/formkit.h"
 #include "ui/grid/ctrlgrid.h"
 
 // Qt
@@ -39,16 +40,11 @@ constexpr int ComboWidth = 150;
 constexpr int BirthDayWidth = 210;
 const QColor FocusedEditColor(0xFF, 0xFF, 0xE0);
 
-QString Q(const std::string &utf8)
-{
-    return QString::fromStdString(utf8);
-}
-
 // Only a different text is written: rewriting the field the user types in would move the
 // caret and undo history on every key.
 void ShowText(QLineEdit *edit, const std::string &text)
 {
-    const QString value = Q(text);
+    const QString value = ToUi(text);
     if (edit->text() != value)
         edit->setText(value);
 }
@@ -57,7 +53,7 @@ void ShowChoice(TEMRMultiLineComboBox *combo, const TKeyChoice &choice)
 {
     QStringList items;
     for (const TKeyItem &item : choice.Items())
-        items << Q(KeyItemText(item));
+        items << ToUi(KeyItemText(item));
     if (combo->Items() != items)
         combo->SetItems(items);
     if (combo->currentIndex() != choice.Index())
@@ -203,7 +199,7 @@ void TInterviewForm::BuildControls()
     intake->addWidget(FAL, 0, 1, Qt::AlignLeft);
     intake->setColumnStretch(1, 1);
     intake->setRowStretch(1, 1);
-    FCalc->addTab(intakePage, Q(TInterviewModel::PageCaption(CalcPageIntake)));
+    FCalc->addTab(intakePage, ToUi(TInterviewModel::PageCaption(CalcPageIntake)));
 
     auto *teePage = new QWidget;
     auto *tee = new QGridLayout(teePage);
@@ -228,7 +224,7 @@ void TInterviewForm::BuildControls()
     QStringList referenceNames;
     for (TReferenceTable table : {TReferenceTable::ActivityFactors, TReferenceTable::StressFactors})
         for (const TReferenceRow &r : ReferenceRows(table))
-            referenceNames << Q(r.Name);
+            referenceNames << ToUi(r.Name);
     const int referenceWidth = FitWidth(FTEERef, 128, referenceNames);
     FTEERef->OnResize = [referenceWidth](TDrawGridEx *grid) {
         grid->SetColWidth(0, referenceWidth);
@@ -237,7 +233,7 @@ void TInterviewForm::BuildControls()
     tee->addWidget(FTEERef, 2, 0, 1, 3);
     tee->setColumnStretch(2, 1);
     tee->setRowStretch(2, 1);
-    FCalc->addTab(teePage, Q(TInterviewModel::PageCaption(CalcPageTee)));
+    FCalc->addTab(teePage, ToUi(TInterviewModel::PageCaption(CalcPageTee)));
 
     auto *metsPage = new QWidget;
     auto *mets = new QGridLayout(metsPage);
@@ -250,7 +246,7 @@ void TInterviewForm::BuildControls()
     mets->addWidget(FButton1, 0, 2, Qt::AlignLeft);
     mets->setColumnStretch(2, 1);
     mets->setRowStretch(1, 1);
-    FCalc->addTab(metsPage, Q(TInterviewModel::PageCaption(CalcPageMets)));
+    FCalc->addTab(metsPage, ToUi(TInterviewModel::PageCaption(CalcPageMets)));
 
     FRecalcLock = new QCheckBox(QStringLiteral("再計算ロック"), this);
     FRecalcLock->setObjectName(QStringLiteral("chkRecalcLock"));
@@ -270,8 +266,8 @@ void TInterviewForm::BuildControls()
     FTargets->SetText(1, 0, QStringLiteral("目標値"));
     FTargets->SetText(2, 0, QStringLiteral("単位"));
     for (int nutrient = 1; nutrient <= NutritionCount; ++nutrient) {
-        FTargets->SetText(0, nutrient, Q(NutritionName(nutrient)));
-        FTargets->SetText(2, nutrient, Q(NutritionUnit(nutrient)));
+        FTargets->SetText(0, nutrient, ToUi(NutritionName(nutrient)));
+        FTargets->SetText(2, nutrient, ToUi(NutritionUnit(nutrient)));
     }
     FTargets->SetColDTFormatSet(1, {TDTFormat::dtRight, TDTFormat::dtVMid});
     FTargets->SetColImeMode(1, TImeMode::imClose);
@@ -327,8 +323,7 @@ void TInterviewForm::BindControls()
 {
     auto onEdit = [this](TEMREdit *edit, void (TInterviewModel::*set)(const std::string &)) {
         connect(edit, &QLineEdit::textEdited, this, [this, set](const QString &text) {
-            if (!FRefreshing)
-                RunGuarded(this, [&] { (FModel.*set)(text.toStdString()); }, [this] { Refresh(); });
+            FBinding.Edit([&] { (FModel.*set)(text.toStdString()); });
         });
     };
     onEdit(FName, &TInterviewModel::SetName);
@@ -342,13 +337,13 @@ void TInterviewForm::BindControls()
 
     auto onSelect = [this](TEMRMultiLineComboBox *combo, void (TInterviewModel::*select)(int)) {
         connect(combo, &TEMRMultiLineComboBox::OnSelect, this, [this, combo, select] {
-            if (FRefreshing)
+            if (FBinding.Refreshing())
                 return;
-            RunGuarded(this, [&] {
+            FBinding.Command([&] {
                 const int key = combo->GetSelectedIntKey();
                 if (key >= 0)
                     (FModel.*select)(key);
-            }, [this] { Refresh(); });
+            });
         });
     };
     onSelect(FGender, &TInterviewModel::SelectSex);
@@ -360,16 +355,16 @@ void TInterviewForm::BindControls()
     connect(FBirthDay, &TJpDateEdit::OnChangeDate, this, [this] {
         const double date = FBirthDay->Date();
         // The control reports a change twice (on change and on leaving); once is enough.
-        if (FRefreshing || date < 0 || date == FModel.Birthday())
+        if (FBinding.Refreshing() || date < 0 || date == FModel.Birthday())
             return;
-        RunGuarded(this, [&] { FModel.SetBirthday(date); }, [this] { Refresh(); });
+        FBinding.Command([&] { FModel.SetBirthday(date); });
     });
     connect(FCalc, &QTabWidget::currentChanged, this, [this](int page) {
-        if (!FRefreshing && page >= 0)
-            RunGuarded(this, [&] { FModel.SetPage(page); }, [this] { Refresh(); });
+        if (!FBinding.Refreshing() && page >= 0)
+            FBinding.Command([&] { FModel.SetPage(page); });
     });
     connect(FRecalcLock, &QCheckBox::clicked, this, [this](bool checked) {
-        RunGuarded(this, [&] { FModel.SetLock(checked); }, [this] { Refresh(); });
+        FBinding.Command([&] { FModel.SetLock(checked); });
     });
     connect(FButton1, &QPushButton::clicked, this, &TInterviewForm::OpenMETsForm);
     connect(FClose, &QPushButton::clicked, this, &TInterviewForm::reject);
@@ -381,8 +376,8 @@ void TInterviewForm::BindControls()
 void TInterviewForm::BindTargetGrid()
 {
     FTargets->OnSetEditText = [this](TDrawGridEx *, int col, int row, const QString &text) {
-        if (!FRefreshing && col == 1 && row >= 1 && row <= NutritionCount)
-            RunGuarded(this, [&] { FModel.SetTargetText(row, text.toStdString()); }, [this] { Refresh(); });
+        if (!FBinding.Refreshing() && col == 1 && row >= 1 && row <= NutritionCount)
+            FBinding.Command([&] { FModel.SetTargetText(row, text.toStdString()); });
     };
     // Enter in the cell editor commits and goes one row down, staying in the grid.
     FTargets->OnInplaceEditorKeyDown = [](TDrawGridEx *grid, QLineEdit *, int &key, Qt::KeyboardModifiers) {
@@ -423,12 +418,12 @@ void TInterviewForm::OpenMETsForm()
         return;
     if (FMETsForm->exec() != QDialog::Accepted)
         return;
-    RunGuarded(this, [&] { FModel.TakeMETsResult(FMETsForm->Model()); }, [this] { Refresh(); });
+    FBinding.Command([&] { FModel.TakeMETsResult(FMETsForm->Model()); });
 }
 
 void TInterviewForm::Refresh()
 {
-    FRefreshing = true;
+    const TFormBinding::TRefreshing refreshing(FBinding);
     ShowText(FName, FModel.Name());
     if (FBirthDay->Date() != FModel.Birthday()) {
         try {
@@ -437,7 +432,7 @@ void TInterviewForm::Refresh()
             // The model only holds dates of the calendar; the box keeps its own otherwise.
         }
     }
-    FYearsOld->setText(Q(FModel.AgeText()));
+    FYearsOld->setText(ToUi(FModel.AgeText()));
     ShowChoice(FGender, FModel.Sex());
     ShowText(FCircum, FModel.CircumText());
     ShowText(FHeight, FModel.HeightText());
@@ -456,9 +451,8 @@ void TInterviewForm::Refresh()
     ShowText(FMets, FModel.MetsText());
     FRecalcLock->setChecked(FModel.Locked());
     for (int nutrient = 1; nutrient <= NutritionCount; ++nutrient)
-        FTargets->SetText(1, nutrient, Q(FModel.TargetText(nutrient)));
+        FTargets->SetText(1, nutrient, ToUi(FModel.TargetText(nutrient)));
     RefreshReference();
-    FRefreshing = false;
 }
 
 void TInterviewForm::RefreshReference()
@@ -472,8 +466,8 @@ void TInterviewForm::RefreshReference()
     FTEERef->SetRowCountEx(static_cast<int>(rows.size()));
     FTEERef->SetFixedRowsEx(1);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        FTEERef->SetText(0, static_cast<int>(i), Q(rows[i].Name));
-        FTEERef->SetText(1, static_cast<int>(i), Q(rows[i].Value));
+        FTEERef->SetText(0, static_cast<int>(i), ToUi(rows[i].Name));
+        FTEERef->SetText(1, static_cast<int>(i), ToUi(rows[i].Value));
     }
     FTEERef->SetTopRow(1);
 }
@@ -481,8 +475,7 @@ void TInterviewForm::RefreshReference()
 void TInterviewForm::reject()
 {
     // A target still in its editor counts as entered.
-    if (FTargets->EditorMode())
-        FTargets->SetEditorMode(false);
+    CommitEditor(*FTargets);
     if (MayClose(FDialogs, this, FModel.ClosingMessages()))
         QDialog::reject();
 }
@@ -492,7 +485,7 @@ bool TInterviewForm::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusIn && (watched == FAF || watched == FSF)) {
         const TReferenceTable table =
             watched == FAF ? TReferenceTable::ActivityFactors : TReferenceTable::StressFactors;
-        RunGuarded(this, [&] { FModel.ShowReference(table); }, [this] { Refresh(); });
+        FBinding.Command([&] { FModel.ShowReference(table); });
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -5,6 +5,7 @@
 
 // lower layers
 #include "core/changenotifier.h"
+#include "ui/formkit.h"
 
 // Qt
 #include <QDialog>
@@ -86,7 +87,7 @@ private:
     TInterviewModel &FModel;
     TInterviewMETsForm *FMETsForm = nullptr;
     TDialogs &FDialogs;
-    bool FRefreshing = false;
+    TFormBinding FBinding{this, [this] { Refresh(); }};
     int FShownReference = -1;
 
     TEMREdit *FName;

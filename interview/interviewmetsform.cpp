@@ -6,6 +6,7 @@
 #include "core/exceptions.h"
 #include "ui/commandguard.h"
 #include "ui/dialogs/dialogs.h"
+#include "ui/formkit.h"
 #include "ui/grid/ctrlgrid.h"
 
 // Qt
@@ -31,11 +32,6 @@ namespace {
 
 constexpr int ColumnCount = 6;
 constexpr int BeanRole = Qt::UserRole;
-
-QString Q(const std::string &utf8)
-{
-    return QString::fromStdString(utf8);
-}
 
 bool IsTimeColumn(int col)
 {
@@ -182,33 +178,32 @@ void TInterviewMETsForm::BindControls()
         // An editor opened by a typed character starts from that character instead.
         if (!IsTimeColumn(cell.Col) || editor->text() != grid->Text(cell.Col, cell.Row))
             return;
-        editor->setText(Q(TMETsModel::TimeEditText(grid->Text(cell.Col, cell.Row).toStdString())));
+        editor->setText(ToUi(TMETsModel::TimeEditText(grid->Text(cell.Col, cell.Row).toStdString())));
         editor->selectAll();
     };
     FGrid->OnSetEditText = [this](TDrawGridEx *, int col, int row, const QString &text) {
-        if (FRefreshing || row < 1 || row >= FModel.RowCount())
+        if (FBinding.Refreshing() || row < 1 || row >= FModel.RowCount())
             return;
         const std::string typed = text.toStdString();
-        RunGuarded(this, [&] {
+        FBinding.Command([&] {
             if (col == static_cast<int>(TMETsColumn::Title))
                 FModel.SetTitle(row, typed);
             else if (col == static_cast<int>(TMETsColumn::METs))
                 FModel.SetMETsText(row, typed);
             else if (IsTimeColumn(col))
                 FModel.EnterTime(row, static_cast<TMETsColumn>(col), typed);
-        }, [this] { Refresh(); });
+        });
     };
     FGrid->OnClick = [this](TDrawGridEx *grid) {
-        if (!FRefreshing && grid->Row() >= 1 && grid->Row() < FModel.RowCount())
-            RunGuarded(this, [&] { FModel.SetCurrentRow(grid->Row()); }, [this] { Refresh(); });
+        if (!FBinding.Refreshing() && grid->Row() >= 1 && grid->Row() < FModel.RowCount())
+            FBinding.Command([&] { FModel.SetCurrentRow(grid->Row()); });
     };
 
     connect(FDelete, &QAction::triggered, this, [this] {
-        if (FGrid->EditorMode())
-            FGrid->SetEditorMode(false);
+        CommitEditor(*FGrid);
         const int row = FGrid->Row();
         if (row >= 1 && row < FModel.RowCount())
-            RunGuarded(this, [&] { FModel.DeleteRow(row); }, [this] { Refresh(); });
+            FBinding.Command([&] { FModel.DeleteRow(row); });
     });
     connect(FTree, &QTreeWidget::currentItemChanged, this,
             [this] { FAdd->setEnabled(CurrentBean() != nullptr); });
@@ -250,34 +245,31 @@ void TInterviewMETsForm::ChooseCurrent()
     const TMETsBean *bean = CurrentBean();
     if (bean == nullptr)
         return;
-    if (FGrid->EditorMode())
-        FGrid->SetEditorMode(false);
+    CommitEditor(*FGrid);
     const TMETsBean chosen = *bean;
-    RunGuarded(this, [&] { FModel.InsertActivity(chosen); }, [this] { Refresh(); });
+    FBinding.Command([&] { FModel.InsertActivity(chosen); });
 }
 
 void TInterviewMETsForm::Decide()
 {
-    if (FGrid->EditorMode())
-        FGrid->SetEditorMode(false);
+    CommitEditor(*FGrid);
     if (MayClose(FDialogs, this, FModel.ClosingMessages()))
         accept();
 }
 
 void TInterviewMETsForm::Refresh()
 {
-    FRefreshing = true;
+    const TFormBinding::TRefreshing refreshing(FBinding);
     const int rows = FModel.RowCount();
     if (FGrid->RowCountEx() != rows)
         FGrid->SetRowCountEx(rows);
     for (int row = 1; row < rows; ++row)
         for (int col = 0; col < ColumnCount; ++col)
-            FGrid->SetText(col, row, Q(FModel.CellText(row, static_cast<TMETsColumn>(col))));
+            FGrid->SetText(col, row, ToUi(FModel.CellText(row, static_cast<TMETsColumn>(col))));
     if (FGrid->Row() != FModel.CurrentRow())
         FGrid->SetCurrentCell(FGrid->Col(), FModel.CurrentRow());
-    FResult->setText(Q(FModel.AverageText()));
+    FResult->setText(ToUi(FModel.AverageText()));
     RefreshTree();
-    FRefreshing = false;
 }
 
 void TInterviewMETsForm::RefreshTree()
@@ -300,7 +292,7 @@ void TInterviewMETsForm::RefreshTree()
         // A parent is always an earlier node; anything else is shown at the top.
         const bool hasParent = bean.Parent >= 0 && static_cast<std::size_t>(bean.Parent) < i;
         auto *item = hasParent ? new QTreeWidgetItem(items[bean.Parent]) : new QTreeWidgetItem(FTree);
-        item->setText(0, Q(METsNodeCaption(bean)));
+        item->setText(0, ToUi(METsNodeCaption(bean)));
         item->setData(0, BeanRole, static_cast<int>(i));
         items.push_back(item);
     }

@@ -4,6 +4,7 @@
 
 // lower layers
 #include "core/changenotifier.h"
+#include "ui/formkit.h"
 
 // Qt
 #include <QDialog>
@@ -69,7 +70,7 @@ private:
 
     TMETsModel &FModel;
     TDialogs &FDialogs;
-    bool FRefreshing = false;
+    TFormBinding FBinding{this, [this] { Refresh(); }};
     // What the tree was built from, so a refresh rebuilds it only when the master changed.
     std::vector<std::tuple<std::string, std::int64_t, int>> FTreeSource;   // name, METs, parent
 

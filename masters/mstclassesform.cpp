@@ -1,13 +1,12 @@
 // own
 #include "masters/mstclassesform.h"
-#include "masters/masterformkit.h"
-#include "masters/rowerror.h"
 
 // lower layers
 #include "ui/commandguard.h"
-#include "ui/dialogs/dialogs.h"
 #include "ui/controls/emrescfuncbuttons.h"
 #include "ui/controls/imemode.h"
+#include "ui/dialogs/dialogs.h"
+#include "ui/formkit.h"
 #include "ui/grid/ctrlgrid.h"
 
 // Qt
@@ -48,11 +47,10 @@ void TMstClassesForm::BuildControls()
         FGrid->CellInfo(col, 0).SetDTFormatSet({TDTFormat::dtCenter, TDTFormat::dtVMid});
     }
     FGrid->OnSetEditText = [this](TDrawGridEx *, int col, int row, const QString &text) {
-        if (!FRefreshing)
-            RunGuarded(this, [&] { FModel.SetCell(col, row, text.toStdString()); }, [this] { Refresh(); });
+        FBinding.Edit([&] { FModel.SetCell(col, row, text.toStdString()); });
     };
 
-    FFuncs = MakeFuncBar(this, QStringLiteral("efbFuncs"), {{7, QStringLiteral("行削除")}, {12, QStringLiteral("登録")}});
+    FFuncs = MakeFuncBar(this, QStringLiteral("efbFuncs"), {{7, QStringLiteral("行削除")}, {12, QStringLiteral("登録")}}, MasterFuncBarHeight);
     connect(FFuncs, &TEMREscFuncButtons::OnCustomClick, this, [this](int key) { FuncClick(key); });
 
     auto *layout = new QVBoxLayout(this);
@@ -71,7 +69,7 @@ void TMstClassesForm::SetClassSet(const TIdSetStringList &classes, const TCookLi
 
 void TMstClassesForm::Refresh()
 {
-    FRefreshing = true;
+    const TFormBinding::TRefreshing refreshing(FBinding);
     const int col = FGrid->Col();
     const int row = FGrid->Row();
     // The merges are laid again from the blocks: texts go into plain cells first, so that no
@@ -91,13 +89,11 @@ void TMstClassesForm::Refresh()
     }
     if (row >= 1 && row < FGrid->RowCountEx())
         FGrid->SetCurrentCell(col, row);
-    FRefreshing = false;
 }
 
 void TMstClassesForm::FuncClick(int keyCode)
 {
-    if (FGrid->EditorMode())
-        FGrid->SetEditorMode(false);
+    CommitEditor(*FGrid);
     switch (FunctionKeyOf(keyCode)) {
     case 0: reject(); break;
     case 7: DeleteRow(); break;
@@ -112,7 +108,7 @@ void TMstClassesForm::DeleteRow()
     RunGuarded(this, [&] {
         if (FGrid->Col() >= classcol::DivisionCd) {
             FModel.DeleteDivision(row);
-        } else if (FModel.CanDeleteClass(row) && FDialogs.AskYesNo(this, ToQ(FModel.ClassDeleteQuestion(row)))) {
+        } else if (FModel.CanDeleteClass(row) && FDialogs.AskYesNo(this, ToUi(FModel.ClassDeleteQuestion(row)))) {
             FModel.DeleteClass(row);
         }
     });
@@ -121,16 +117,8 @@ void TMstClassesForm::DeleteRow()
 void TMstClassesForm::Submit()
 {
     RunGuarded(this, [this] {
-        try {
-            FClassSet = FModel.BuildClassSet();
-        } catch (const EMasterRowError &e) {
-            FClassSet.reset();
-            FGrid->SetCurrentCell(classcol::ClassCd, e.Row());
-            throw;
-        } catch (...) {
-            FClassSet.reset();
-            throw;
-        }
+        FClassSet.reset();
+        FocusRowOnError(*FGrid, classcol::ClassCd, [this] { FClassSet = FModel.BuildClassSet(); });
         accept();
     });
 }

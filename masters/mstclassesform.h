@@ -5,6 +5,9 @@
 // own
 #include "masters/mstclassesmodel.h"
 
+// lower layers
+#include "ui/formkit.h"
+
 // Qt
 #include <QDialog>
 
@@ -50,7 +53,7 @@ private:
     std::unique_ptr<TIdSetStringList> FClassSet;
     TCtrlGrid *FGrid;
     TEMREscFuncButtons *FFuncs;
-    bool FRefreshing = false;
+    TFormBinding FBinding{this, [this] { Refresh(); }};
     TConnection FModelConnection;
 };
 

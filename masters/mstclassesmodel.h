@@ -3,11 +3,9 @@
 // class, and the save key's checks that turn the blocks into the class and division set.
 #pragma once
 
-// own
-#include "masters/gridcells.h"
-
 // lower layers
 #include "core/changenotifier.h"
+#include "core/gridcells.h"
 #include "core/idsetlist.h"
 #include "model/masterfiles.h"
 

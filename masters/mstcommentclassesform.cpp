@@ -1,12 +1,11 @@
 // own
 #include "masters/mstcommentclassesform.h"
-#include "masters/masterformkit.h"
-#include "masters/rowerror.h"
 
 // lower layers
 #include "ui/commandguard.h"
 #include "ui/controls/emrescfuncbuttons.h"
 #include "ui/controls/imemode.h"
+#include "ui/formkit.h"
 #include "ui/grid/ctrlgrid.h"
 
 // Qt
@@ -36,11 +35,10 @@ TMstCommentClassesForm::TMstCommentClassesForm(QWidget *parent) : QDialog(parent
     FGrid->SetColImeMode(0, TImeMode::imClose);
     FGrid->SetColImeMode(1, TImeMode::imHira);
     FGrid->OnSetEditText = [this](TDrawGridEx *, int col, int row, const QString &text) {
-        if (!FRefreshing)
-            RunGuarded(this, [&] { FModel.SetCell(col, row, text.toStdString()); }, [this] { Refresh(); });
+        FBinding.Edit([&] { FModel.SetCell(col, row, text.toStdString()); });
     };
 
-    FFuncs = MakeFuncBar(this, QStringLiteral("efbFuncs"), {{7, QStringLiteral("行削除")}, {12, QStringLiteral("登録")}});
+    FFuncs = MakeFuncBar(this, QStringLiteral("efbFuncs"), {{7, QStringLiteral("行削除")}, {12, QStringLiteral("登録")}}, MasterFuncBarHeight);
     connect(FFuncs, &TEMREscFuncButtons::OnCustomClick, this, [this](int key) { FuncClick(key); });
 
     auto *layout = new QVBoxLayout(this);
@@ -64,15 +62,13 @@ void TMstCommentClassesForm::SetCommentClasses(const TCdValueList &classes, cons
 
 void TMstCommentClassesForm::Refresh()
 {
-    FRefreshing = true;
+    const TFormBinding::TRefreshing refreshing(FBinding);
     CopyCellsToGrid(FModel.Cells(), *FGrid);
-    FRefreshing = false;
 }
 
 void TMstCommentClassesForm::FuncClick(int keyCode)
 {
-    if (FGrid->EditorMode())
-        FGrid->SetEditorMode(false);
+    CommitEditor(*FGrid);
     switch (FunctionKeyOf(keyCode)) {
     case 0: reject(); break;
     case 7: RunGuarded(this, [this] { FModel.DeleteRow(FGrid->Row()); }); break;
@@ -84,16 +80,8 @@ void TMstCommentClassesForm::FuncClick(int keyCode)
 void TMstCommentClassesForm::Submit()
 {
     RunGuarded(this, [this] {
-        try {
-            FEditedClasses = FModel.BuildCommentClasses();
-        } catch (const EMasterRowError &e) {
-            FEditedClasses.clear();
-            FGrid->SetCurrentCell(0, e.Row());
-            throw;
-        } catch (...) {
-            FEditedClasses.clear();
-            throw;
-        }
+        FEditedClasses.clear();
+        FocusRowOnError(*FGrid, 0, [this] { FEditedClasses = FModel.BuildCommentClasses(); });
         accept();
     });
 }

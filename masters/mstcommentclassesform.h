@@ -5,6 +5,9 @@
 // own
 #include "masters/mstcommentclassesmodel.h"
 
+// lower layers
+#include "ui/formkit.h"
+
 // Qt
 #include <QDialog>
 
@@ -40,7 +43,7 @@ private:
     TCdValueList FEditedClasses;
     TCtrlGrid *FGrid;
     TEMREscFuncButtons *FFuncs;
-    bool FRefreshing = false;
+    TFormBinding FBinding{this, [this] { Refresh(); }};
     TConnection FModelConnection;
 };
 

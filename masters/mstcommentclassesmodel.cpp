@@ -1,9 +1,9 @@
 // own
 #include "masters/mstcommentclassesmodel.h"
-#include "masters/rowerror.h"
 
 // lower layers
 #include "core/numberformat.h"
+#include "core/rowerror.h"
 
 // std
 #include <set>

@@ -2,11 +2,9 @@
 // and an entry row, and the save key's checks, which refuse to drop a class a comment uses.
 #pragma once
 
-// own
-#include "masters/gridcells.h"
-
 // lower layers
 #include "core/changenotifier.h"
+#include "core/gridcells.h"
 #include "model/cdvalue.h"
 #include "model/commentbean.h"
 

@@ -1,15 +1,15 @@
 // own
 #include "masters/mstcommentform.h"
-#include "masters/masterformkit.h"
 
 // lower layers
 #include "ui/commandguard.h"
-#include "ui/dialogs/dialogs.h"
 #include "ui/controls/emredit.h"
 #include "ui/controls/emrescfuncbuttons.h"
 #include "ui/controls/emrkeyorder.h"
 #include "ui/controls/emrmultilinecombobox.h"
 #include "ui/controls/imemode.h"
+#include "ui/dialogs/dialogs.h"
+#include "ui/formkit.h"
 #include "ui/grid/ctrlgrid.h"
 
 // Qt
@@ -100,18 +100,18 @@ void TMstCommentForm::BuildControls()
             FClassCd->setFocus();
     });
     connect(FClassCd, &TEMRMultiLineComboBox::OnSelect, this, [this] {
-        if (!FRefreshing)
+        if (!FBinding.Refreshing())
             RunGuarded(this, [this] { FModel.SetClassKey(FClassCd->GetSelectedIntKey()); });
     });
     connect(FKana, &QLineEdit::textEdited, this, [this](const QString &text) {
         RunGuarded(this, [&] { FModel.SetKana(text.toStdString()); });
     });
     connect(FMessage, &QPlainTextEdit::textChanged, this, [this] {
-        if (!FRefreshing)
-            RunGuarded(this, [this] { FModel.SetMessage(FromEditText(FMessage->toPlainText())); });
+        if (!FBinding.Refreshing())
+            RunGuarded(this, [this] { FModel.SetMessage(FromUi(FMessage->toPlainText())); });
     });
 
-    FFuncs = MakeFuncBar(this, QStringLiteral("efbTest"), {{3, QStringLiteral("削除")}, {12, QStringLiteral("登録")}});
+    FFuncs = MakeFuncBar(this, QStringLiteral("efbTest"), {{3, QStringLiteral("削除")}, {12, QStringLiteral("登録")}}, MasterFuncBarHeight);
     connect(FFuncs, &TEMREscFuncButtons::OnCustomClick, this, [this](int key) { FuncClick(key); });
 
     // Enter moves on, except where the field itself needs it: the code field proposes a code,
@@ -152,26 +152,26 @@ void TMstCommentForm::BuildControls()
 
     QStringList items;
     for (const TCdValue *value : FModel.ClassItems())
-        items << QString::number(value->FCd) + QLatin1Char(';') + ToQ(value->FValue);
+        items << QString::number(value->FCd) + QLatin1Char(';') + ToUi(value->FValue);
     FClassCd->SetItems(items);
 }
 
 void TMstCommentForm::StartNew(const QString &message)
 {
-    FModel.StartNew(FromEditText(message));
+    FModel.StartNew(FromUi(message));
     FMessage->setFocus();
     FMessage->moveCursor(QTextCursor::End);
 }
 
 void TMstCommentForm::Refresh()
 {
-    FRefreshing = true;
+    const TFormBinding::TRefreshing refreshing(FBinding);
     const int classRows = std::max(1, FModel.ClassCount());
     FClassGrid->SetRowCountEx(classRows);
     for (int row = 0; row < classRows; ++row) {
         const bool there = row < FModel.ClassCount();
         FClassGrid->SetText(0, row, there ? QString::number(FModel.ClassAt(row).FCd) : QString());
-        FClassGrid->SetText(1, row, there ? ToQ(FModel.ClassAt(row).FValue) : QString());
+        FClassGrid->SetText(1, row, there ? ToUi(FModel.ClassAt(row).FValue) : QString());
     }
     if (FModel.SelectedClass() >= 0)
         FClassGrid->SetCurrentCell(FClassGrid->Col(), FModel.SelectedClass());
@@ -180,32 +180,31 @@ void TMstCommentForm::Refresh()
     for (int i = 0; i < FModel.ShownCount(); ++i) {
         const TCommentBean &comment = FModel.ShownAt(i);
         FCommentGrid->SetText(0, i + 1, QString::number(comment.FMessageCd));
-        FCommentGrid->SetText(1, i + 1, ToQ(comment.FReading));
+        FCommentGrid->SetText(1, i + 1, ToUi(comment.FReading));
         // One line per row; the edit area shows the whole text.
-        FCommentGrid->SetText(2, i + 1, ToEditText(comment.FMessage).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        FCommentGrid->SetText(2, i + 1, ToUi(comment.FMessage).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     }
     const int newRow = FModel.ShownCount() + 1;
-    FCommentGrid->SetText(0, newRow, ToQ(NewCommentCaption));
+    FCommentGrid->SetText(0, newRow, ToUi(NewCommentCaption));
     FCommentGrid->SetText(1, newRow, QString());
     FCommentGrid->SetText(2, newRow, QString());
     FCommentGrid->SetCurrentCell(FCommentGrid->Col(), FModel.CurrentComment() + 1);
 
-    if (FCode->text() != ToQ(FModel.CodeText()))
-        FCode->setText(ToQ(FModel.CodeText()));
+    if (FCode->text() != ToUi(FModel.CodeText()))
+        FCode->setText(ToUi(FModel.CodeText()));
     FCode->setEnabled(FModel.CodeEnabled());
     if (FClassCd->GetSelectedIntKey() != FModel.ClassKey()) {
         FClassCd->SelectIntKey(FModel.ClassKey());
         if (FClassCd->GetSelectedIntKey() != FModel.ClassKey())
             FClassCd->setCurrentIndex(-1);
     }
-    if (FKana->text() != ToQ(FModel.Kana()))
-        FKana->setText(ToQ(FModel.Kana()));
-    const QString message = ToEditText(FModel.Message());
+    if (FKana->text() != ToUi(FModel.Kana()))
+        FKana->setText(ToUi(FModel.Kana()));
+    const QString message = ToUi(FModel.Message());
     if (FMessage->toPlainText() != message) {
         FMessage->setPlainText(message);
         FMessage->moveCursor(QTextCursor::End);
     }
-    FRefreshing = false;
 }
 
 bool TMstCommentForm::SettlePendingEdit()
@@ -227,7 +226,7 @@ bool TMstCommentForm::SettlePendingEdit()
 
 void TMstCommentForm::ClassClick(int row)
 {
-    if (FRefreshing || row == FModel.SelectedClass() || row >= FModel.ClassCount())
+    if (FBinding.Refreshing() || row == FModel.SelectedClass() || row >= FModel.ClassCount())
         return;
     // A registration that failed keeps the comment on screen, so nothing typed is lost.
     if (!SettlePendingEdit()) {
@@ -239,7 +238,7 @@ void TMstCommentForm::ClassClick(int row)
 
 void TMstCommentForm::CommentClick(int row)
 {
-    if (FRefreshing || row < 1 || row - 1 == FModel.CurrentComment())
+    if (FBinding.Refreshing() || row < 1 || row - 1 == FModel.CurrentComment())
         return;
     if (!SettlePendingEdit()) {
         Refresh();

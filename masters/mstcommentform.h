@@ -5,6 +5,9 @@
 // own
 #include "masters/mstcommentmodel.h"
 
+// lower layers
+#include "ui/formkit.h"
+
 // Qt
 #include <QDialog>
 
@@ -73,7 +76,7 @@ private:
     QPlainTextEdit *FMessage;
     TEMREscFuncButtons *FFuncs;
     TEMRKeyOrder *FKeyOrder;
-    bool FRefreshing = false;
+    TFormBinding FBinding{this, [this] { Refresh(); }};
     TConnection FModelConnection;
 };
 

@@ -1,13 +1,12 @@
 // own
 #include "masters/mstcookform.h"
-#include "masters/masterformkit.h"
-#include "masters/rowerror.h"
 #include "masters/selectform.h"
 
 // lower layers
 #include "ui/commandguard.h"
 #include "ui/controls/emrescfuncbuttons.h"
 #include "ui/controls/imemode.h"
+#include "ui/formkit.h"
 #include "ui/grid/ctrlgrid.h"
 
 // Qt
@@ -48,7 +47,7 @@ void TMstCookForm::BuildControls()
     FGrid->SetOptions({TGridOption::goEditing, TGridOption::goColSizing});
     FGrid->SetOptionsEx({TOptionEx::goeOnExitChangeText});
     for (int col = 0; col < cookcol::Count; ++col) {
-        FGrid->SetText(col, 0, ToQ(TMstCookModel::HeaderCaption(col)));
+        FGrid->SetText(col, 0, ToUi(TMstCookModel::HeaderCaption(col)));
         // Codes of four or five digits and amounts like 12.5 show whole.
         if (col == cookcol::Code)
             SetColumnWidth(*FGrid, col, ColumnWidths[col], {QStringLiteral("00000")});
@@ -78,13 +77,12 @@ void TMstCookForm::BuildControls()
         }
     };
     FGrid->OnSetEditText = [this](TDrawGridEx *, int col, int row, const QString &text) {
-        if (!FRefreshing)
-            RunGuarded(this, [&] { FModel.SetCell(col, row, text.toStdString()); }, [this] { Refresh(); });
+        FBinding.Edit([&] { FModel.SetCell(col, row, text.toStdString()); });
     };
     FGrid->OnClick = [this](TDrawGridEx *) { UpdateKeys(); };
 
     FFuncs = MakeFuncBar(this, QStringLiteral("efbFuncs"),
-                         {{7, QStringLiteral("行削除")}, {9, QStringLiteral("検索")}, {12, QStringLiteral("登録")}});
+                         {{7, QStringLiteral("行削除")}, {9, QStringLiteral("検索")}, {12, QStringLiteral("登録")}}, MasterFuncBarHeight);
     connect(FFuncs, &TEMREscFuncButtons::OnCustomClick, this, [this](int key) { FuncClick(key); });
 
     auto *layout = new QVBoxLayout(this);
@@ -109,9 +107,8 @@ void TMstCookForm::RefreshClassNames()
 
 void TMstCookForm::Refresh()
 {
-    FRefreshing = true;
+    const TFormBinding::TRefreshing refreshing(FBinding);
     CopyCellsToGrid(FModel.Cells(), *FGrid);
-    FRefreshing = false;
     UpdateKeys();
 }
 
@@ -124,8 +121,7 @@ void TMstCookForm::UpdateKeys()
 void TMstCookForm::FuncClick(int keyCode)
 {
     // What the open editor holds counts as typed before any key acts.
-    if (FGrid->EditorMode())
-        FGrid->SetEditorMode(false);
+    CommitEditor(*FGrid);
     switch (FunctionKeyOf(keyCode)) {
     case 0: reject(); break;
     case 7: DeleteRow(); break;
@@ -154,13 +150,8 @@ void TMstCookForm::Search()
 void TMstCookForm::Submit()
 {
     RunGuarded(this, [this] {
-        try {
-            FDishes = FModel.BuildDishes();
-        } catch (const EMasterRowError &e) {
-            FDishes.clear();
-            FGrid->SetCurrentCell(cookcol::Code, e.Row());
-            throw;
-        }
+        FDishes.clear();
+        FocusRowOnError(*FGrid, cookcol::Code, [this] { FDishes = FModel.BuildDishes(); });
         accept();
     });
 }

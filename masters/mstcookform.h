@@ -5,6 +5,9 @@
 // own
 #include "masters/mstcookmodel.h"
 
+// lower layers
+#include "ui/formkit.h"
+
 // Qt
 #include <QDialog>
 
@@ -50,7 +53,7 @@ private:
     TSelectForm *FPicker;
     TCtrlGrid *FGrid;
     TEMREscFuncButtons *FFuncs;
-    bool FRefreshing = false;
+    TFormBinding FBinding{this, [this] { Refresh(); }};
     TConnection FModelConnection;
 };
 

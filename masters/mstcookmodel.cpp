@@ -1,9 +1,9 @@
 // own
 #include "masters/mstcookmodel.h"
-#include "masters/rowerror.h"
 
 // lower layers
 #include "core/numberformat.h"
+#include "core/rowerror.h"
 #include "model/dietcodes.h"
 
 // std

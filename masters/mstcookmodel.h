@@ -4,11 +4,11 @@
 #pragma once
 
 // own
-#include "masters/gridcells.h"
 #include "masters/selectmodel.h"
 
 // lower layers
 #include "core/changenotifier.h"
+#include "core/gridcells.h"
 #include "core/idsetlist.h"
 #include "model/masterfiles.h"
 

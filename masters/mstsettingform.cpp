@@ -1,7 +1,5 @@
 // own
 #include "masters/mstsettingform.h"
-#include "masters/masterformkit.h"
-#include "masters/rowerror.h"
 #include "masters/selectform.h"
 
 // lower layers
@@ -9,6 +7,7 @@
 #include "ui/controls/emrescfuncbuttons.h"
 #include "ui/controls/emrmultilinecombobox.h"
 #include "ui/controls/imemode.h"
+#include "ui/formkit.h"
 #include "ui/grid/ctrlgrid.h"
 
 // Qt
@@ -26,7 +25,7 @@ TEMRMultiLineComboBox *MakeCombo(QWidget *parent, const QString &name, const TKe
     combo->setObjectName(name);
     QStringList texts;
     for (const auto &[key, text] : items)
-        texts << QString::number(key) + QLatin1Char(';') + ToQ(text);
+        texts << QString::number(key) + QLatin1Char(';') + ToUi(text);
     combo->SetItems(texts);
     combo->SelectIntKey(current);
     combo->setMinimumWidth(200);
@@ -80,11 +79,11 @@ void TMstSettingForm::BuildControls()
     FGrid->setMinimumHeight(11 * 21 + 8);
     FGrid->setMinimumWidth(160);
     FGrid->OnSetEditText = [this](TDrawGridEx *, int col, int row, const QString &text) {
-        if (!FRefreshing && col == 0)
-            RunGuarded(this, [&] { FModel.SetCode(row, text.toStdString()); }, [this] { Refresh(); });
+        if (!FBinding.Refreshing() && col == 0)
+            FBinding.Command([&] { FModel.SetCode(row, text.toStdString()); });
     };
 
-    FFuncs = MakeFuncBar(this, QStringLiteral("efbFuncs"), {{9, QStringLiteral("検索")}, {12, QStringLiteral("保存")}});
+    FFuncs = MakeFuncBar(this, QStringLiteral("efbFuncs"), {{9, QStringLiteral("検索")}, {12, QStringLiteral("保存")}}, MasterFuncBarHeight);
     connect(FFuncs, &TEMREscFuncButtons::OnCustomClick, this, [this](int key) { FuncClick(key); });
 
     auto *form = new QFormLayout;
@@ -102,15 +101,13 @@ void TMstSettingForm::BuildControls()
 
 void TMstSettingForm::Refresh()
 {
-    FRefreshing = true;
+    const TFormBinding::TRefreshing refreshing(FBinding);
     CopyCellsToGrid(FModel.Cells(), *FGrid);
-    FRefreshing = false;
 }
 
 void TMstSettingForm::FuncClick(int keyCode)
 {
-    if (FGrid->EditorMode())
-        FGrid->SetEditorMode(false);
+    CommitEditor(*FGrid);
     switch (FunctionKeyOf(keyCode)) {
     case 0: reject(); break;
     case 9: Search(); break;
@@ -132,12 +129,7 @@ void TMstSettingForm::Submit()
     RunGuarded(this, [this] {
         const TSettingChoices choices{FCalc->GetSelectedIntKey(), FTasty->GetSelectedIntKey(),
                                       FProtein->GetSelectedIntKey(), FCarbon->GetSelectedIntKey()};
-        try {
-            FModel.Save(choices, FSettingsPath, FSettings);
-        } catch (const EMasterRowError &e) {
-            FGrid->SetCurrentCell(0, e.Row());
-            throw;
-        }
+        FocusRowOnError(*FGrid, 0, [&] { FModel.Save(choices, FSettingsPath, FSettings); });
         accept();
     });
 }

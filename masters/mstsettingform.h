@@ -5,6 +5,9 @@
 // own
 #include "masters/mstsettingmodel.h"
 
+// lower layers
+#include "ui/formkit.h"
+
 // Qt
 #include <QDialog>
 
@@ -60,7 +63,7 @@ private:
     TEMRMultiLineComboBox *FCarbon;
     TCtrlGrid *FGrid;
     TEMREscFuncButtons *FFuncs;
-    bool FRefreshing = false;
+    TFormBinding FBinding{this, [this] { Refresh(); }};
     TConnection FModelConnection;
 };
 

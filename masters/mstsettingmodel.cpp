@@ -1,10 +1,10 @@
 // own
 #include "masters/mstsettingmodel.h"
 #include "masters/mastersaving.h"
-#include "masters/rowerror.h"
 
 // lower layers
 #include "core/numberformat.h"
+#include "core/rowerror.h"
 #include "model/dietcodes.h"
 
 namespace mirume {

@@ -1,11 +1,11 @@
 // own
 #include "masters/mstyearsoldsvsform.h"
-#include "masters/masterformkit.h"
 
 // lower layers
 #include "ui/commandguard.h"
-#include "ui/dialogs/dialogs.h"
 #include "ui/controls/imemode.h"
+#include "ui/dialogs/dialogs.h"
+#include "ui/formkit.h"
 #include "ui/grid/ctrlgrid.h"
 
 // Qt
@@ -46,7 +46,7 @@ void TMstYearsOldSvsForm::BuildControls()
     FGrid->SetOptions({TGridOption::goEditing, TGridOption::goColSizing});
     FGrid->SetOptionsEx({TOptionEx::goeOnExitChangeText});
     for (int col = 0; col < svcol::Count; ++col) {
-        FGrid->SetText(col, 0, ToQ(TMstYearsOldSvsModel::HeaderCaption(col)));
+        FGrid->SetText(col, 0, ToUi(TMstYearsOldSvsModel::HeaderCaption(col)));
         FGrid->CellInfo(col, 0).SetDTFormatSet({TDTFormat::dtCenter, TDTFormat::dtVMid});
         FGrid->SetColImeMode(col, TImeMode::imClose);
         if (col >= svcol::FirstSv)
@@ -55,7 +55,7 @@ void TMstYearsOldSvsForm::BuildControls()
     SetColumnWidth(*FGrid, svcol::Energy, 64, {QStringLiteral("00000")});
     FGrid->SetText(svcol::Energy, 0, QString());   // the merged header over both columns
     SetColumnWidth(*FGrid, svcol::Band, 128, {QStringLiteral("kcal以上、00000kcal未満")});
-    FGrid->SetText(svcol::Energy, 0, ToQ(TMstYearsOldSvsModel::HeaderCaption(svcol::Energy)));
+    FGrid->SetText(svcol::Energy, 0, ToUi(TMstYearsOldSvsModel::HeaderCaption(svcol::Energy)));
     FGrid->SetColReadOnly(svcol::Band, true);
     FGrid->SetColColor(svcol::Band, InfoBackground());
     FGrid->CreateControl(svcol::Energy, 0, svcol::Band, 0, cckMerged);
@@ -64,8 +64,7 @@ void TMstYearsOldSvsForm::BuildControls()
         grid->SetColor(svcol::Band, row, InfoBackground());
     };
     FGrid->OnSetEditText = [this](TDrawGridEx *, int col, int row, const QString &text) {
-        if (!FRefreshing)
-            RunGuarded(this, [&] { FModel.SetCell(col, row, text.toStdString()); }, [this] { Refresh(); });
+        FBinding.Edit([&] { FModel.SetCell(col, row, text.toStdString()); });
     };
 
     FPopup = new QMenu(this);
@@ -74,8 +73,7 @@ void TMstYearsOldSvsForm::BuildControls()
     FDelete->setObjectName(QStringLiteral("POP_Delete"));
     FGrid->SetPopupMenu(FPopup);
     connect(FDelete, &QAction::triggered, this, [this] {
-        if (FGrid->EditorMode())
-            FGrid->SetEditorMode(false);
+        CommitEditor(*FGrid);
         RunGuarded(this, [this] { FModel.DeleteRow(FGrid->Row()); });
     });
 
@@ -108,9 +106,8 @@ void TMstYearsOldSvsForm::LoadEntries(const TYearsOldServList &entries)
 
 void TMstYearsOldSvsForm::Refresh()
 {
-    FRefreshing = true;
+    const TFormBinding::TRefreshing refreshing(FBinding);
     CopyCellsToGrid(FModel.Cells(), *FGrid);
-    FRefreshing = false;
 }
 
 void TMstYearsOldSvsForm::PostResort()
@@ -129,14 +126,13 @@ void TMstYearsOldSvsForm::PostResort()
 
 void TMstYearsOldSvsForm::Submit()
 {
-    if (FGrid->EditorMode())
-        FGrid->SetEditorMode(false);
+    CommitEditor(*FGrid);
     RunGuarded(this, [this] {
         TSvCheck check = FModel.Check();
         if (!check.FProblems.empty()) {
             QStringList lines;
             for (const std::string &line : check.FProblems)
-                lines << ToQ(line);
+                lines << ToUi(line);
             FDialogs.ShowProblems(this, lines);
             return;
         }

@@ -5,6 +5,9 @@
 // own
 #include "masters/mstyearsoldsvsmodel.h"
 
+// lower layers
+#include "ui/formkit.h"
+
 // Qt
 #include <QDialog>
 #include <QStringList>
@@ -57,7 +60,7 @@ private:
     QPushButton *FCancel;
     QMenu *FPopup;
     QAction *FDelete;
-    bool FRefreshing = false;
+    TFormBinding FBinding{this, [this] { Refresh(); }};
     bool FResortPosted = false;
     TConnection FModelConnection;
 };

@@ -3,11 +3,9 @@
 // that lists every problem at once.
 #pragma once
 
-// own
-#include "masters/gridcells.h"
-
 // lower layers
 #include "core/changenotifier.h"
+#include "core/gridcells.h"
 #include "model/yearsoldservbean.h"
 
 // std

@@ -1,10 +1,10 @@
 // own
 #include "masters/selectform.h"
-#include "masters/masterformkit.h"
 
 // lower layers
 #include "ui/commandguard.h"
 #include "ui/controls/emrfuncbuttons.h"
+#include "ui/formkit.h"
 #include "ui/grid/ctrlgrid.h"
 
 // Qt
@@ -71,7 +71,7 @@ void TSelectForm::Layout()
     FGrid->SetRowCountEx(FModel.RowCount(rows));
     for (int col = 0; col < FGrid->ColCountEx(); ++col)
         for (int row = 0; row < FGrid->RowCountEx(); ++row)
-            FGrid->SetText(col, row, ToQ(FModel.CellText(col, row, rows)));
+            FGrid->SetText(col, row, ToUi(FModel.CellText(col, row, rows)));
 }
 
 void TSelectForm::Choose(int col, int row)

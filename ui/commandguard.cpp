@@ -1,5 +1,6 @@
 // own
 #include "ui/commandguard.h"
+#include "ui/formkit.h"
 
 // lower layers
 #include "core/changenotifier.h"
@@ -13,16 +14,12 @@ namespace mirume {
 
 QString ExceptionText(const std::exception &error)
 {
-    QString text;
     if (const auto *own = dynamic_cast<const Exception *>(&error))
-        text = QString::fromStdString(own->Message());
-    else if (dynamic_cast<const std::bad_alloc *>(&error))
-        text = QStringLiteral("メモリが不足しています。");
-    else // what() of our code and of the standard library is UTF-8 or ASCII
-        text = QStringLiteral("予期しないエラーが発生しました。\n") + QString::fromUtf8(error.what());
-    // Our messages use CR LF as the files do; a message box wants one line break.
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text;
+        return ToUi(own->Message());
+    if (dynamic_cast<const std::bad_alloc *>(&error))
+        return QStringLiteral("メモリが不足しています。");
+    // what() of our code and of the standard library is UTF-8 or ASCII
+    return QStringLiteral("予期しないエラーが発生しました。\n") + ToUi(error.what());
 }
 
 bool RunGuarded(QWidget *parent, const std::function<void()> &command, const std::function<void()> &afterFailure)

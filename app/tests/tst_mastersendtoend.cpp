@@ -13,7 +13,7 @@
 #include "core/fileutils.h"
 #include "diagnosis/commentsearch.h"
 #include "diagnosis/forms/resultdayform.h"
-#include "masters/masterformkit.h"
+#include "ui/formkit.h"
 #include "masters/masterwindows.h"
 #include "masters/mstclassesform.h"
 #include "masters/mstcommentform.h"

@@ -4,6 +4,7 @@
 // lower layers
 #include "ui/commandguard.h"
 #include "ui/controls/emrescfuncbuttons.h"
+#include "ui/formkit.h"
 
 // Qt
 #include <QHeaderView>
@@ -61,10 +62,7 @@ void TBreakdownForm::BuildControls()
         FTree->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     FHint = new QLabel(QStringLiteral("料理をダブルクリックすると、結果画面を閉じたときに献立の表でその料理が選ばれます。"), this);
     FHint->setWordWrap(true);
-    FFuncs = new TEMREscFuncButtons(this);
-    FFuncs->setObjectName(QStringLiteral("efbFuncs"));
-    FFuncs->SetDisableIfEmpty(true);
-    FFuncs->SetCaptionEsc(QStringLiteral("閉じる"));
+    FFuncs = MakeFuncBar(this, QStringLiteral("efbFuncs"), {});
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(FNote);

@@ -11,6 +11,7 @@
 #include "ui/controls/emrescfuncbuttons.h"
 #include "ui/controls/imemode.h"
 #include "ui/controls/messagedisplay.h"
+#include "ui/formkit.h"
 
 // Qt
 #include <QCloseEvent>
@@ -31,14 +32,6 @@ namespace {
 constexpr int KeyOf(TEMRFuncButtonsType button)
 {
     return TEMREscFuncButtons::F1KeyCode + static_cast<int>(button);
-}
-
-// The editors speak "\n"; the model and the save file keep CR LF.
-QString ToEditor(const std::string &text)
-{
-    QString editor = QString::fromStdString(text);
-    editor.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return editor;
 }
 
 // A fixed-pitch CJK face, so texts lined up with full-width spaces stay lined up. Where the
@@ -110,18 +103,10 @@ void TResultDayForm::BuildControls()
     FDetails->setFont(FixedPitchFont(13));
     FDetails->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    FFuncs = new TEMREscFuncButtons(this);
-    FFuncs->setObjectName(QStringLiteral("efbFuncs"));
-    FFuncs->SetDisableIfEmpty(true);
-    FFuncs->SetCaptionEsc(QStringLiteral("閉じる"));
-    const std::pair<TEMRFuncButtonsType, const char *> captions[] = {
-        {TEMRFuncButtonsType::btF2, "帳票設定"},    {TEMRFuncButtonsType::btF4, "結果転送"},
-        {TEMRFuncButtonsType::btF5, "コメント登録"}, {TEMRFuncButtonsType::btF6, "コメント参照"},
-        {TEMRFuncButtonsType::btF8, "内訳"},        {TEMRFuncButtonsType::btF10, "ﾌﾟﾚﾋﾞｭｰ"},
-        {TEMRFuncButtonsType::btF11, "Sv変更"},
-    };
-    for (const auto &[button, caption] : captions)
-        FFuncs->SetCaption(static_cast<int>(button), QString::fromUtf8(caption));
+    FFuncs = MakeFuncBar(this, QStringLiteral("efbFuncs"),
+                         {{2, QStringLiteral("帳票設定")}, {4, QStringLiteral("結果転送")}, {5, QStringLiteral("コメント登録")},
+                          {6, QStringLiteral("コメント参照")}, {8, QStringLiteral("内訳")}, {10, QStringLiteral("ﾌﾟﾚﾋﾞｭｰ")},
+                          {11, QStringLiteral("Sv変更")}});
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -133,11 +118,11 @@ void TResultDayForm::BuildControls()
     resize(784, 544);
 
     connect(FTabs, &QTabBar::currentChanged, this, [this](int index) {
-        if (!FRefreshing)
+        if (!FBinding.Refreshing())
             tbcDaysChange(index);
     });
     connect(FAdvice, &QPlainTextEdit::textChanged, this, [this] {
-        if (!FRefreshing)
+        if (!FBinding.Refreshing())
             Run([this] { redAdviceChange(); });
     });
     connect(FFuncs, &TEMREscFuncButtons::OnCustomClick, this, [this](int key) { efbFuncsCustomClick(key); });
@@ -160,7 +145,7 @@ QString TResultDayForm::AdviceSelectionOrAll() const
 
 void TResultDayForm::Refresh()
 {
-    FRefreshing = true;
+    const TFormBinding::TRefreshing refreshing(FBinding);
     const std::vector<std::string> captions = FModel.TabCaptions();
     if (FTabs->count() != static_cast<int>(captions.size())) {
         while (FTabs->count() > 0)
@@ -175,10 +160,10 @@ void TResultDayForm::Refresh()
         FChart->BalanceXInfo().Assign(FModel.Chart());
         FChart->update();
     }
-    const QString details = ToEditor(FModel.Details());
+    const QString details = ToUi(FModel.Details());
     if (FDetails->toPlainText() != details)
         FDetails->setPlainText(details);
-    const QString advice = ToEditor(FModel.Advice());
+    const QString advice = ToUi(FModel.Advice());
     if (FAdvice->toPlainText() != advice) {
         // Keep the caret where it was, as far as the kept text reaches.
         const int position = FAdvice->textCursor().position();
@@ -192,7 +177,6 @@ void TResultDayForm::Refresh()
     FFuncs->SetButtonEnabled(static_cast<int>(TEMRFuncButtonsType::btF10), static_cast<bool>(FServices.Preview));
     FFuncs->SetButtonEnabled(static_cast<int>(TEMRFuncButtonsType::btF8), FModel.Evaluated());
     FFuncs->SetButtonEnabled(static_cast<int>(TEMRFuncButtonsType::btF11), FModel.Evaluated());
-    FRefreshing = false;
 }
 
 void TResultDayForm::Discard3D()
@@ -277,7 +261,7 @@ void TResultDayForm::done(int result)
 
 void TResultDayForm::Run(const std::function<void()> &command)
 {
-    RunGuarded(this, command, [this] { Refresh(); });
+    FBinding.Command(command);
 }
 
 void TResultDayForm::tbcDaysChange(int index)
@@ -290,7 +274,7 @@ void TResultDayForm::redAdviceChange()
 {
     const std::string kept = FModel.SetAdvice(FAdvice->toPlainText().toStdString());
     // Refresh puts the kept text back when a line was cut.
-    if (ToEditor(kept) != FAdvice->toPlainText())
+    if (ToUi(kept) != FAdvice->toPlainText())
         Refresh();
 }
 
@@ -335,9 +319,7 @@ void TResultDayForm::SearchComment()
     TSearchCommentForm dialog(FCommentClasses, FComments, this);
     if (dialog.exec() != QDialog::Accepted || !dialog.Chosen())
         return;
-    QString message = QString::fromStdString(dialog.Chosen()->FMessage);
-    message.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    InsertIntoAdvice(message);
+    InsertIntoAdvice(ToUi(dialog.Chosen()->FMessage));
 }
 
 void TResultDayForm::ChangeTargets()

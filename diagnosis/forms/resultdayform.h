@@ -11,6 +11,7 @@
 #include "diagnosis/resultmodel.h"
 #include "model/cdvalue.h"
 #include "model/commentbean.h"
+#include "ui/formkit.h"
 
 // Qt
 #include <QDialog>
@@ -114,7 +115,7 @@ private:
     const TCdValueList &FCommentClasses;
     const TCommentList &FComments;
     TDialogs &FDialogs;
-    bool FRefreshing = false;
+    TFormBinding FBinding{this, [this] { Refresh(); }};
 
     QTabBar *FTabs;
     QWidget *FPage;

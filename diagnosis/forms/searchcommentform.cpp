@@ -5,6 +5,7 @@
 #include "ui/commandguard.h"
 #include "ui/controls/emrescfuncbuttons.h"
 #include "ui/controls/imemode.h"
+#include "ui/formkit.h"
 #include "ui/grid/ctrlgrid.h"
 
 // Qt
@@ -67,11 +68,7 @@ TSearchCommentForm::TSearchCommentForm(const TCdValueList &classes, const TComme
     FComments->SetText(1, 0, QStringLiteral("検索ｶﾅ"));
     FComments->SetText(2, 0, QStringLiteral("メッセージ"));
 
-    FFuncs = new TEMREscFuncButtons(this);
-    FFuncs->setObjectName(QStringLiteral("efbFuncs"));
-    FFuncs->SetDisableIfEmpty(true);
-    FFuncs->SetCaptionEsc(QStringLiteral("閉じる"));
-    FFuncs->SetCaption(static_cast<int>(TEMRFuncButtonsType::btF12), QStringLiteral("決定"));
+    FFuncs = MakeFuncBar(this, QStringLiteral("efbFuncs"), {{12, QStringLiteral("決定")}});
 
     auto *kanaRow = new QHBoxLayout;
     kanaRow->addWidget(FKanaLabel);

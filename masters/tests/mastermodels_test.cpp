@@ -9,12 +9,12 @@
 #include "masters/mstcookmodel.h"
 #include "masters/mstsettingmodel.h"
 #include "masters/mstyearsoldsvsmodel.h"
-#include "masters/rowerror.h"
 #include "masters/selectmodel.h"
 
 // lower layers
 #include "core/fileutils.h"
 #include "core/numberformat.h"
+#include "core/rowerror.h"
 #include "model/commentmaster.h"
 #include "testsupport/tempfolder.h"
 

@@ -3,7 +3,6 @@
 // a data folder and read back through the real readers.
 
 // own
-#include "masters/masterformkit.h"
 #include "masters/mastersaving.h"
 #include "masters/masterwindows.h"
 #include "masters/mstclassesform.h"
@@ -25,6 +24,7 @@
 #include "ui/controls/emrescfuncbuttons.h"
 #include "ui/controls/emrmultilinecombobox.h"
 #include "ui/controls/messagedisplay.h"
+#include "ui/formkit.h"
 #include "ui/grid/ctrlgrid.h"
 
 // Qt
@@ -240,7 +240,7 @@ void TestMasterForms::f7DeletesADivisionAtOnceAndAClassAfterAsking()
     grid->SetCurrentCell(classcol::ClassName, 4);
     ClickKey(form.efbFuncs(), 7);
     QCOMPARE(dialogs.Texts(test::TScriptedDialogs::TKind::YesNo),
-             QStringList{QStringLiteral("5 - 副菜を削除します。\r\nよろしいですか？")});
+             QStringList{QStringLiteral("5 - 副菜を削除します。\nよろしいですか？")});
     QCOMPARE(grid->RowCountEx(), 7);
     ClickKey(form.efbFuncs(), 7);
     QCOMPARE(grid->RowCountEx(), 4);

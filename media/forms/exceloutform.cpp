@@ -11,6 +11,7 @@
 #include "ui/controls/messagedisplay.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/dialogs/waitform.h"
+#include "ui/formkit.h"
 
 // Qt
 #include <QApplication>
@@ -37,8 +38,6 @@ namespace {
 constexpr int PreviewWidth = 409;
 constexpr int PreviewHeight = 217;
 constexpr int NodeRole = Qt::UserRole + 1;
-
-QString FromUtf8(const std::string &text) { return QString::fromStdString(text); }
 
 // The companion's command line split at blanks, double quotes keeping blanks together; no
 // shell is involved, so the workbook's path is passed as one argument whatever it contains.
@@ -126,7 +125,7 @@ void TExcelOutForm::BuildControls()
     FLblSaved->setObjectName(QStringLiteral("lblSaved"));
     FLblSaved->setTextInteractionFlags(Qt::TextSelectableByMouse);
     FLblSaved->setWordWrap(true);
-    FLblFolder->setText(QStringLiteral("保存先: ") + FromUtf8(FOutputFolder));
+    FLblFolder->setText(QStringLiteral("保存先: ") + ToUi(FOutputFolder));
 
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel1"));
@@ -164,7 +163,7 @@ void TExcelOutForm::AddItems(QTreeWidgetItem *parent, const std::vector<TMediaNo
 {
     for (const TMediaNode &node : nodes) {
         auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(FTrvMedias);
-        item->setText(0, FromUtf8(node.Name));
+        item->setText(0, ToUi(node.Name));
         item->setData(0, NodeRole, QVariant::fromValue(static_cast<const void *>(&node)));
         AddItems(item, node.Children);
     }
@@ -178,7 +177,7 @@ const TMediaNode *TExcelOutForm::SelectedNode() const
 
 bool TExcelOutForm::SelectNode(const std::string &name)
 {
-    const QList<QTreeWidgetItem *> found = FTrvMedias->findItems(FromUtf8(name), Qt::MatchExactly | Qt::MatchRecursive);
+    const QList<QTreeWidgetItem *> found = FTrvMedias->findItems(ToUi(name), Qt::MatchExactly | Qt::MatchRecursive);
     if (found.isEmpty()) return false;
     FTrvMedias->setCurrentItem(found.front());
     return true;
@@ -195,9 +194,9 @@ void TExcelOutForm::trvMediasClick()
 {
     const TMediaNode *node = SelectedNode();
     const std::string path = node ? node->Path : FMediaFolder;
-    FBtnOutput->setEnabled(node && !node->Template.empty() && QFileInfo::exists(FromUtf8(node->Template)));
+    FBtnOutput->setEnabled(node && !node->Template.empty() && QFileInfo::exists(ToUi(node->Template)));
     ShowPreview(path);
-    FMemReadme->setPlainText(FromUtf8(DescriptionText(path)));
+    FMemReadme->setPlainText(ToUi(DescriptionText(path)));
 }
 
 void TExcelOutForm::ShowPreview(const std::string &path)
@@ -206,13 +205,13 @@ void TExcelOutForm::ShowPreview(const std::string &path)
     QPixmap canvas(PreviewWidth, PreviewHeight);
     canvas.fill(palette().color(QPalette::Window));
     if (file) {
-        QImageReader reader(FromUtf8(*file));
+        QImageReader reader(ToUi(*file));
         const QImage image = reader.read();
         QPainter painter(&canvas);
         if (image.isNull()) {
             // A damaged picture must not keep the window from opening: say so in its place.
             painter.drawText(canvas.rect().adjusted(4, 4, -4, -4), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                             QStringLiteral("プレビュー画像 (%1) を読み込めません。").arg(QFileInfo(FromUtf8(*file)).fileName()));
+                             QStringLiteral("プレビュー画像 (%1) を読み込めません。").arg(QFileInfo(ToUi(*file)).fileName()));
         } else {
             const TPreviewSize size = ScaledPreviewSize(image.width(), image.height(), PreviewWidth, PreviewHeight);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -224,12 +223,12 @@ void TExcelOutForm::ShowPreview(const std::string &path)
 
 void TExcelOutForm::StartCompanion(const QString &workbook)
 {
-    QStringList words = SplitCommandLine(FromUtf8(FCompanion));
+    QStringList words = SplitCommandLine(ToUi(FCompanion));
     if (words.isEmpty()) return;
     const QString program = words.takeFirst();
     words << workbook;
     // Started and left alone, as the companion is no part of this program.
-    QProcess::startDetached(program, words, FromUtf8(FMediaFolder));
+    QProcess::startDetached(program, words, ToUi(FMediaFolder));
 }
 
 void TExcelOutForm::btnFolderClick()
@@ -269,7 +268,7 @@ void TExcelOutForm::btnOutputClick()
         throw;
     }
     wait.hide();
-    FLastOutput = FromUtf8(result.Output);
+    FLastOutput = ToUi(result.Output);
     FLblSaved->setText(QStringLiteral("保存しました: ") + FLastOutput);
     StartCompanion(FLastOutput);
     if (!result.Error.empty()) throw Exception(result.Error);

@@ -167,7 +167,7 @@ void TPXSPreviewForm::BuildControls()
         *fits[i].first = button;
         const TPreviewFit fit = fits[i].second;
         // The down state is the model's; a click only reports which button was hit.
-        connect(button, &QToolButton::clicked, this, [this, fit] { RunGuarded(this, [&] { ClickFit(fit); }, [this] { Refresh(); }); });
+        connect(button, &QToolButton::clicked, this, [this, fit] { FBinding.Command([&] { ClickFit(fit); }); });
     }
 
     preview = new TPXSPreviewCanvas(FModel, this);
@@ -184,7 +184,7 @@ void TPXSPreviewForm::BuildControls()
     for (const auto &[index, caption] : captions) funcBtns->SetCaption(index, QString::fromUtf8(caption));
 
     connect(cmbRatio, &QComboBox::currentTextChanged, this, [this](const QString &text) {
-        if (!FRefreshing) FModel.SetZoomText(text.trimmed().toStdString());
+        if (!FBinding.Refreshing()) FModel.SetZoomText(text.trimmed().toStdString());
     });
     connect(btnLeft, &QPushButton::clicked, this, [this] { FModel.PreviousPage(); });
     connect(btnRight, &QPushButton::clicked, this, [this] { FModel.NextPage(); });
@@ -259,7 +259,7 @@ void TPXSPreviewForm::UpdatePageText()
 
 void TPXSPreviewForm::Refresh()
 {
-    FRefreshing = true;
+    const TFormBinding::TRefreshing refreshing(FBinding);
     setWindowTitle(QString::fromStdString(FModel.Caption()));
     const QString zoom = QString::fromStdString(FModel.ZoomText());
     if (cmbRatio->currentText() != zoom) {
@@ -275,7 +275,6 @@ void TPXSPreviewForm::Refresh()
     UpdatePageText();
     UpdateScrollBars();
     preview->update();
-    FRefreshing = false;
 }
 
 void TPXSPreviewForm::UpdateScrollBars()
@@ -297,7 +296,7 @@ void TPXSPreviewForm::UpdateScrollBars()
 
 void TPXSPreviewForm::FuncButtonClick(int index)
 {
-    RunGuarded(this, [&] {
+    FBinding.Command([&] {
         switch (index) {
         case 0: close(); break;
         case 2: FModel.PreviousPage(); break;
@@ -309,7 +308,7 @@ void TPXSPreviewForm::FuncButtonClick(int index)
         case 8: PrintPages(); break;
         default: break;
         }
-    }, [this] { Refresh(); });
+    });
 }
 
 void TPXSPreviewForm::Output()

@@ -6,6 +6,9 @@
 // own
 #include "report/preview/pxspreviewmodel.h"
 
+// lower layers
+#include "ui/formkit.h"
+
 // Qt
 #include <QDialog>
 
@@ -103,7 +106,7 @@ private:
 
     TPXSPreviewModel FModel;
     TRegFormPositionRegister *regPos = nullptr;
-    bool FRefreshing = false;
+    TFormBinding FBinding{this, [this] { Refresh(); }};
     TConnection FModelConnection;
 };
 

@@ -1,5 +1,5 @@
-// masters/gridcells.h — the texts of a master grid as its model keeps them: rows of cells,
-// row 0 being the header row the window draws. Models change these; windows copy them out.
+// core/gridcells.h — the texts of a grid as its model keeps them: rows of cells, row 0
+// being the header row the window draws. Models change these; windows copy them out.
 #pragma once
 
 // std

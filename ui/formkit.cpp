@@ -1,10 +1,12 @@
 // own
-#include "masters/masterformkit.h"
-#include "masters/gridcells.h"
-
-// lower layers
+#include "ui/formkit.h"
+#include "ui/commandguard.h"
 #include "ui/controls/emrescfuncbuttons.h"
 #include "ui/grid/ctrlgrid.h"
+
+// lower layers
+#include "core/gridcells.h"
+#include "core/rowerror.h"
 
 // Qt
 #include <QApplication>
@@ -12,20 +14,59 @@
 
 namespace mirume {
 
-QString ToEditText(const std::string &crlf)
+QString ToUi(const std::string &utf8)
 {
-    QString text = QString::fromStdString(crlf);
+    QString text = QString::fromStdString(utf8);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
 }
 
-std::string FromEditText(const QString &lf)
+std::string FromUi(const QString &text)
 {
-    QString text = lf;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return text.toStdString();
+    QString crlf = text;
+    crlf.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    crlf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return crlf.toStdString();
+}
+
+TFormBinding::TFormBinding(QWidget *form, std::function<void()> refresh) : FForm(form), FRefresh(std::move(refresh)) {}
+
+TFormBinding::TRefreshing::TRefreshing(TFormBinding &binding) : FBinding(binding), FWas(binding.FRefreshing)
+{
+    FBinding.FRefreshing = true;
+}
+
+TFormBinding::TRefreshing::~TRefreshing()
+{
+    FBinding.FRefreshing = FWas;
+}
+
+bool TFormBinding::Command(const std::function<void()> &command)
+{
+    return RunGuarded(FForm, command, FRefresh);
+}
+
+void TFormBinding::Edit(const std::function<void()> &command)
+{
+    if (!FRefreshing)
+        Command(command);
+}
+
+void CommitEditor(TCtrlGrid &grid)
+{
+    if (grid.EditorMode())
+        grid.SetEditorMode(false);
+}
+
+void FocusRowOnError(TCtrlGrid &grid, int col, const std::function<void()> &command)
+{
+    try {
+        command();
+    } catch (const EMasterRowError &e) {
+        grid.SetCurrentCell(col, e.Row());
+        throw;
+    }
 }
 
 void CopyCellsToGrid(const TGridCells &cells, TCtrlGrid &grid, int fromRow)
@@ -34,10 +75,11 @@ void CopyCellsToGrid(const TGridCells &cells, TCtrlGrid &grid, int fromRow)
         grid.SetRowCountEx(std::max(1, cells.RowCount()));
     for (int row = fromRow; row < cells.RowCount(); ++row)
         for (int col = 0; col < cells.ColCount() && col < grid.ColCountEx(); ++col)
-            grid.SetText(col, row, ToQ(cells.Text(col, row)));
+            grid.SetText(col, row, ToUi(cells.Text(col, row)));
 }
 
-TEMREscFuncButtons *MakeFuncBar(QWidget *parent, const QString &name, const std::map<int, QString> &captions)
+TEMREscFuncButtons *MakeFuncBar(QWidget *parent, const QString &name, const std::map<int, QString> &captions,
+                                int minimumHeight)
 {
     auto *bar = new TEMREscFuncButtons(parent);
     bar->setObjectName(name);
@@ -45,7 +87,8 @@ TEMREscFuncButtons *MakeFuncBar(QWidget *parent, const QString &name, const std:
     bar->SetCaptionEsc(QStringLiteral("閉じる"));
     for (const auto &[key, caption] : captions)
         bar->SetCaption(key - 1, caption);
-    bar->setMinimumHeight(40);
+    if (minimumHeight > 0)
+        bar->setMinimumHeight(minimumHeight);
     return bar;
 }
 

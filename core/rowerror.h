@@ -1,5 +1,5 @@
-// masters/rowerror.h — the error a master grid's save reports for one row: the row to make
-// current and the message the user sees, already wrapped in the window's row sentence.
+// core/rowerror.h — the error a grid's save reports for one row: the row to make current
+// and the message the user sees, already wrapped in the window's row sentence.
 #pragma once
 
 // lower layers

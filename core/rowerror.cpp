@@ -1,5 +1,5 @@
 // own
-#include "masters/rowerror.h"
+#include "core/rowerror.h"
 
 namespace mirume {
 
