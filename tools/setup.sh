@@ -14,7 +14,7 @@ PACKAGES=(
     desktop-file-utils appstream libxml2-utils qt6-translations-l10n dpkg-dev lintian
     python3-openpyxl libreoffice-calc-nogui poppler-utils fonts-crosextra-carlito qpdf
     libxlsxwriter-dev libqt6sql6-sqlite libqt6sql6-psql qt6-charts-dev libmecab-dev mecab-ipadic-utf8
-    postgresql cups printer-driver-cups-pdf
+    postgresql cups cups-client printer-driver-cups-pdf
 )
 
 missing=()

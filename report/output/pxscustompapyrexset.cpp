@@ -26,9 +26,11 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProcess>
 
 // std
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <cstring>
 
@@ -234,6 +236,30 @@ bool TPXSCustomPapyrexSet::PrinterIsPdfOutput()
     return FPrinterIsPdf;
 }
 
+void TPXSCustomPapyrexSet::DrawPages(QPaintDevice &device, const std::function<bool()> &newPage, const std::vector<int> &pages,
+                                     const std::vector<std::string> &logLines, bool grey)
+{
+    QPainter painter;
+    if (!painter.begin(&device)) throw Exception("印刷を開始できません。");
+    std::unique_ptr<TMonochromeController> monochrome;
+    if (FMonochrome && grey) monochrome = std::make_unique<TMonochromeController>(*this);
+    try {
+        const QPoint origin = PageOrigin(device, FOffsetX, FOffsetY);
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            if (i > 0 && !newPage()) throw Exception("プリンタに次のページを送れません。");
+            if (i < logLines.size()) GlobalLogger().Log(TLogLevel::Config, logLines[i]);
+            PaintPage(Pages(pages[i]), painter, origin, FRatio);
+        }
+    } catch (...) {
+        // A printer's job is called off before the painter ends, so no half job is sent.
+        if (auto *printer = dynamic_cast<QPrinter *>(&device)) printer->abort();
+        painter.end();
+        throw;
+    }
+    monochrome.reset();
+    painter.end();
+}
+
 void TPXSCustomPapyrexSet::PrintPages(const std::vector<int> &pages, const std::vector<std::string> &logLines, bool resetCopies)
 {
     QPrinter &printer = Printer();
@@ -241,32 +267,48 @@ void TPXSCustomPapyrexSet::PrintPages(const std::vector<int> &pages, const std::
     printer.setDocName(QString::fromStdString(name.empty() ? std::string("<Papyrex>") : name));
     if (resetCopies) printer.setCopyCount(1);
     const TPrinterUtil util(printer);
-    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty())
-        throw Exception("印刷を開始できません。出力先の PDF ファイルが指定されていません。");
-    QPainter painter;
-    if (!painter.begin(&printer)) throw Exception("印刷を開始できません。プリンタ " + printer.printerName().toStdString() + " が応答しません。");
-    try {
-        std::unique_ptr<TMonochromeController> monochrome;
-        if (FMonochrome && printer.colorMode() == QPrinter::GrayScale)
-            monochrome = std::make_unique<TMonochromeController>(*this);
-        const QPoint origin = PageOrigin(printer, FOffsetX, FOffsetY);
-        for (std::size_t i = 0; i < pages.size(); ++i) {
-            if (i > 0 && !printer.newPage()) throw Exception("プリンタに次のページを送れません。");
-            if (i < logLines.size()) GlobalLogger().Log(TLogLevel::Config, logLines[i]);
-            PaintPage(Pages(pages[i]), painter, origin, FRatio);
+    const bool grey = printer.colorMode() == QPrinter::GrayScale;
+    if (printer.outputFormat() == QPrinter::NativeFormat) {
+        // A queue gets a PDF of the printer's paper whose text maps are repaired as a saved
+        // PDF's are, so that a PDF printer (cups-pdf) makes a file whose text reads as drawn.
+        const std::string job = MakeTempFileName("mbprint", ".pdf");
+        try {
+            {
+                QPdfWriter writer(QString::fromStdString(job));
+                const QPageLayout paper = printer.pageLayout();
+                writer.setPageLayout(QPageLayout(paper.pageSize(), paper.orientation(), QMarginsF(0, 0, 0, 0)));
+                writer.setResolution(printer.resolution());
+                writer.setTitle(printer.docName());
+                writer.setCreator(QStringLiteral("mirume"));
+                DrawPages(writer, [&writer] { return writer.newPage(); }, pages, logLines, grey);
+            }
+            WriteFileAtomic(job, RepairedPdf(ReadFileBytes(job), pages, QPoint()));
+            SendToQueue(printer.printerName().toStdString(), printer.docName().toStdString(), job);
+        } catch (...) {
+            std::remove(job.c_str());
+            throw;
         }
-        monochrome.reset();
-        painter.end();
-    } catch (...) {
-        printer.abort();
-        painter.end();
-        throw;
+        std::remove(job.c_str());
+        return;
     }
+    if (printer.outputFileName().isEmpty())
+        throw Exception("印刷を開始できません。出力先の PDF ファイルが指定されていません。");
+    DrawPages(printer, [&printer] { return printer.newPage(); }, pages, logLines, grey);
     // Printing into a PDF file gives the same readable text as saving one.
-    if (printer.outputFormat() == QPrinter::PdfFormat) {
-        const std::string path = printer.outputFileName().toStdString();
-        WriteFileAtomic(path, RepairedPdf(ReadFileBytes(path), pages, PageOrigin(printer, FOffsetX, FOffsetY)));
-    }
+    const std::string path = printer.outputFileName().toStdString();
+    WriteFileAtomic(path, RepairedPdf(ReadFileBytes(path), pages, PageOrigin(printer, FOffsetX, FOffsetY)));
+}
+
+void TPXSCustomPapyrexSet::SendToQueue(const std::string &queue, const std::string &title, const std::string &file)
+{
+    QProcess lp;
+    lp.start(QStringLiteral("lp"), {QStringLiteral("-d"), QString::fromStdString(queue), QStringLiteral("-t"),
+                                    QString::fromStdString(title), QStringLiteral("--"), QString::fromStdString(file)});
+    if (!lp.waitForStarted(10000))
+        throw Exception("印刷を開始できません。印刷のコマンド lp がありません (cups-client をインストールしてください)。");
+    if (!lp.waitForFinished(60000) || lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0)
+        throw Exception("印刷を開始できません。プリンタ " + queue + " が応答しません。"
+                        + QString::fromLocal8Bit(lp.readAllStandardError()).trimmed().toStdString());
 }
 
 void TPXSCustomPapyrexSet::Print(int fromPage, int toPage, bool collate, int copies)

@@ -25,6 +25,8 @@
 // Qt
 #include <QPoint>
 
+class QPaintDevice;
+
 // std
 #include <functional>
 #include <memory>
@@ -108,6 +110,11 @@ private:
     TPXSCustomSection &Place(TPXSPrintPage &page, const TPXSSection &sectionTemplate, double y);
     // Draws pages on a painter that has begun on the printer; shared by Print and PrintAll.
     void PrintPages(const std::vector<int> &pages, const std::vector<std::string> &logLines, bool resetCopies);
+    // The pages onto a printing device; newPage starts each page after the first.
+    void DrawPages(QPaintDevice &device, const std::function<bool()> &newPage, const std::vector<int> &pages,
+                   const std::vector<std::string> &logLines, bool grey);
+    // Hands a finished PDF to a CUPS queue (lp), titled for the queue's list of jobs.
+    static void SendToQueue(const std::string &queue, const std::string &title, const std::string &file);
     // The PDF of the given pages (in the order drawn, at origin) with its text maps naming
     // every glyph as drawn, for each font family the pages print with.
     std::string RepairedPdf(std::string pdf, const std::vector<int> &pages, QPoint origin);
