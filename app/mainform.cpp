@@ -1,5 +1,6 @@
 // own
 #include "app/mainform.h"
+#include "app/clientswindows.h"
 #include "app/cooktree.h"
 #include "app/copymealform.h"
 #include "app/dragcookdata.h"
@@ -7,6 +8,7 @@
 #include "app/version.h"
 
 // lower layers
+#include "clients/forms/clientsform.h"
 #include "core/exceptions.h"
 #include "diagnosis/forms/resultform.h"
 #include "interview/interviewform.h"
@@ -372,6 +374,25 @@ void TMainForm::BuildMenus()
     master(AddAction(setting, QStringLiteral("MM_Setting_CommentClass"), QStringLiteral("コメント分類マスタ (&L)")),
            [](TMasterWindows &m) { m.EditCommentClasses(); });
 
+    QMenu *clients = bar->addMenu(QStringLiteral("相談者 (&K)"));
+    clients->setObjectName(QStringLiteral("MM_Clients"));
+    connect(AddAction(clients, QStringLiteral("MM_Clients_List"), QStringLiteral("相談者一覧 (&L)")), &QAction::triggered,
+            this, [this] {
+                Guard([this] {
+                    TClientsForm *form = ClientsWindows().PrepareClients();
+                    form->show();
+                    form->raise();
+                    form->activateWindow();
+                });
+            });
+    connect(AddAction(clients, QStringLiteral("MM_Clients_Save"), QStringLiteral("相談者に保存 (&S)")),
+            &QAction::triggered, this, [this] {
+                Guard([this] {
+                    CloseCellEditor();
+                    ClientsWindows().SaveRecordToClient();
+                });
+            });
+
     QMenu *media = bar->addMenu(QStringLiteral("媒体 (&M)"));
     media->setObjectName(QStringLiteral("MM_Media"));
     command(AddAction(media, QStringLiteral("MM_Media_Output"), QStringLiteral("媒体出力 (&O)")),
@@ -641,12 +662,34 @@ bool TMainForm::MaySetRecordAside()
         return false;
     if (answer == TDialogs::TAnswer::No)
         return true;
+    // A record that came from a visit goes back to the register as a file goes back to its file.
+    if (FClientsWindows && FClientsWindows->RecordFromVisit())
+        return FClientsWindows->SaveOverOrigin();
     QString path = QString::fromStdString(FModel.Session().WorkFileName());
     if (path.isEmpty())
         path = FDialogs.ChooseFile(this, WorkFileChoice(TFileChoice::TMode::Save));
     if (path.isEmpty())
         return false;
     SaveRecord(path);
+    return true;
+}
+
+TClientsWindows &TMainForm::ClientsWindows()
+{
+    if (!FClientsWindows)
+        FClientsWindows = std::make_unique<TClientsWindows>(*this);
+    return *FClientsWindows;
+}
+
+bool TMainForm::OpenRecord(const std::string &bytes, const QString &caption)
+{
+    if (!MaySetRecordAside())
+        return false;
+    CloseCellEditor();
+    for (const std::string &message : FModel.OpenWorkRecord(bytes, caption.toStdString()))
+        TMessageDisplay::Show(this, TMessageDisplay::TKind::Warning, MessageText(message));
+    raise();
+    activateWindow();
     return true;
 }
 

@@ -35,6 +35,7 @@ class QTreeWidgetItem;
 namespace mirume {
 
 class TAboutForm;
+class TClientsWindows;
 class TDialogs;
 class TInterviewForm;
 class TInterviewMETsForm;
@@ -74,6 +75,12 @@ public: // what the other windows and the tests reach
     // The master windows of the settings menu over the model's masters, made on first use
     // (start-up makes them in its window order).
     TMasterWindows &MasterWindows();
+    // The client register's windows and the record's link to a visit, made on first use.
+    TClientsWindows &ClientsWindows();
+    TDialogs &Dialogs() { return FDialogs; }
+    // A record from the register opened as 読み込み opens a file, after the unsaved-changes
+    // question; the title names it by caption. False when the user kept the current record.
+    bool OpenRecord(const std::string &bytes, const QString &caption);
     // "診断": discards the previous result screen and makes a new one over the menu, the
     // interview's target energy and the masters, with tab 0 evaluated; not shown yet. Throws
     // when the interview could not be made.
@@ -184,6 +191,7 @@ private:
     QPointer<TInterviewForm> FInterviewForm;
     QPointer<TInterviewMETsForm> FMETsForm;
     std::unique_ptr<TMasterWindows> FMasters;
+    std::unique_ptr<TClientsWindows> FClientsWindows;
     QPointer<TResultDayForm> FResultDayForm;
     QPointer<TResultForm> FResultForm;
     // What the media window reads; replaced each time one is made.

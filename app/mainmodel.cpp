@@ -59,6 +59,12 @@ std::vector<std::string> TMainModel::OpenWork(const std::string &path)
     return FSession->OpenWork(path);
 }
 
+std::vector<std::string> TMainModel::OpenWorkRecord(const std::string &bytes, const std::string &caption)
+{
+    TChangeNotifier::TScope scope(FNotifier);
+    return FSession->OpenWorkRecord(bytes, caption);
+}
+
 void TMainModel::ClearWork()
 {
     TChangeNotifier::TScope scope(FNotifier);

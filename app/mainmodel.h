@@ -89,6 +89,8 @@ public: // the data of the run; other windows read the masters and the record he
 public: // the record's file commands that replace what the grid shows
     // TRecordSession::OpenWork; the day tabs follow the days as SyncDayTabs says.
     std::vector<std::string> OpenWork(const std::string &path);
+    // TRecordSession::OpenWorkRecord, the day tabs following as for OpenWork.
+    std::vector<std::string> OpenWorkRecord(const std::string &bytes, const std::string &caption);
     // TRecordSession::ClearWork; day 1 selected afterwards.
     void ClearWork();
 

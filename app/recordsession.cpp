@@ -137,6 +137,7 @@ std::vector<std::string> TRecordSession::OpenWork(const std::string &path)
 {
     std::vector<std::string> messages = LoadWorkFile(path, WorkState(), FSettings);
     FWorkFileName = path;
+    FRecordCaption.clear();
     MarkUnmodified();
     return messages;
 }
@@ -145,8 +146,34 @@ std::string TRecordSession::SaveWork(const std::string &path)
 {
     SaveWorkFile(path, WorkState());
     FWorkFileName = path;
+    FRecordCaption.clear();
     MarkUnmodified();
     return path + " に保存しました。";
+}
+
+std::vector<std::string> TRecordSession::OpenWorkRecord(const std::string &bytes, const std::string &caption)
+{
+    // The save file is read from files; the bytes pass through a private temporary one.
+    const TTempCopy file("mirume-record-", ".mls", bytes);
+    std::vector<std::string> messages = LoadWorkFile(file.Path(), WorkState(), FSettings);
+    FWorkFileName.clear();
+    FRecordCaption = caption;
+    MarkUnmodified();
+    return messages;
+}
+
+std::string TRecordSession::WorkRecordBytes(const std::string &base)
+{
+    const TTempCopy file("mirume-record-", ".mls", base);
+    SaveWorkFile(file.Path(), WorkState());
+    return ReadFileBytes(file.Path());
+}
+
+void TRecordSession::MarkStoredAs(const std::string &caption)
+{
+    FWorkFileName.clear();
+    FRecordCaption = caption;
+    MarkUnmodified();
 }
 
 std::string TRecordSession::ClearWorkQuestion()
@@ -162,10 +189,12 @@ void TRecordSession::ClearWork()
         mirume::ClearWork(WorkState());
     } catch (...) {
         FWorkFileName.clear();
+        FRecordCaption.clear();
         MarkUnmodified();
         throw;
     }
     FWorkFileName.clear();
+    FRecordCaption.clear();
     MarkUnmodified();
 }
 
@@ -199,6 +228,8 @@ std::string TRecordSession::WindowTitle() const
     std::string title = "ミルメ";
     if (!FWorkFileName.empty())
         title += " - " + std::filesystem::path(FWorkFileName).filename().string();
+    else if (!FRecordCaption.empty())
+        title += " - " + FRecordCaption;
     if (Modified())
         title += " *";
     return title;

@@ -102,6 +102,14 @@ public: // the record's file
     // Saves the record to path, which becomes its file, unmodified. Returns what the status
     // line says: where it was saved.
     std::string SaveWork(const std::string &path);
+    // A record from elsewhere than a file (a visit of the client register): its save-file
+    // bytes loaded as OpenWork loads a file, then named by caption in the title, with no file.
+    std::vector<std::string> OpenWorkRecord(const std::string &bytes, const std::string &caption);
+    // The record as a save file holds it, written over base (the bytes it was opened from, or
+    // empty) as SaveWork writes over a file, so keys beyond the record's own are kept.
+    std::string WorkRecordBytes(const std::string &base);
+    // The record was stored elsewhere under caption: unmodified, no file.
+    void MarkStoredAs(const std::string &caption);
     // Empties the menu, the interview and the METs grid. The record is then a new one, without
     // a file and unmodified, also when the reset failed on the way.
     void ClearWork();
@@ -118,7 +126,10 @@ public: // whether the record needs saving
     bool Modified() const;
     // The file the record was opened from or saved to; empty for a new record.
     const std::string &WorkFileName() const { return FWorkFileName; }
-    // "ミルメ - yamada.mls *": the file's name and a mark while modified.
+    // The caption of a record opened or stored by OpenWorkRecord and MarkStoredAs; empty once
+    // it is opened from, saved to or cleared as a file.
+    const std::string &RecordCaption() const { return FRecordCaption; }
+    // "ミルメ - yamada.mls *": the file's name (or the record's caption) and a mark while modified.
     std::string WindowTitle() const;
     // What closing, 読み込み and クリア ask before the changes would be lost.
     static std::string SaveChangesQuestion();
@@ -140,6 +151,7 @@ private:
     // The snapshot of the record when it was last unmodified, and whether it may differ now;
     // Modified() compares only after a change and keeps the answer until the next one.
     std::string FWorkFileName;
+    std::string FRecordCaption;
     std::string FCleanSnapshot;
     mutable bool FCompareDue = false;
     mutable bool FModified = false;

@@ -1,5 +1,6 @@
 // own
 #include "app/startup.h"
+#include "app/clientswindows.h"
 #include "app/commandline.h"
 #include "app/copymealform.h"
 #include "app/help/helphandler.h"
@@ -10,6 +11,8 @@
 #include "app/version.h"
 
 // lower layers
+#include "clients/forms/clientsform.h"
+#include "clients/forms/trendform.h"
 #include "anim/vk4koma3dform.h"
 #include "core/exceptions.h"
 #include "core/fileutils.h"
@@ -204,6 +207,24 @@ const TScreenshotWindow ScreenshotWindows[] = {
          return ShowWindow(form);
      }},
     {"preview", ShowSheetPreview},
+    {"clients",
+     [](TStartedWindows &s, TArgument) -> QWidget * {
+         QWidget *form = nullptr;
+         RunGuarded(s.MainForm.get(), [&] { form = s.MainForm->ClientsWindows().PrepareClients(); });
+         return ShowWindow(form);
+     }},
+    // "trend:CLIENT": the 経過 of the client with that number.
+    {"trend",
+     [](TStartedWindows &s, TArgument client) -> QWidget * {
+         QWidget *form = nullptr;
+         RunGuarded(s.MainForm.get(), [&] {
+             const std::optional<int> id = TryParseInt(client);
+             if (!id)
+                 throw Exception("trend: の後に相談者の番号を指定してください。");
+             form = s.MainForm->ClientsWindows().PrepareTrend(*id);
+         });
+         return ShowWindow(form);
+     }},
     {"searchcomment",
      [](TStartedWindows &s, TArgument) {
          return ShowResultDialog<TSearchCommentForm>(s, [&s](TResultDayForm &screen) {

@@ -619,15 +619,15 @@ TVisit VisitOf(const QSqlQuery &q, bool withRecord)
 
 QVariant IdValue(TRowId id) { return QVariant::fromValue<qlonglong>(id); }
 
-void CheckClient(const TClient &c)
+} // namespace
+
+void CheckClientFields(const TClient &c)
 {
     if (WithoutBlanks(c.Name).empty())
         throw Exception("相談者の名前を入れてください。");
     if (c.Sex < 0 || c.Sex > 2)
         throw Exception("相談者の性別が不明な値（" + std::to_string(c.Sex) + "）です。");
 }
-
-} // namespace
 
 std::vector<TClient> TClientRegister::Clients() const
 {
@@ -696,7 +696,7 @@ int TClientRegister::VisitCount() const
 
 void TClientRegister::AddClient(TClient &client)
 {
-    CheckClient(client);
+    CheckClientFields(client);
     const QString now = NowText();
     FImpl->InTransaction(true, [&] {
         QSqlQuery q = FImpl->Prepare(QStringLiteral("INSERT INTO clients (name, reading, birthday, sex, note, version, "
@@ -717,7 +717,7 @@ void TClientRegister::AddClient(TClient &client)
 
 void TClientRegister::UpdateClient(TClient &client)
 {
-    CheckClient(client);
+    CheckClientFields(client);
     const QString now = NowText();
     FImpl->InTransaction(true, [&] {
         QSqlQuery q = FImpl->Prepare(QStringLiteral("UPDATE clients SET name = ?, reading = ?, birthday = ?, sex = ?, "

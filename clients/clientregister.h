@@ -90,6 +90,9 @@ private:
     bool FDeleted;
 };
 
+// A name (not only blanks) and a sex of 0, 1 or 2; Exception with a Japanese message otherwise.
+void CheckClientFields(const TClient &client);
+
 // The same name (blanks of either width ignored) and the same birthday: the rule by which an
 // imported or saved record finds its client.
 bool SameClient(const TClient &client, const TVisitPerson &person);

@@ -13,7 +13,6 @@
 
 // std
 #include <cmath>
-#include <cstdio>
 
 namespace mirume {
 
@@ -28,22 +27,6 @@ std::string WithLf(const std::string &text)
             out += text[i];
     return out;
 }
-
-// The loader reads files only; the record's bytes pass through a private temporary file,
-// removed whatever happens.
-class TTempRecord
-{
-public:
-    explicit TTempRecord(const std::string &bytes) : FPath(MakeTempFileName("mirume-visit-", ".mls"))
-    {
-        WriteFileAtomic(FPath, bytes);
-    }
-    ~TTempRecord() { std::remove(FPath.c_str()); }
-    const std::string &Path() const { return FPath; }
-
-private:
-    std::string FPath;
-};
 
 } // namespace
 
@@ -85,7 +68,8 @@ TVisitReading ReadVisit(const std::string &saveBytes, const TVisitContext &conte
     TMETsModel mets;
     TMenuModel menu;
     {
-        const TTempRecord file(saveBytes);
+        // The loader reads files; the bytes pass through a private temporary one.
+        const TTempCopy file("mirume-visit-", ".mls", saveBytes);
         try {
             LoadWorkFile(file.Path(), {interview, mets, menu}, context.Settings);
         } catch (const Exception &e) {

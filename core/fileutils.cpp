@@ -97,6 +97,25 @@ std::string MakeTempFileName(std::string_view prefix, std::string_view suffix)
     return path;
 }
 
+TTempCopy::TTempCopy(std::string_view prefix, std::string_view suffix, std::string_view bytes)
+    : FPath(MakeTempFileName(prefix, suffix))
+{
+    // Written into the file mkstemp made, so it keeps its owner-only permissions.
+    std::FILE *file = std::fopen(FPath.c_str(), "wb");
+    const bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const int error = errno;
+    if (file && std::fclose(file) != 0 && written) {
+        std::remove(FPath.c_str());
+        throw EInOutError::CannotWrite(FPath, errno);
+    }
+    if (!written) {
+        std::remove(FPath.c_str());
+        throw EInOutError::CannotWrite(FPath, error);
+    }
+}
+
+TTempCopy::~TTempCopy() { std::remove(FPath.c_str()); }
+
 void ReplaceFile(const std::string &source, const std::string &target)
 {
     const std::string resolved = ResolvedTarget(target);

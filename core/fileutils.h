@@ -18,6 +18,21 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 // suffix (an extension the file must keep for the program that opens it); its full path.
 std::string MakeTempFileName(std::string_view prefix, std::string_view suffix = {});
 
+// A MakeTempFileName file holding the given bytes, removed with the object: bytes from elsewhere
+// (a database) handed to code that reads and writes files.
+class TTempCopy
+{
+public:
+    TTempCopy(std::string_view prefix, std::string_view suffix, std::string_view bytes);
+    ~TTempCopy();
+    TTempCopy(const TTempCopy &) = delete;
+    TTempCopy &operator=(const TTempCopy &) = delete;
+    const std::string &Path() const { return FPath; }
+
+private:
+    std::string FPath;
+};
+
 // Moves source over target atomically (a copy beside the target renamed over it when the two
 // lie on different file systems). On failure throws EInOutError and the target is unchanged;
 // the source is removed either way.

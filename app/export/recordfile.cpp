@@ -36,10 +36,7 @@ void WriteRecordTable(const TRecordTable &table, const std::string &path)
 
 void WriteRecordXlsx(const TRecordTable &table, const std::string &path)
 {
-    // 区分, 日, 食事, 料理コード, 料理名, 割合, then the figures.
-    std::vector<double> widths = {6, 4, 6, 10, 30, 6};
-    widths.resize(TRecordTable::ColumnCount, 11);
-    TNewWorkbookWriter writer(path, "食事記録", table.Header(), widths);
+    TNewWorkbookWriter writer(path, table.SheetName(), table.Header(), table.Widths());
     std::vector<TNewCell> cells;
     for (const auto &row : table.Rows()) {
         cells.clear();

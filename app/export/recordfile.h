@@ -15,7 +15,7 @@ class TRecordTable;
 // anything is written. Either form replaces the file atomically: a failure leaves an existing
 // file as it was.
 void WriteRecordTable(const TRecordTable &table, const std::string &path);
-// The sheet "食事記録" with the table's header and rows, written row by row.
+// The table's sheet ("食事記録" for a record) with its header and rows, written row by row.
 void WriteRecordXlsx(const TRecordTable &table, const std::string &path);
 
 } // namespace mirume

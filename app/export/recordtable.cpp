@@ -62,20 +62,26 @@ void PutNutrients(std::vector<TRecordCell> &row, const TNutritionData &intake)
 
 } // namespace
 
-std::vector<std::string> TRecordTable::Header() const
+TRecordTable::TRecordTable(std::string sheetName, std::vector<std::string> header,
+                           std::vector<std::vector<TRecordCell>> rows, std::vector<double> widths)
+    : FSheetName(std::move(sheetName)), FHeader(std::move(header)), FRows(std::move(rows)), FWidths(std::move(widths))
 {
-    std::vector<std::string> header = {"区分", "日", "食事", "料理コード", "料理名", "割合"};
-    for (int g = 1; g <= SvCount; ++g)
-        header.push_back(SvName(g) + " (SV)");
-    for (int n = 1; n <= NutritionCount; ++n)
-        header.push_back(NutritionName(n) + " (" + NutritionUnit(n) + ")");
-    return header;
+    FWidths.resize(FHeader.size(), 12);
 }
 
 TRecordTable TRecordTable::Build(const TMenuModel &menu, const TInterviewModel &interview,
                                  const TYearsOldServList &yearsOldServs)
 {
     TRecordTable table;
+    table.FSheetName = "食事記録";
+    table.FHeader = {"区分", "日", "食事", "料理コード", "料理名", "割合"};
+    for (int g = 1; g <= SvCount; ++g)
+        table.FHeader.push_back(SvName(g) + " (SV)");
+    for (int n = 1; n <= NutritionCount; ++n)
+        table.FHeader.push_back(NutritionName(n) + " (" + NutritionUnit(n) + ")");
+    // 区分, 日, 食事, 料理コード, 料理名, 割合, then the figures.
+    table.FWidths = {6, 4, 6, 10, 30, 6};
+    table.FWidths.resize(ColumnCount, 11);
     const TMenuDays &days = menu.Menus();
     for (int d = 0; d < menu.DayCount(); ++d) {
         const std::string dayText = std::to_string(d + 1);

@@ -39,12 +39,23 @@ public:
     static TRecordTable Build(const TMenuModel &menu, const TInterviewModel &interview,
                               const TYearsOldServList &yearsOldServs);
 
+    // Any other table written the same way (the client register's trend): a sheet name, the
+    // header and rows of as many cells, and column widths in characters (12 where none given).
+    TRecordTable(std::string sheetName, std::vector<std::string> header, std::vector<std::vector<TRecordCell>> rows,
+                 std::vector<double> widths = {});
+
 public: // queries
-    std::vector<std::string> Header() const;
+    const std::string &SheetName() const { return FSheetName; }
+    const std::vector<std::string> &Header() const { return FHeader; }
     const std::vector<std::vector<TRecordCell>> &Rows() const { return FRows; }
+    const std::vector<double> &Widths() const { return FWidths; }
 
 private:
+    TRecordTable() = default;
+    std::string FSheetName;
+    std::vector<std::string> FHeader;
     std::vector<std::vector<TRecordCell>> FRows;
+    std::vector<double> FWidths;
 };
 
 // Writes the table as CSV: UTF-8 with a byte-order mark, CR LF line ends, comma-separated,

@@ -9,7 +9,7 @@ namespace mirume {
 
 namespace {
 
-constexpr std::array<THelpKeyword, 23> Keywords{{
+constexpr std::array<THelpKeyword, 24> Keywords{{
     {"HLP_IDH_TOP", 2},
     {"HLP_IDH_INVOKE", 4},
     {"HLP_IDH_MAINFORM", 6},
@@ -33,11 +33,12 @@ constexpr std::array<THelpKeyword, 23> Keywords{{
     {"HLP_IDH_COPYMENU", 48},
     {"HLP_IDH_EXPORT", 50},
     {"HLP_IDH_BREAKDOWNFORM", 52},
+    {"HLP_IDH_CLIENTSFORM", 54},
 }};
 
 // The contents list follows the order in which a user meets the windows; reference pages
 // (controls, words, saving) come last.
-constexpr std::array<THelpTopic, 23> Topics{{
+constexpr std::array<THelpTopic, 24> Topics{{
     {2, "index.html", "はじめに"},
     {4, "invoke.html", "起動と終了"},
     {6, "mainform.html", "メイン画面（献立作成）"},
@@ -50,6 +51,7 @@ constexpr std::array<THelpTopic, 23> Topics{{
     {18, "resultform.html", "結果画面"},
     {52, "breakdownform.html", "内訳"},
     {20, "preview.html", "印刷プレビュー"},
+    {54, "clientsform.html", "相談者"},
     {36, "mediaoutputform.html", "媒体出力"},
     {38, "howtocreatemedia.html", "媒体の作り方"},
     {24, "mstsettingform.html", "基本設定"},

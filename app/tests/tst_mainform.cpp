@@ -732,6 +732,7 @@ private slots:
             {"MM_Setting_Class", "分類マスタ (&C)", true}, {"MM_Setting_Cook", "料理マスタ (&O)", true},
             {"MM_Setting_Sv", "Svマスタ (&V)", true},      {"MM_Setting_Comment", "コメントマスタ (&M)", true},
             {"MM_Setting_CommentClass", "コメント分類マスタ (&L)", true},
+            {"MM_Clients_List", "相談者一覧 (&L)", true},   {"MM_Clients_Save", "相談者に保存 (&S)", true},
             {"MM_Media_Output", "媒体出力 (&O)", true},     {"MM_Help_View", "ヘルプを表示 (&V)", true},
             {"MM_Help_About", "このソフトについて (&A)", true},
         };
@@ -746,7 +747,8 @@ private slots:
         for (QAction *top : form.menuBar()->actions())
             menus << top->text();
         QCOMPARE(menus, (QStringList{QStringLiteral("ﾌｧｲﾙ (&F)"), QStringLiteral("問診 (&I)"), QStringLiteral("診断 (&D)"),
-                                     QStringLiteral("設定 (&S)"), QStringLiteral("媒体 (&M)"), QStringLiteral("ヘルプ (&H)")}));
+                                     QStringLiteral("設定 (&S)"), QStringLiteral("相談者 (&K)"), QStringLiteral("媒体 (&M)"),
+                                     QStringLiteral("ヘルプ (&H)")}));
     }
 };
 

@@ -1,0 +1,163 @@
+// own
+#include "app/clientswindows.h"
+#include "app/export/recordfile.h"
+#include "app/export/recordtable.h"
+#include "app/mainform.h"
+
+// lower layers
+#include "clients/forms/clientsform.h"
+#include "clients/forms/savevisitform.h"
+#include "clients/forms/trendform.h"
+#include "core/numberformat.h"
+#include "interview/interviewmodel.h"
+#include "ui/dialogs/dialogs.h"
+
+// Qt
+#include <QStatusBar>
+
+namespace mirume {
+
+namespace {
+
+QString Q(const std::string &text) { return QString::fromStdString(text); }
+
+// The trend as the record table's writers take a table: a row per visit.
+TRecordTable TrendRecordTable(const TTrend &trend)
+{
+    const TTrendTable table = TrendTable(trend);
+    std::vector<std::vector<TRecordCell>> rows;
+    for (std::size_t i = 0; i < table.Rows.size(); ++i) {
+        std::vector<TRecordCell> row = {{FormatShortDate(trend.Dates[i]), std::nullopt}};
+        for (const std::optional<double> &value : table.Rows[i])
+            row.push_back(value ? TRecordCell{FormatFixed(*value, 1), *value} : TRecordCell{});
+        rows.push_back(std::move(row));
+    }
+    return TRecordTable("経過", table.Header, std::move(rows));
+}
+
+} // namespace
+
+TClientsWindows::TClientsWindows(TMainForm &main) : FMain(main) {}
+
+TClientsWindows::~TClientsWindows()
+{
+    delete FClientsForm.data();
+}
+
+TClientsModel &TClientsWindows::Model()
+{
+    if (!FModel) {
+        FRegister = std::make_unique<TClientRegister>(
+            TRegisterOptions{FMain.Settings().FClientsDatabase, FMain.Model().Session().DataFolder(), {}});
+        FModel = std::make_unique<TClientsModel>(
+            *FRegister,
+            TVisitContext{FMain.Settings(), FMain.Model().Masters().YearsOldServs(),
+                          FMain.Model().Masters().NutritionTargets()});
+    }
+    return *FModel;
+}
+
+TClientsForm *TClientsWindows::PrepareClients()
+{
+    if (!FClientsForm) {
+        TClientsModel &model = Model();
+        FClientsForm = new TClientsForm(
+            model, [this](const TVisitOrigin &origin) { OpenVisit(origin); },
+            [this](TRowId client) {
+                TTrendForm *trend = PrepareTrend(client);
+                trend->show();
+                trend->raise();
+            },
+            FMain.Dialogs(), nullptr);
+        FClientsForm->setWindowFlag(Qt::Window);
+    } else {
+        FModel->Reload();
+    }
+    return FClientsForm;
+}
+
+TTrendForm *TClientsWindows::PrepareTrend(TRowId client)
+{
+    const std::optional<TClient> found = Model().Register().FindClient(client);
+    if (!found)
+        throw Exception("相談者 " + std::to_string(client) + " は登録されていません。");
+    auto *form = new TTrendForm(
+        found->Name, BuildTrend(FModel->Register().Visits(client)),
+        [](const TTrend &trend, const std::string &, const std::string &path) {
+            WriteRecordTable(TrendRecordTable(trend), path);
+        },
+        FMain.Dialogs(), nullptr);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->setWindowFlag(Qt::Window);
+    return form;
+}
+
+void TClientsWindows::OpenVisit(const TVisitOrigin &origin)
+{
+    if (FMain.OpenRecord(origin.Record, Q(origin.Caption)))
+        FOrigin = origin;
+}
+
+bool TClientsWindows::RecordFromVisit() const
+{
+    const TRecordSession &session = FMain.Model().Session();
+    return FOrigin && session.RecordCaption() == FOrigin->Caption && session.WorkFileName().empty();
+}
+
+void TClientsWindows::Stored(const TVisitOrigin &origin)
+{
+    FOrigin = origin;
+    FMain.Model().Session().MarkStoredAs(origin.Caption);
+    FMain.statusBar()->showMessage(QStringLiteral("相談者の記録に %1 として保存しました。").arg(Q(origin.Caption)));
+}
+
+bool TClientsWindows::SaveOverOrigin()
+{
+    if (!RecordFromVisit())
+        return SaveRecordToClient();
+    TClientsModel &model = Model();
+    const std::string bytes = FMain.Model().Session().WorkRecordBytes(FOrigin->Record);
+    try {
+        Stored(model.StoreOverVisit(*FOrigin, bytes));
+    } catch (const EVersionConflict &e) {
+        if (!FMain.Dialogs().AskYesNo(&FMain, Q(e.Message()) + QStringLiteral("\n\n新しい来談として保存しますか？")))
+            return false;
+        const std::optional<TClient> client = model.Register().FindClient(FOrigin->ClientId);
+        if (!client)
+            throw Exception("この来談の相談者もほかの端末で削除されています。「相談者に保存」で保存先を選んでください。");
+        Stored(model.StoreNewVisit(FOrigin->ClientId, Today(), bytes));
+    }
+    return true;
+}
+
+bool TClientsWindows::SaveRecordToClient()
+{
+    TClientsModel &model = Model();
+    model.Reload();
+    const TInterviewModel *interview = FMain.Model().Interview();
+    if (!interview)
+        throw Exception("問診がまだ準備できていません。");
+    const TVisitPerson person{interview->Name(), interview->Birthday(), interview->Sex().SelectedKey()};
+    const bool fromVisit = RecordFromVisit();
+    TSaveVisitForm form(model, person, fromVisit ? &*FOrigin : nullptr, Today(), &FMain);
+    if (form.exec() != QDialog::Accepted)
+        return false;
+    const TSaveVisitChoice choice = form.Choice();
+    if (choice.OverOrigin)
+        return SaveOverOrigin();
+    TRowId client = 0;
+    if (choice.Client) {
+        client = *choice.Client;
+    } else {
+        TClient made;
+        made.Name = person.Name;
+        made.Birthday = person.Birthday;
+        made.Sex = person.Sex;
+        model.AddClient(made);
+        client = model.Current()->Id;
+    }
+    Stored(model.StoreNewVisit(client, choice.Date, FMain.Model().Session().WorkRecordBytes({})));
+    return true;
+}
+
+} // namespace mirume

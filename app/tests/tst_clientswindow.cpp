@@ -1,0 +1,161 @@
+// The 相談者 window with the main window, as a user works with them: a folder imported, a
+// visit opened as the record, its changes saved back over that visit by the unsaved-changes
+// question, a refusal when someone else saved it meanwhile, and 「相談者に保存」 proposing the
+// client whose name and birthday match.
+
+// own
+#include "app/clientswindows.h"
+#include "app/mainform.h"
+#include "clients/forms/clientsform.h"
+#include "clients/forms/savevisitform.h"
+#include "testsupport/scripteddialogs.h"
+
+// lower layers
+#include "core/fileutils.h"
+#include "interview/interviewmodel.h"
+#include "ui/controls/messagedisplay.h"
+
+// Qt
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+// std
+#include <memory>
+
+using namespace mirume;
+
+namespace {
+const std::string FixtureFolder = std::string(TEST_DATA_DIR) + "/masters";
+const QString Samples = QStringLiteral(SAMPLES_DIR);
+} // namespace
+
+class TstClientsWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir FTemp;
+    std::string FRegister;
+    std::unique_ptr<TMainModel> FModel;
+    test::TScriptedDialogs FDialogs;
+    std::unique_ptr<TMainForm> FForm;
+    QStringList FShown;
+
+    TMainForm &Open()
+    {
+        FForm.reset();
+        auto session = std::make_unique<TRecordSession>();
+        TStartupNotes notes;
+        session->Load(FixtureFolder, FixtureFolder, notes);
+        // A register of the test's own, never one in the fixture folder.
+        FRegister = (FTemp.path() + QStringLiteral("/register.sqlite")).toStdString();
+        QFile::remove(QString::fromStdString(FRegister));
+        session->Settings().FClientsDatabase = FRegister;
+        FModel = std::make_unique<TMainModel>(std::move(session));
+        FDialogs = test::TScriptedDialogs();
+        FForm = std::make_unique<TMainForm>(*FModel, FDialogs);
+        FForm->CreateInterviewWindows();
+        FForm->show();
+        return *FForm;
+    }
+
+    TClientsForm &ImportedSamples()
+    {
+        TClientsForm &list = *FForm->ClientsWindows().PrepareClients();
+        list.show();
+        FDialogs.ChooseFile(Samples);
+        QTest::mouseClick(list.Button(QStringLiteral("btnImport")), Qt::LeftButton);
+        return list;
+    }
+
+private slots:
+    void init()
+    {
+        FShown.clear();
+        TMessageDisplay::SetHandler([this](QWidget *, TMessageDisplay::TKind, const QString &text) { FShown << text; });
+    }
+    void cleanup()
+    {
+        FForm.reset();
+        TMessageDisplay::SetHandler({});
+    }
+
+    void AnOpenedVisitIsTheRecordAndItsChangesGoBackOverIt()
+    {
+        TMainForm &form = Open();
+        TClientsForm &list = ImportedSamples();
+        QCOMPARE(list.Model().ClientCount(), 3);
+        list.edtSearch()->setText(QStringLiteral("はなこ　花子"));   // no reading stored: the name decides
+        QCOMPARE(list.Model().Shown().size(), 0u);
+        list.edtSearch()->setText(QStringLiteral("花子"));
+        QCOMPARE(list.Model().Shown().size(), 1u);
+        QVERIFY(list.Button(QStringLiteral("btnOpen"))->isEnabled());
+
+        QTest::mouseClick(list.Button(QStringLiteral("btnOpen")), Qt::LeftButton);
+        QVERIFY2(form.windowTitle().startsWith(QStringLiteral("ミルメ - 見本 花子 ")), qPrintable(form.windowTitle()));
+        QVERIFY(form.ClientsWindows().RecordFromVisit());
+        const TVisit before = list.Model().Visits().at(0);
+
+        // Changed, then set aside: 保存 goes to the visit, as it would go to the file.
+        FModel->Interview()->SetWeightText("48.5");
+        QVERIFY(FModel->Session().Modified());
+        FDialogs.Answer(TDialogs::TAnswer::Yes);
+        QVERIFY(form.OpenRecord(list.Model().OpenVisit(0).Record, QStringLiteral("x")));
+        const TVisit after = *list.Model().Register().FindVisit(before.Id);
+        QCOMPARE(after.Version, before.Version + 1);
+        QCOMPARE(*after.Figures.Weight, 48.5);
+
+        // Someone else saves the visit; saving over it again is refused, naming them, and the
+        // record goes in as a new visit instead.
+        list.Model().SelectClient(after.ClientId);
+        QTest::mouseClick(list.Button(QStringLiteral("btnOpen")), Qt::LeftButton);
+        {
+            TClientRegister other({FRegister, "", "別の相談員"});
+            TVisit theirs = *other.FindVisit(before.Id);
+            other.UpdateVisit(theirs);
+        }
+        FModel->Interview()->SetWeightText("47");
+        FDialogs.Answer(TDialogs::TAnswer::Yes).Answer(TDialogs::TAnswer::Yes);
+        form.close();
+        QVERIFY(FDialogs.Texts(test::TScriptedDialogs::TKind::YesNo).last().contains(QStringLiteral("別の相談員")));
+        list.Model().SelectClient(after.ClientId);
+        QCOMPARE(list.Model().Visits().size(), 2u);
+        QVERIFY(FShown.isEmpty());
+    }
+
+    void SavingToAClientProposesTheOneWithTheSameNameAndBirthday()
+    {
+        TMainForm &form = Open();
+        TClientsForm &list = ImportedSamples();
+        form.OpenWorkFile(Samples + QStringLiteral("/sample_man65.mls"));
+        const TRowId man = *list.Model().ProposedClient(
+            {FModel->Interview()->Name(), FModel->Interview()->Birthday(), FModel->Interview()->Sex().SelectedKey()});
+        QString proposed;
+        // The dialog is modal: looked at and accepted once it is up, as a user would.
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<TSaveVisitForm *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QVERIFY2(!dialog->rbOver()->isEnabled(), "a file's record has no visit to go over");
+            proposed = dialog->cmbClient()->currentText();
+            QCOMPARE(dialog->cmbClient()->currentData().toLongLong(), man);
+            dialog->edtDate()->setText(QStringLiteral("2026/12/24"));
+            dialog->accept();
+        });
+        QVERIFY(form.ClientsWindows().SaveRecordToClient());
+        QVERIFY(proposed.startsWith(QStringLiteral("見本 太郎")));
+        QCOMPARE(form.windowTitle(), QStringLiteral("ミルメ - 見本 太郎 2026/12/24"));
+        QVERIFY(!FModel->Session().Modified());
+        list.Model().SelectClient(man);
+        QCOMPARE(list.Model().Visits().size(), 2u);
+    }
+};
+
+QTEST_MAIN(TstClientsWindow)
+#include "tst_clientswindow.moc"
