@@ -687,7 +687,7 @@ bool TMainForm::OpenRecord(const std::string &bytes, const QString &caption)
         return false;
     CloseCellEditor();
     for (const std::string &message : FModel.OpenWorkRecord(bytes, caption.toStdString()))
-        TMessageDisplay::Show(this, TMessageDisplay::TKind::Warning, MessageText(message));
+        TMessageDisplay::Show(this, TMessageDisplay::TKind::Warning, ToUi(message));
     raise();
     activateWindow();
     return true;
