@@ -18,14 +18,9 @@ QVector3D ToQt(const TVector3 &v)
 
 } // namespace
 
-QImage TKomaScene::BackgroundPicture()
+TGlGradient TKomaScene::Background()
 {
-    QImage picture(1, 256, QImage::Format_RGB32);
-    for (int i = 0; i < 256; ++i) {
-        const int b = 128 + int(std::lround((255 - i) / 255.0 * 127));
-        picture.setPixel(0, i, qRgb(b, b, 255));
-    }
-    return picture;
+    return {QColor(255, 255, 255), QColor(128, 128, 255)};
 }
 
 TKomaScene::TKomaScene(const TKomaParams &params, const QSize &clientSize) : FScene(std::make_unique<TGlScene>())
@@ -46,7 +41,7 @@ TKomaScene::TKomaScene(const TKomaParams &params, const QSize &clientSize) : FSc
     scene.SetCamera(camera);
 
     scene.CreateMesh(BuildKomaMesh(params.Ratios).Mesh, *FTop);
-    scene.SetBackground(&scene.CreateTexture(BackgroundPicture()));
+    scene.SetBackground(Background());
     for (int i = 0; i < KomaPictureCount; ++i)
         FPictures[i] = &scene.CreateTexture(KomaPictureBitmap(TKomaPicture(i)), KomaTransparentColour);
 

@@ -24,9 +24,8 @@ public:
     TKomaScene(const TKomaParams &params, const QSize &clientSize);
     ~TKomaScene();
 
-    // The gradient behind the top: one pixel wide, 256 high, white at the top and light blue
-    // RGB (128, 128, 255) at the bottom.
-    static QImage BackgroundPicture();
+    // The gradient behind the top: white at the top, light blue RGB (128, 128, 255) at the bottom.
+    static TGlGradient Background();
 
 public: // queries
     const TGlScene &Scene() const { return *FScene; }

@@ -8,6 +8,7 @@
 #include <QOpenGLContext>
 
 // std
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -90,22 +91,39 @@ void main()
 }
 )";
 
+const char *const GradientVertexShader = R"(
+attribute vec2 aPosition;
+attribute vec4 aDiffuse;
+varying vec4 vColour;
+void main()
+{
+    vColour = aDiffuse;
+    gl_Position = vec4(aPosition, 0.0, 1.0);
+}
+)";
+
 enum TAttribute : GLuint { Position = 0, Normal, Diffuse, Specular, TexCoord };
 
-void Build(QOpenGLShaderProgram &program, const char *vertex, const char *fragment, bool lit)
+// Floats per corner: x y z u v of a textured rectangle, x y r g b a of the background.
+constexpr int QuadFloats = 4 * 6;
+
+enum class TProgramKind { Lit, Textured, Gradient };
+
+void Build(QOpenGLShaderProgram &program, const char *vertex, const char *fragment, TProgramKind kind)
 {
     if (!program.addShaderFromSourceCode(QOpenGLShader::Vertex, vertex)
         || !program.addShaderFromSourceCode(QOpenGLShader::Fragment, fragment)) {
         throw Exception("3D描画のシェーダーをコンパイルできません: " + program.log().trimmed().toStdString());
     }
     program.bindAttributeLocation("aPosition", Position);
-    if (lit) {
+    if (kind == TProgramKind::Lit) {
         program.bindAttributeLocation("aNormal", Normal);
-        program.bindAttributeLocation("aDiffuse", Diffuse);
         program.bindAttributeLocation("aSpecular", Specular);
-    } else {
-        program.bindAttributeLocation("aTexCoord", TexCoord);
     }
+    if (kind != TProgramKind::Textured)
+        program.bindAttributeLocation("aDiffuse", Diffuse);
+    else
+        program.bindAttributeLocation("aTexCoord", TexCoord);
     if (!program.link())
         throw Exception("3D描画のシェーダーをリンクできません: " + program.log().trimmed().toStdString());
 }
@@ -117,13 +135,14 @@ TGlScene::TGlScene()
     if (!QOpenGLContext::currentContext())
         throw Exception("OpenGLのコンテキストがありません。");
     FGl.initializeOpenGLFunctions();
-    Build(FLitProgram, LitVertexShader, LitFragmentShader, true);
-    Build(FTexturedProgram, TexturedVertexShader, TexturedFragmentShader, false);
+    Build(FLitProgram, LitVertexShader, LitFragmentShader, TProgramKind::Lit);
+    Build(FTexturedProgram, TexturedVertexShader, TexturedFragmentShader, TProgramKind::Textured);
+    Build(FGradientProgram, GradientVertexShader, LitFragmentShader, TProgramKind::Gradient);
     if (!FQuad.create())
         throw Exception("3D描画のバッファを作成できません。");
     FQuad.setUsagePattern(QOpenGLBuffer::DynamicDraw);
     FQuad.bind();
-    FQuad.allocate(int(4 * 5 * sizeof(float)));
+    FQuad.allocate(int(QuadFloats * sizeof(float)));
     FQuad.release();
 }
 
@@ -203,6 +222,29 @@ void TGlScene::DrawTextured(const TGlTexture &texture, const QMatrix4x4 &matrix,
     FQuad.release();
 }
 
+void TGlScene::DrawBackground(const TGlGradient &gradient)
+{
+    const auto corner = [](float x, float y, const QColor &c) {
+        return std::array<float, 6>{x, y, float(c.redF()), float(c.greenF()), float(c.blueF()), 1.0f};
+    };
+    const std::array<std::array<float, 6>, 4> corners = {corner(-1, 1, gradient.Top), corner(-1, -1, gradient.Bottom),
+                                                         corner(1, 1, gradient.Top), corner(1, -1, gradient.Bottom)};
+    static_assert(sizeof corners == QuadFloats * sizeof(float));
+    FQuad.bind();
+    FQuad.write(0, corners.data(), int(sizeof corners));
+    FGradientProgram.bind();
+    FGl.glEnableVertexAttribArray(Position);
+    FGl.glEnableVertexAttribArray(Diffuse);
+    FGl.glVertexAttribPointer(Position, 2, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    FGl.glVertexAttribPointer(Diffuse, 4, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                              reinterpret_cast<const void *>(2 * sizeof(float)));
+    FGl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    FGl.glDisableVertexAttribArray(Position);
+    FGl.glDisableVertexAttribArray(Diffuse);
+    FGradientProgram.release();
+    FQuad.release();
+}
+
 void TGlScene::DrawMeshes(const QMatrix4x4 &viewProjection, bool translucent)
 {
     FLitProgram.bind();
@@ -257,7 +299,8 @@ void TGlScene::Render(const QColor &clear)
     FGl.glClearColor(float(clear.redF()), float(clear.greenF()), float(clear.blueF()), float(clear.alphaF()));
     FGl.glClearDepthf(1.0f);
     FGl.glDepthMask(GL_TRUE);
-    FGl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // the background paints every pixel: the colour needs no clearing under it
+    FGl.glClear(FBackground ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // Seen from the front, corners that turn outwards by the right-hand rule run clockwise
     // on the screen, because depth grows away from the viewer.
     FGl.glFrontFace(GL_CW);
@@ -265,10 +308,8 @@ void TGlScene::Render(const QColor &clear)
     FGl.glDisable(GL_BLEND);
 
     FGl.glDisable(GL_DEPTH_TEST);
-    if (FBackground) {
-        const float corners[4][5] = {{-1, 1, 0, 0, 0}, {-1, -1, 0, 0, 1}, {1, 1, 0, 1, 0}, {1, -1, 0, 1, 1}};
-        DrawTextured(*FBackground, QMatrix4x4(), corners);
-    }
+    if (FBackground)
+        DrawBackground(*FBackground);
     FGl.glEnable(GL_DEPTH_TEST);
     FGl.glDepthFunc(GL_LEQUAL);
 

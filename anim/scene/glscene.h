@@ -46,6 +46,11 @@ struct TGlLight
     bool Enabled = true;
 };
 
+struct TGlGradient
+{
+    QColor Top, Bottom;
+};
+
 class TGlScene
 {
 public:
@@ -72,7 +77,10 @@ public: // building
     void SetProjection(const TGlProjection &projection) { FProjection = projection; }
     void SetViewport(const QRect &viewport) { FViewport = viewport; }
     void SetLight(const TGlLight &light) { FLight = light; }
-    void SetBackground(const TGlTexture *texture) { FBackground = texture; }
+    // Behind everything: the viewport shaded from one colour at its top to another at its
+    // bottom, interpolated per pixel. A software renderer draws it several times faster than a
+    // textured rectangle, and it costs about half of a frame otherwise.
+    void SetBackground(std::optional<TGlGradient> gradient) { FBackground = gradient; }
 
 public: // drawing
     // A rectangle of width × height centred on a point of a frame, facing the camera, drawn
@@ -95,17 +103,19 @@ private:
     QMatrix4x4 ProjectionMatrix() const;
     void DrawMeshes(const QMatrix4x4 &viewProjection, bool translucent);
     void DrawTextured(const TGlTexture &texture, const QMatrix4x4 &matrix, const float (*corners)[5]);
+    void DrawBackground(const TGlGradient &gradient);
 
     QOpenGLFunctions FGl;
     QOpenGLShaderProgram FLitProgram;
     QOpenGLShaderProgram FTexturedProgram;
+    QOpenGLShaderProgram FGradientProgram;
     QOpenGLBuffer FQuad{QOpenGLBuffer::VertexBuffer};
     TGlFrame FRoot;
     const TGlFrame *FCamera = &FRoot;
     TGlProjection FProjection;
     QRect FViewport{0, 0, 1, 1};
     TGlLight FLight;
-    const TGlTexture *FBackground = nullptr;
+    std::optional<TGlGradient> FBackground;
     std::vector<std::unique_ptr<TGlFrame>> FFrames;
     std::vector<std::unique_ptr<TGlMesh>> FMeshes;
     std::vector<std::unique_ptr<TGlTexture>> FTextures;

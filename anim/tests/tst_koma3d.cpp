@@ -304,17 +304,16 @@ void TstKoma3d::topStaysWholeAndCentredInItsPanel()
 
 void TstKoma3d::backgroundGradient()
 {
-    const QImage picture = TKomaScene::BackgroundPicture();
-    QCOMPARE(picture.size(), QSize(1, 256));
-    QCOMPARE(QColor(picture.pixel(0, 0)), QColor(255, 255, 255));
-    QCOMPARE(QColor(picture.pixel(0, 128)), QColor(191, 191, 255));
-    QCOMPARE(QColor(picture.pixel(0, 255)), QColor(128, 128, 255));
-
     std::unique_ptr<TKomaScene> scene;
     const QImage image = FTarget.Draw({{1, 1, 1, 1, 1}, 0}, 0, scene);
-    const QColor top(image.pixel(2, 0)), bottom(image.pixel(2, image.height() - 1));
-    QVERIFY(top.red() > 245 && top.blue() == 255);
-    QVERIFY(bottom.red() < 140 && bottom.blue() == 255);
+    // Down the left edge, clear of the top: white, then evenly bluer, to (128, 128, 255).
+    const int last = image.height() - 1;
+    for (const int y : {0, last / 4, last / 2, last * 3 / 4, last}) {
+        const QColor pixel(image.pixel(2, y));
+        const int expected = 255 - (127 * y + last / 2) / last;
+        QVERIFY2(std::abs(pixel.red() - expected) <= 2 && std::abs(pixel.green() - expected) <= 2 && pixel.blue() == 255,
+                 qPrintable(QStringLiteral("row %1: %2, expected %3").arg(y).arg(pixel.name()).arg(expected)));
+    }
 }
 
 void TstKoma3d::windowDrawsOnlyWhileItCanBeSeen()

@@ -12,10 +12,12 @@
 #include <cstdio>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include <jpeglib.h>
+#include <zlib.h>
 
 namespace mirume {
 
@@ -138,7 +140,72 @@ std::string EncodeJpeg(const QImage &image)
     return bytes;
 }
 
-// Qt's writers record the image's dots per metre themselves (BMP's header, PNG's pHYs).
+void AppendBigEndian(std::string &out, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((value >> shift) & 0xFF));
+}
+
+void AppendChunk(std::string &out, const char *type, std::string_view data)
+{
+    AppendBigEndian(out, static_cast<std::uint32_t>(data.size()));
+    const std::size_t typeAt = out.size();
+    out.append(type, 4);
+    out.append(data);
+    const auto *crcFrom = reinterpret_cast<const Bytef *>(out.data() + typeAt);
+    AppendBigEndian(out, static_cast<std::uint32_t>(crc32(0, crcFrom, static_cast<uInt>(out.size() - typeAt))));
+}
+
+// 8-bit RGB (RGBA where the image has alpha), rows unfiltered, deflated at zlib's fastest
+// level. Charts and pages are mostly flat colour, which that level packs nearly as well as
+// any, while a general writer's trial of five row filters per row costs most of its time.
+std::string EncodePng(const QImage &image)
+{
+    const bool alpha = image.hasAlphaChannel();
+    const QImage rgb = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    const auto width = static_cast<std::uint32_t>(rgb.width());
+    const auto height = static_cast<std::uint32_t>(rgb.height());
+    const std::size_t rowBytes = std::size_t(width) * (alpha ? 4 : 3);
+    const auto failed = [] { return Exception("画像を PNG 形式に変換できません。"); };
+
+    z_stream stream{};
+    if (deflateInit(&stream, Z_BEST_SPEED) != Z_OK) throw failed();
+    std::string data(deflateBound(&stream, static_cast<uLong>((rowBytes + 1) * height)), '\0');
+    stream.next_out = reinterpret_cast<Bytef *>(data.data());
+    stream.avail_out = static_cast<uInt>(data.size());
+    bool ok = true;
+    unsigned char filterNone = 0;
+    for (std::uint32_t y = 0; y < height && ok; ++y) {
+        stream.next_in = &filterNone;
+        stream.avail_in = 1;
+        ok = deflate(&stream, Z_NO_FLUSH) == Z_OK;
+        stream.next_in = const_cast<Bytef *>(rgb.constScanLine(static_cast<int>(y)));
+        stream.avail_in = static_cast<uInt>(rowBytes);
+        ok = ok && deflate(&stream, Z_NO_FLUSH) == Z_OK;
+    }
+    ok = ok && deflate(&stream, Z_FINISH) == Z_STREAM_END;
+    data.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (!ok) throw failed();
+
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    std::string header;
+    AppendBigEndian(header, width);
+    AppendBigEndian(header, height);
+    header += std::string_view(alpha ? "\x08\x06\x00\x00\x00" : "\x08\x02\x00\x00\x00", 5);
+    AppendChunk(png, "IHDR", header);
+    if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0) {
+        std::string density;
+        AppendBigEndian(density, static_cast<std::uint32_t>(image.dotsPerMeterX()));
+        AppendBigEndian(density, static_cast<std::uint32_t>(image.dotsPerMeterY()));
+        density.push_back('\x01');   // per metre
+        AppendChunk(png, "pHYs", density);
+    }
+    AppendChunk(png, "IDAT", data);
+    AppendChunk(png, "IEND", {});
+    return png;
+}
+
+// Qt's writers record the image's dots per metre themselves (BMP's header).
 std::string EncodeWithQt(const QImage &image, const char *format)
 {
     QByteArray bytes;
@@ -157,7 +224,7 @@ std::string EncodeImage(const QImage &image, TImageFormat format)
         throw Exception("画像がありません。空の画像はファイルにできません。");
     switch (format) {
     case TImageFormat::Bmp: return EncodeWithQt(image.convertToFormat(QImage::Format_RGB888), "BMP");
-    case TImageFormat::Png: return EncodeWithQt(image, "PNG");
+    case TImageFormat::Png: return EncodePng(image);
     case TImageFormat::Jpeg: return EncodeJpeg(image);
     }
     throw Exception("画像の形式が不明です。");

@@ -138,6 +138,26 @@ TEST(PageFiles, APdfKeepsTheTextReadableAndItsFontsEmbedded)
     EXPECT_NE(info.find("(A4)"), std::string::npos) << info;
 }
 
+TEST(PageFiles, APngKeepsEveryPixelAndItsTransparency)
+{
+    QImage opaque(37, 5, QImage::Format_RGB32);   // a row length that no word size divides
+    QImage clear(6, 9, QImage::Format_ARGB32);
+    for (QImage *image : {&opaque, &clear})
+        for (int y = 0; y < image->height(); ++y)
+            for (int x = 0; x < image->width(); ++x)
+                image->setPixel(x, y, qRgba(x * 7 % 256, y * 29 % 256, (x * y) % 256, image == &clear ? (x * 40) % 256 : 255));
+    QImage gray(4, 4, QImage::Format_Grayscale8);
+    gray.fill(128);
+    for (const QImage *image : {&opaque, &clear, &gray}) {
+        SCOPED_TRACE(image->format());
+        const std::string png = EncodeImage(*image, TImageFormat::Png);
+        const QImage back = QImage::fromData(reinterpret_cast<const uchar *>(png.data()), static_cast<int>(png.size()), "PNG");
+        ASSERT_FALSE(back.isNull());
+        EXPECT_EQ(back.hasAlphaChannel(), image->hasAlphaChannel());
+        EXPECT_EQ(back.convertToFormat(QImage::Format_ARGB32), image->convertToFormat(QImage::Format_ARGB32));
+    }
+}
+
 TEST(PageFiles, TheExtensionChoosesTheFormat)
 {
     QTemporaryDir dir;
