@@ -67,8 +67,10 @@ public:
     }
     ~TPgServer()
     {
-        if (FRunning)
-            std::system((FPgCtl + " -m immediate -w stop >/dev/null 2>&1").c_str());
+        if (FRunning) {
+            // A destructor has no one to tell; a server that will not stop still loses its folder.
+            [[maybe_unused]] const int stopped = std::system((FPgCtl + " -m immediate -w stop >/dev/null 2>&1").c_str());
+        }
         if (!FFolder.empty()) {
             std::error_code ec;
             std::filesystem::remove_all(FFolder, ec);
