@@ -2,10 +2,6 @@
 #pragma once
 
 // std
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace mirume::test {
@@ -13,19 +9,9 @@ namespace mirume::test {
 class TTempFolder
 {
 public:
-    TTempFolder()
-    {
-        const char *tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/mirume-model-XXXXXX";
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        FPath = pattern;
-    }
-    ~TTempFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(FPath, ec);
-    }
+    // Made with mkdtemp in base, else in $TMPDIR (else /tmp); throws when it cannot be.
+    explicit TTempFolder(const std::string &base = {});
+    ~TTempFolder();
     TTempFolder(const TTempFolder &) = delete;
     TTempFolder &operator=(const TTempFolder &) = delete;
 
@@ -36,16 +22,7 @@ private:
     std::string FPath;
 };
 
-inline void WriteBytes(const std::string &path, const std::string &bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-inline std::string ReadBytes(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+void WriteBytes(const std::string &path, const std::string &bytes);
+std::string ReadBytes(const std::string &path);
 
 } // namespace mirume::test

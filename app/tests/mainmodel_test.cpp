@@ -3,6 +3,7 @@
 
 // own
 #include "app/mainmodel.h"
+#include "testsupport/dishes.h"
 #include "testsupport/tempfolder.h"
 
 // lower layers
@@ -24,20 +25,12 @@
 namespace mirume {
 namespace {
 
-TCookBean Dish(int code, const std::string &name)
-{
-    TCookBean dish;
-    dish.FCookCd = code;
-    dish.FCookName = name;
-    return dish;
-}
-
 // Breakfast A, B; lunch empty; dinner C: the day the row rules are easiest to get wrong on.
 void FillTwoBreakfastsOneDinner(TMainModel &model)
 {
-    model.Menu().AddDish(0, 1, Dish(1, "A"));
-    model.Menu().AddDish(0, 1, Dish(2, "B"));
-    model.Menu().AddDish(0, 3, Dish(3, "C"));
+    model.Menu().AddDish(0, 1, test::Dish("A").Code(1));
+    model.Menu().AddDish(0, 1, test::Dish("B").Code(2));
+    model.Menu().AddDish(0, 3, test::Dish("C").Code(3));
 }
 
 std::vector<std::string> MealNames(const TMainModel &model, int day, int meal)
@@ -100,12 +93,12 @@ TEST(MainModelAdd, ADishGoesToTheEndOfTheMealOfTheRow)
 {
     TMainModel model;
     FillTwoBreakfastsOneDinner(model);
-    model.Menu().AddDish(0, 2, Dish(4, "L1"));
+    model.Menu().AddDish(0, 2, test::Dish("L1").Code(4));
     // Rows: A B _ | L1 _ | C _ — row 4 is lunch's empty row.
-    model.AddDish(Dish(5, "L2"), 4);
+    model.AddDish(test::Dish("L2").Code(5), 4);
     EXPECT_EQ(MealNames(model, 0, 2), (TNames{"L1", "L2"}));
     EXPECT_EQ(model.Menu().Day(0).GetMeal(2).back()->FRatio, Currency(1));
-    EXPECT_THROW(model.AddDish(Dish(6, "X"), 99), Exception);
+    EXPECT_THROW(model.AddDish(test::Dish("X").Code(6), 99), Exception);
     EXPECT_EQ(model.Menu().DayCount(), 1);
 }
 
@@ -116,7 +109,7 @@ TEST(MainModelAdd, AddingOnTheNewTabCreatesAndSelectsTheNextDay)
     const TConnection listening = model.OnChanged([&] { ++notified; });
     model.SelectDayTab(1);
     notified = 0;
-    model.AddDish(Dish(1, "A"), 2);
+    model.AddDish(test::Dish("A").Code(1), 2);
     EXPECT_EQ(notified, 1) << "one change, one notification";
     EXPECT_EQ(model.Menu().DayCount(), 2);
     EXPECT_EQ(model.DayTabCaptions(), (TNames{"1日目", "2日目", "(新規)"}));
@@ -149,7 +142,7 @@ TEST(MainModelDrop, TreeAndGridDrags)
         SCOPED_TRACE(c.why);
         TMainModel model;
         FillTwoBreakfastsOneDinner(model);
-        const TCookBean fromTree = Dish(9, "T");
+        const TCookBean fromTree = test::Dish("T").Code(9);
         model.Menu().SetRatio(0, 1, 0, Currency::FromRaw(5000));
         TDragCook drag;
         bool ended = false;
@@ -220,7 +213,7 @@ TEST(MainModelDays, RemovingADayKeepsTheTabsNumberedFromOne)
         model.Menu().AddDay();
         const char *const names[] = {"d1", "d2", "d3"};
         for (int day = 0; day < 3; ++day)
-            model.Menu().AddDish(day, 1, Dish(day, names[day]));
+            model.Menu().AddDish(day, 1, test::Dish(names[day]).Code(day));
         ASSERT_EQ(model.DayTabCount(), 4);
         model.SelectDayTab(c.selected);
         EXPECT_EQ(model.DaysPopupState().FDeleteDay, c.removed);
@@ -313,7 +306,7 @@ TEST(MainModelTree, DishCaptionsCarryTheirNonZeroServings)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
-        TCookBean dish = Dish(1, "A");
+        TCookBean dish = test::Dish("A").Code(1);
         for (const auto &[sv, raw] : c.svs)
             dish.SetSv(sv, Currency::FromRaw(raw));
         EXPECT_EQ(TDishTreeModel::DishCaption(dish), c.caption);
@@ -333,7 +326,7 @@ TEST(MainModelTree, TabsAndDivisionsInCodeOrderDishesInMasterOrder)
     TCookList &cooks = model.Masters().Editable().Cooks;
     const std::tuple<int, int, const char *> dishes[] = {{2, 1, "S2"}, {2, 5, "M"}, {2, 1, "S1"}, {3, 1, "X"}};
     for (const auto &[cls, div, name] : dishes) {
-        auto dish = std::make_unique<TCookBean>(Dish(0, name));
+        auto dish = test::Dish(name).Code(0).Owned();
         dish->FClassCd = cls;
         dish->FDivisionCd = div;
         cooks.push_back(std::move(dish));
@@ -408,7 +401,7 @@ TEST(MainModelWork, SaveClearOpenWithoutAWindow)
     TMainModel &model = loaded.Model;
     FillTwoBreakfastsOneDinner(model);
     model.SelectDayTab(1);
-    model.AddDish(Dish(7, "D2"), 0);   // creates day 2
+    model.AddDish(test::Dish("D2").Code(7), 0);   // creates day 2
     model.Interview()->SetName("山田");
     const std::string path = loaded.File("work.mls");
     model.Session().SaveWork(path);
@@ -441,10 +434,10 @@ TEST(MainModelModified, EveryChangeOfTheRecordAndNothingElse)
 {
     struct Case { const char *why; std::function<void(TMainModel &)> command; bool modified; };
     const Case cases[] = {
-        {"a dish added", [](TMainModel &m) { m.AddDish(Dish(1, "A"), 0); }, true},
-        {"a day created on (新規)", [](TMainModel &m) { m.SelectDayTab(1); m.AddDish(Dish(1, "A"), 0); }, true},
+        {"a dish added", [](TMainModel &m) { m.AddDish(test::Dish("A").Code(1), 0); }, true},
+        {"a day created on (新規)", [](TMainModel &m) { m.SelectDayTab(1); m.AddDish(test::Dish("A").Code(1), 0); }, true},
         {"a ratio typed", [](TMainModel &m) { FillTwoBreakfastsOneDinner(m); m.EditCell(2, 0, "0.5"); }, true},
-        {"a dish removed", [](TMainModel &m) { m.Menu().AddDish(0, 1, Dish(1, "A")); m.RemoveDishAtRow(0); }, false},
+        {"a dish removed", [](TMainModel &m) { m.Menu().AddDish(0, 1, test::Dish("A").Code(1)); m.RemoveDishAtRow(0); }, false},
         {"a day duplicated", [](TMainModel &m) { m.DuplicateCurrentDay(); }, true},
         {"the interview's name", [](TMainModel &m) { m.Interview()->SetName("山田"); }, true},
         {"the weight typed", [](TMainModel &m) { m.Interview()->SetWeightText("50"); }, true},
@@ -477,7 +470,7 @@ TEST(MainModelModified, SaveAndOpenClearItAndNameTheFile)
     TLoadedModel loaded;
     TMainModel &model = loaded.Model;
     const std::string path = loaded.File("yamada.mls");
-    model.AddDish(Dish(1, "A"), 0);
+    model.AddDish(test::Dish("A").Code(1), 0);
     EXPECT_EQ(model.Session().SaveWork(path), path + " に保存しました。");
     EXPECT_FALSE(model.Session().Modified());
     EXPECT_EQ(model.Session().WorkFileName(), path);
@@ -540,7 +533,7 @@ TEST(MainModelDrag, APayloadForEachKindOfRow)
         EXPECT_EQ(drag->FIndex, c.slot);
         EXPECT_EQ(drag->FData->FCookName, c.name);
     }
-    const TCookBean tree = Dish(3, "T");
+    const TCookBean tree = test::Dish("T").Code(3);
     const TDragCook fromTree = TMainModel::TreeDrag(tree);
     EXPECT_EQ(fromTree.FSourceKind, TDragCook::FromTree);
     EXPECT_EQ(fromTree.FData, &tree);

@@ -9,6 +9,7 @@
 #include "core/numberformat.h"
 #include "model/servcookbean.h"
 #include "model/settings.h"
+#include "testsupport/dishes.h"
 #include "testsupport/tempfolder.h"
 
 // std
@@ -22,14 +23,6 @@ namespace {
 using TServed = std::tuple<std::string, std::string, std::string>;   // name, ratio, 主食 servings
 using TMeal = std::vector<TServed>;
 using TDay = std::vector<TMeal>;                                      // breakfast, lunch, dinner
-
-TCookBean Dish(const std::string &name, int staple)
-{
-    TCookBean dish;
-    dish.FCookName = name;
-    dish.SetSv(1, staple);
-    return dish;
-}
 
 TDay DayOf(const TMainModel &model, int day)
 {
@@ -54,16 +47,16 @@ struct TThreeDays
         Model.Masters().Load(masters, masters);
         Model.Session().CreateInterview();
         TMenuModel &menu = Model.Menu();
-        menu.AddDish(0, 1, Dish("トースト", 1));
-        menu.AddDish(0, 1, Dish("牛乳", 0));
-        menu.AddDish(0, 3, Dish("焼き鮭", 0));
+        menu.AddDish(0, 1, test::Dish("トースト").Sv(1, 1));
+        menu.AddDish(0, 1, test::Dish("牛乳").Sv(1, 0));
+        menu.AddDish(0, 3, test::Dish("焼き鮭").Sv(1, 0));
         menu.AddDay();
-        menu.AddDish(1, 1, Dish("ごはん", 2));
+        menu.AddDish(1, 1, test::Dish("ごはん").Sv(1, 2));
         menu.SetDishName(1, 1, 0, "ごはん (小盛り)");
         menu.SetRatio(1, 1, 0, Currency::FromRaw(5000));
-        menu.AddDish(1, 2, Dish("そば", 2));
+        menu.AddDish(1, 2, test::Dish("そば").Sv(1, 2));
         menu.AddDay();
-        menu.AddDish(2, 1, Dish("おにぎり", 1));
+        menu.AddDish(2, 1, test::Dish("おにぎり").Sv(1, 1));
     }
 };
 

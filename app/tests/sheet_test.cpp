@@ -4,9 +4,10 @@
 
 // lower layers
 #include "core/cp932.h"
-#include "core/numberformat.h"
 #include "core/fileutils.h"
+#include "core/numberformat.h"
 #include "testsupport/processrun.h"
+#include "testsupport/tempfolder.h"
 
 // Qt
 #include <QImage>
@@ -59,13 +60,7 @@ std::vector<std::string> SaveFileValues(const std::string &path, const std::stri
 class SheetCommandTest : public ::testing::Test
 {
 protected:
-    SheetCommandTest()
-    {
-        char pattern[] = "/tmp/mirume-sheet-XXXXXX";
-        FFolder = ::mkdtemp(pattern);
-        FDataDir = JoinPath(FFolder, "data");
-    }
-    ~SheetCommandTest() override { std::filesystem::remove_all(FFolder); }
+    SheetCommandTest() : FDataDir(JoinPath(FFolder, "data")) {}
 
     TRun Run(const std::string &program, const std::vector<std::string> &args) const
     {
@@ -81,7 +76,8 @@ protected:
 
     std::string Path(const std::string &name) const { return JoinPath(FFolder, name); }
 
-    std::string FFolder;
+    test::TTempFolder FTemp;
+    std::string FFolder = FTemp.Path();
     std::string FDataDir;
 };
 

@@ -19,6 +19,8 @@
 #include "interview/interviewmetsform.h"
 #include "interview/interviewmodel.h"
 #include "model/servcookbean.h"
+#include "testsupport/widgetinput.h"
+#include "testsupport/programfolders.h"
 #include "testsupport/scripteddialogs.h"
 #include "ui/controls/emredit.h"
 #include "ui/controls/emrmultilinecombobox.h"
@@ -230,20 +232,20 @@ class TstEndToEnd : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir FDir;
+    test::TProgramFolders FDir;   // the data folders, the window positions, the resources
     QString FSaved;               // the save file the first test writes, for the others
-    QStringList FMessages;        // every message box the program showed
+    test::TMessageCapture FMessages;        // every message box the program showed
     test::TScriptedDialogs FDialogs; // every question answered yes, every file dialog FSaved
     QDate FBirthday;
 
-    QString DataDir(const QString &name) const { return FDir.filePath(name); }
+    QString DataDir(const QString &name) const { return FDir.FilePath(name); }
 
     // The real binary with a fresh data folder and a configuration folder of its own.
     TRun RunProgram(const QStringList &args) const
     {
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), FDir.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), FDir.FilePath(QStringLiteral("config")));
         program.setProcessEnvironment(env);
         program.start(QStringLiteral(MIRUME_BINARY), args);
         TRun run;
@@ -265,16 +267,11 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(FDir.isValid());
-        qputenv("MIRUME_RESOURCE_DIR", MIRUME_RESOURCE_DIR);
-        // Window positions go to a folder of the test's own, not the user's configuration.
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, FDir.filePath(QStringLiteral("config")));
-        TMessageDisplay::SetHandler([this](QWidget *, TMessageDisplay::TKind, const QString &text) { FMessages << text; });
-        FSaved = FDir.filePath(QStringLiteral("work.mls"));
+        QVERIFY(FDir.IsValid());
+        FSaved = FDir.FilePath(QStringLiteral("work.mls"));
         FBirthday = QDate::currentDate().addYears(-40);
     }
 
-    void cleanupTestCase() { TMessageDisplay::SetHandler({}); }
 
     void AWholeWorkIsComposedSavedClearedAndOpenedAgain();
     void TheProgramPhotographsTheWorkItOpens_data();
@@ -398,7 +395,7 @@ void TstEndToEnd::AWholeWorkIsComposedSavedClearedAndOpenedAgain()
         CreateWindows(DataDir(QStringLiteral("data-a")).toStdString(), FDialogs);
     QVERIFY(started);
     TMainForm &form = *started->MainForm;
-    QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(QLatin1Char('\n'))));
+    QVERIFY2(FMessages.Texts().isEmpty(), qPrintable(FMessages.Texts().join(QLatin1Char('\n'))));
     QVERIFY(ShowActive(&form));
     TCtrlGrid *grid = form.ctgMenu();
     TCookTree *tree = form.trvCooks();
@@ -498,7 +495,7 @@ void TstEndToEnd::AWholeWorkIsComposedSavedClearedAndOpenedAgain()
         QCOMPARE(picture.pixelColor(cell.right() - 3, cell.bottom() - 3), colour);
     }
     SaveShot(&form, QStringLiteral("main.png"));
-    QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(QLatin1Char('\n'))));
+    QVERIFY2(FMessages.Texts().isEmpty(), qPrintable(FMessages.Texts().join(QLatin1Char('\n'))));
 }
 
 void TstEndToEnd::TheProgramPhotographsTheWorkItOpens_data()
@@ -520,14 +517,14 @@ void TstEndToEnd::TheProgramPhotographsTheWorkItOpens()
     QFETCH(int, exitCode);
     QFETCH(QString, error);
     QVERIFY2(QFile::exists(FSaved), "needs the work the first test saved");
-    QFile junk(FDir.filePath(QStringLiteral("junk.mls")));
+    QFile junk(FDir.FilePath(QStringLiteral("junk.mls")));
     QVERIFY(junk.open(QIODevice::WriteOnly | QIODevice::Truncate));
     junk.write("\x81");
     junk.close();
-    const QString path = FDir.filePath(file);
+    const QString path = FDir.FilePath(file);
     const QString shotDir = qEnvironmentVariable("MIRUME_SCREENSHOT_DIR");
     const QString shot = exitCode == 0 && !shotDir.isEmpty() ? QDir(shotDir).filePath(QStringLiteral("program.png"))
-                                                             : FDir.filePath(QStringLiteral("program.png"));
+                                                             : FDir.FilePath(QStringLiteral("program.png"));
     QFile::remove(shot);
 
     const TRun run = RunProgram({QStringLiteral("--data-dir"), DataDir(QStringLiteral("data-b")),

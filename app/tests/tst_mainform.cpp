@@ -10,6 +10,7 @@
 // lower layers
 #include "core/fileutils.h"
 #include "model/servcookbean.h"
+#include "testsupport/dishes.h"
 #include "testsupport/scripteddialogs.h"
 #include "ui/controls/messagedisplay.h"
 #include "ui/grid/ctrlgrid.h"
@@ -65,13 +66,6 @@ QStringList Texts(std::initializer_list<const char *> texts)
     for (const char *text : texts)
         list << QString::fromUtf8(text);
     return list;
-}
-
-TCookBean Dish(const std::string &name)
-{
-    TCookBean dish;
-    dish.FCookName = name;
-    return dish;
 }
 
 // Drops the way a finished drag arrives: enter, then drop, on the grid's viewport, where the
@@ -201,9 +195,9 @@ private slots:
     {
         TMainForm &form = Open();
         TMenuModel &menu = form.Model().Menu();
-        menu.AddDish(0, 1, Dish("A"));
-        menu.AddDish(0, 1, Dish("B"));
-        menu.AddDish(0, 3, Dish("C"));
+        menu.AddDish(0, 1, test::Dish("A"));
+        menu.AddDish(0, 1, test::Dish("B"));
+        menu.AddDish(0, 3, test::Dish("C"));
         TCtrlGrid *grid = form.ctgMenu();
         QCOMPARE(grid->RowCountEx(), 6);
         QCOMPARE(Column(grid, 1), Texts({"A", "B", "", "", "C", ""}));
@@ -233,7 +227,7 @@ private slots:
     void AddingWhileOnALunchRowAppendsToLunch()
     {
         TMainForm &form = Open();
-        form.Model().Menu().AddDish(0, 2, Dish("L1"));
+        form.Model().Menu().AddDish(0, 2, test::Dish("L1"));
         form.tbcMeals()->setCurrentIndex(1);   // 副菜: サラダ (野菜サラダ, ポテトサラダ), 汁物 (味噌汁)
         TCookTree *tree = form.trvCooks();
         QCOMPARE(tree->topLevelItemCount(), 2);
@@ -322,9 +316,9 @@ private slots:
         QFETCH(QStringList, dinner);
         TMainForm &form = Open();
         TMenuModel &menu = form.Model().Menu();
-        menu.AddDish(0, 1, Dish("A"));
-        menu.AddDish(0, 1, Dish("B"));
-        menu.AddDish(0, 3, Dish("C"));
+        menu.AddDish(0, 1, test::Dish("A"));
+        menu.AddDish(0, 1, test::Dish("B"));
+        menu.AddDish(0, 3, test::Dish("C"));
         menu.SetRatio(0, 1, 0, Currency::FromRaw(5000));
         TCtrlGrid *grid = form.ctgMenu();
 
@@ -367,7 +361,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         TMainForm &form = Open();
-        form.Model().Menu().AddDish(0, 1, Dish("A"));
+        form.Model().Menu().AddDish(0, 1, test::Dish("A"));
         form.Model().Menu().SetRatio(0, 1, 0, Currency::FromRaw(5000));
         TCtrlGrid *grid = form.ctgMenu();
         grid->setFocus();
@@ -390,8 +384,8 @@ private slots:
         TMenuModel &menu = form.Model().Menu();
         menu.AddDay();
         menu.AddDay();
-        menu.AddDish(1, 1, Dish("day2"));
-        menu.AddDish(2, 1, Dish("day3"));
+        menu.AddDish(1, 1, test::Dish("day2"));
+        menu.AddDish(2, 1, test::Dish("day3"));
         QCOMPARE(form.tbcDays()->count(), 4);
         form.tbcDays()->setCurrentIndex(1);
 
@@ -414,8 +408,8 @@ private slots:
     void TheLastDayCanOnlyBeCleared()
     {
         TMainForm &form = Open();
-        form.Model().Menu().AddDish(0, 1, Dish("A"));
-        form.Model().Menu().AddDish(0, 2, Dish("B"));
+        form.Model().Menu().AddDish(0, 1, test::Dish("A"));
+        form.Model().Menu().AddDish(0, 2, test::Dish("B"));
         form.ctgMenu()->SetCurrentCell(1, 0);
         emit form.pumDays()->aboutToShow();
         emit form.pumGrid()->aboutToShow();
@@ -448,7 +442,7 @@ private slots:
         TMenuModel &menu = form.Model().Menu();
         menu.AddDay();
         menu.AddDay();
-        menu.AddDish(2, 3, Dish("C"));
+        menu.AddDish(2, 3, test::Dish("C"));
         form.Action(QStringLiteral("MM_File_Save"))->trigger();
         QVERIFY(FShown.empty());
 
@@ -512,7 +506,7 @@ private slots:
             QFile::remove(path);
         }
         const int dialogs = FDialogs.Count(TKind::ChooseFile);
-        form.Model().AddDish(Dish("A"), 0);
+        form.Model().AddDish(test::Dish("A"), 0);
         QCOMPARE(form.windowTitle(), hasFile ? QStringLiteral("ミルメ - yamada.mls *") : QStringLiteral("ミルメ *"));
 
         FDialogs.Answer(static_cast<A>(answer));
@@ -532,7 +526,7 @@ private slots:
         TMainForm &form = Open();
         FDialogs.ChooseFileAlways(other);
         form.Action(QStringLiteral("MM_File_Save"))->trigger();   // an empty record to open later
-        form.Model().AddDish(Dish("A"), 0);
+        form.Model().AddDish(test::Dish("A"), 0);
 
         FDialogs.AnswerAlways(TKind::YesNoCancel, A::Cancel);
         for (const char *item : {"MM_File_Open", "MM_File_Clear"}) {
@@ -585,8 +579,8 @@ private slots:
         TMainForm &form = Open();
         TMenuModel &menu = form.Model().Menu();
         menu.AddDay();
-        menu.AddDish(0, 1, Dish("day1"));
-        menu.AddDish(1, 1, Dish("day2"));
+        menu.AddDish(0, 1, test::Dish("day1"));
+        menu.AddDish(1, 1, test::Dish("day2"));
         QTabBar *tabs = form.tbcDays();
         tabs->setCurrentIndex(0);
         const QPoint onDay2 = tabs->tabRect(1).center();

@@ -14,6 +14,7 @@
 #include "media/xlsx/worksheet.h"
 #include "diagnosis/forms/resultdayform.h"
 #include "model/servcookbean.h"
+#include "testsupport/dishes.h"
 #include "testsupport/scripteddialogs.h"
 #include "testsupport/widgetinput.h"
 #include "ui/controls/emrdbllinebutton.h"
@@ -61,14 +62,6 @@ QStringList TreeTexts(const QTreeWidget *tree)
             texts << QStringLiteral("  ") + tree->topLevelItem(top)->child(child)->text(0);
     }
     return texts;
-}
-
-TCookBean Dish(const std::string &name, int staple)
-{
-    TCookBean dish;
-    dish.FCookName = name;
-    dish.SetSv(1, staple);
-    return dish;
 }
 
 } // namespace
@@ -171,8 +164,8 @@ private slots:
     {
         TMainForm &form = Open();
         TMenuModel &menu = form.Model().Menu();
-        menu.AddDish(0, 1, Dish("トースト", 1));
-        menu.AddDish(0, 3, Dish("焼き鮭", 0));
+        menu.AddDish(0, 1, test::Dish("トースト").Sv(1, 1));
+        menu.AddDish(0, 3, test::Dish("焼き鮭").Sv(1, 0));
         QStringList offered;
         const auto chooseFirstDay = [&](TCopyMealForm &dialog) {
             offered << dialog.findChild<QLabel *>()->text();

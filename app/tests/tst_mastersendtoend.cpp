@@ -22,6 +22,7 @@
 #include "model/commentmaster.h"
 #include "sheet/resultsheetcontent.h"
 #include "model/settings.h"
+#include "testsupport/programfolders.h"
 #include "testsupport/scripteddialogs.h"
 #include "testsupport/widgetinput.h"
 #include "ui/controls/emrdbllinebutton.h"
@@ -90,20 +91,18 @@ class TstMastersEndToEnd : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir FDir;
-    QStringList FMessages;
+    test::TProgramFolders FDir;   // the data folders, the window positions, the resources
+    test::TMessageCapture FMessages;
     QString FDishName;      // the first dish of the shipped master, renamed
     QString FClassName;     // the first class, renamed
 
-    std::string DataFolder() const { return FDir.filePath(QStringLiteral("data")).toStdString(); }
+    std::string DataFolder() const { return FDir.FilePath(QStringLiteral("data")).toStdString(); }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(FDir.isValid());
-        TMessageDisplay::SetHandler([this](QWidget *, TMessageDisplay::TKind, const QString &text) { FMessages << text; });
+        QVERIFY(FDir.IsValid());
     }
-    void cleanupTestCase() { TMessageDisplay::SetHandler({}); }
 
     void theSettingsMenuChangesEveryMaster();
     void aNewStartShowsEveryChange();
@@ -118,7 +117,7 @@ void TstMastersEndToEnd::theSettingsMenuChangesEveryMaster()
     TMainForm &main = *started->MainForm;
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
-    QVERIFY(FMessages.isEmpty());
+    QVERIFY(FMessages.Texts().isEmpty());
 
     // 料理マスタ: the first dish gets a new name.
     FDishName = QString::fromStdString(main.Model().Masters().Cooks().front()->FCookName) + QStringLiteral("（改）");
@@ -127,7 +126,7 @@ void TstMastersEndToEnd::theSettingsMenuChangesEveryMaster()
                                 TypeIntoCell(form.ctgCook(), cookcol::Name, 1, FDishName);
                                 ClickKey(form.efbFuncs(), 12);
                             });
-    QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(QLatin1Char('\n'))));
+    QVERIFY2(FMessages.Texts().isEmpty(), qPrintable(FMessages.Texts().join(QLatin1Char('\n'))));
     QCOMPARE(QString::fromStdString(main.Model().Masters().Cooks().front()->FCookName), FDishName);
     QVERIFY(TreeCaptions(main.trvCooks()).filter(FDishName).size() == 1);
 
@@ -138,7 +137,7 @@ void TstMastersEndToEnd::theSettingsMenuChangesEveryMaster()
                                    TypeIntoCell(form.ctgClasses(), classcol::ClassName, 1, FClassName);
                                    ClickKey(form.efbFuncs(), 12);
                                });
-    QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(QLatin1Char('\n'))));
+    QVERIFY2(FMessages.Texts().isEmpty(), qPrintable(FMessages.Texts().join(QLatin1Char('\n'))));
     QCOMPARE(main.tbcMeals()->tabText(0), FClassName);
     // The dish master opened again reads the new class name.
     TMstCookForm *dishes = main.MasterWindows().PrepareDishes();
@@ -151,7 +150,7 @@ void TstMastersEndToEnd::theSettingsMenuChangesEveryMaster()
                                    QCOMPARE(form.ctgNutritions()->Text(1, 1), QStringLiteral("食塩相当量"));
                                    ClickKey(form.efbFuncs(), 12);
                                });
-    QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(QLatin1Char('\n'))));
+    QVERIFY2(FMessages.Texts().isEmpty(), qPrintable(FMessages.Texts().join(QLatin1Char('\n'))));
     QCOMPARE(started->Model->Session().Settings().FNutritionCds[0], 14);
 
     // 診断: advice typed on the result screen, F5, and the comment editor starts a new comment
@@ -173,7 +172,7 @@ void TstMastersEndToEnd::theSettingsMenuChangesEveryMaster()
                                       });
                                   ClickKey(result.efbFuncs(), 0);
                               });
-    QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(QLatin1Char('\n'))));
+    QVERIFY2(FMessages.Texts().isEmpty(), qPrintable(FMessages.Texts().join(QLatin1Char('\n'))));
     QCOMPARE(model.Masters().Comments().size(), before + 1);
     QCOMPARE(model.Masters().Comments().back()->FMessage, std::string("汁物は一日一杯にしましょう。"));
     // The advice typed on the result screen is a change of the record; it is not kept here.
@@ -210,13 +209,13 @@ void TstMastersEndToEnd::aNewStartShowsEveryChange()
             found = found || comment->FMessage == "汁物は一日一杯にしましょう。";
     }
     QVERIFY(found);
-    QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(QLatin1Char('\n'))));
+    QVERIFY2(FMessages.Texts().isEmpty(), qPrintable(FMessages.Texts().join(QLatin1Char('\n'))));
     main.close();
 }
 
 void TstMastersEndToEnd::theBinaryStartsOnTheEditedMasters()
 {
-    const QString shot = FDir.filePath(QStringLiteral("dishes.png"));
+    const QString shot = FDir.FilePath(QStringLiteral("dishes.png"));
     QProcess program;
     program.start(QStringLiteral(MIRUME_BINARY),
                   {QStringLiteral("--data-dir"), QString::fromStdString(DataFolder()), QStringLiteral("--screenshot"), shot,

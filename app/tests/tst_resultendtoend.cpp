@@ -13,6 +13,7 @@
 // lower layers
 #include "diagnosis/forms/resultdayform.h"
 #include "diagnosis/forms/searchcommentform.h"
+#include "testsupport/programfolders.h"
 #include "testsupport/scripteddialogs.h"
 #include "testsupport/widgetinput.h"
 #include "ui/controls/messagedisplay.h"
@@ -94,35 +95,31 @@ class TstResultEndToEnd : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir FDir;
-    QStringList FMessages;
+    test::TProgramFolders FDir;   // the data folders, the window positions, the resources
+    test::TMessageCapture FMessages;
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(FDir.isValid());
-        qputenv("MIRUME_RESOURCE_DIR", MIRUME_RESOURCE_DIR);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, FDir.filePath(QStringLiteral("config")));
-        TMessageDisplay::SetHandler([this](QWidget *, TMessageDisplay::TKind, const QString &text) { FMessages << text; });
+        QVERIFY(FDir.IsValid());
     }
-    void cleanupTestCase() { TMessageDisplay::SetHandler({}); }
 
     void AdviceWrittenOnEachTabComesBackWithTheSavedWork();
 };
 
 void TstResultEndToEnd::AdviceWrittenOnEachTabComesBackWithTheSavedWork()
 {
-    const QString saved = FDir.filePath(QStringLiteral("advice.mls"));
+    const QString saved = FDir.FilePath(QStringLiteral("advice.mls"));
     test::TScriptedDialogs dialogs;
     dialogs.AnswerAlways(TDialogs::TAnswer::Yes).ChooseFileAlways(saved);
     const std::unique_ptr<TStartedWindows> started =
-        CreateWindows(FDir.filePath(QStringLiteral("data")).toStdString(), dialogs);
+        CreateWindows(FDir.FilePath(QStringLiteral("data")).toStdString(), dialogs);
     QVERIFY(started);
     TMainForm &form = *started->MainForm;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.OpenWorkFile(QStringLiteral(SAMPLES_DIR "/sample_man65.mls"));
-    QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(QLatin1Char('\n'))));
+    QVERIFY2(FMessages.Texts().isEmpty(), qPrintable(FMessages.Texts().join(QLatin1Char('\n'))));
     QAction *diagnosis = form.Action(QStringLiteral("MM_Diagnosis"));
     QVERIFY(diagnosis->isEnabled());
     QVERIFY(form.ResultForm());
@@ -174,13 +171,13 @@ void TstResultEndToEnd::AdviceWrittenOnEachTabComesBackWithTheSavedWork()
     ClickAt(form.menuBar(), form.menuBar()->actionGeometry(diagnosis).center());
     QVERIFY(!QTest::currentTestFailed());
     QVERIFY(form.ResultDayForm() && !form.ResultDayForm()->isVisible());
-    QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(QLatin1Char('\n'))));
+    QVERIFY2(FMessages.Texts().isEmpty(), qPrintable(FMessages.Texts().join(QLatin1Char('\n'))));
 
     form.Action(QStringLiteral("MM_File_Save"))->trigger();
     form.Action(QStringLiteral("MM_File_Clear"))->trigger();
     QCOMPARE(form.Model().Menu().Advices().Count(), 0);
     form.OpenWorkFile(saved);
-    QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(QLatin1Char('\n'))));
+    QVERIFY2(FMessages.Texts().isEmpty(), qPrintable(FMessages.Texts().join(QLatin1Char('\n'))));
 
     QStringList found;
     WhenModal<TResultDayForm>([&](TResultDayForm &result) {
@@ -195,12 +192,12 @@ void TstResultEndToEnd::AdviceWrittenOnEachTabComesBackWithTheSavedWork()
 
     // The real binary opens the saved work on day 1's tab.
     const QString shotDir = qEnvironmentVariable("MIRUME_SCREENSHOT_DIR");
-    const QString shot = QDir(shotDir.isEmpty() ? FDir.path() : shotDir).filePath(QStringLiteral("program-result1.png"));
+    const QString shot = QDir(shotDir.isEmpty() ? FDir.Path() : shotDir).filePath(QStringLiteral("program-result1.png"));
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), FDir.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), FDir.FilePath(QStringLiteral("config")));
     program.setProcessEnvironment(env);
-    program.start(QStringLiteral(MIRUME_BINARY), {QStringLiteral("--data-dir"), FDir.filePath(QStringLiteral("data2")),
+    program.start(QStringLiteral(MIRUME_BINARY), {QStringLiteral("--data-dir"), FDir.FilePath(QStringLiteral("data2")),
                                                   QStringLiteral("--open"), saved, QStringLiteral("--screenshot"), shot,
                                                   QStringLiteral("--window"), QStringLiteral("result:1")});
     QVERIFY(program.waitForFinished(ProcessTimeoutMs));

@@ -8,6 +8,8 @@
 // lower layers
 #include "anim/vk4koma3dform.h"
 #include "diagnosis/forms/resultdayform.h"
+#include "testsupport/messagecapture.h"
+#include "testsupport/programfolders.h"
 #include "testsupport/scripteddialogs.h"
 #include "ui/controls/messagedisplay.h"
 
@@ -26,30 +28,24 @@ class TstResultTop : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir FDir;
-    QStringList FMessages;
+    test::TProgramFolders FDir;   // the data folders, the window positions, the resources
+    test::TMessageCapture FMessages;
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(FDir.isValid());
-        qputenv("MIRUME_RESOURCE_DIR", MIRUME_RESOURCE_DIR);
-        // Window positions go to a folder of the test's own, not the user's configuration.
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, FDir.filePath(QStringLiteral("config")));
-        TMessageDisplay::SetHandler(
-            [this](QWidget *, TMessageDisplay::TKind, const QString &text) { FMessages << text; });
+        QVERIFY(FDir.IsValid());
     }
 
-    void cleanupTestCase() { TMessageDisplay::SetHandler({}); }
 
     void eachTabShowsTheTopOfItsDiagnosis()
     {
         test::TScriptedDialogs dialogs;
         const std::unique_ptr<TStartedWindows> started =
-            CreateWindows(FDir.filePath(QStringLiteral("data")).toStdString(), dialogs);
+            CreateWindows(FDir.FilePath(QStringLiteral("data")).toStdString(), dialogs);
         QVERIFY(started);
         started->MainForm->OpenWorkFile(QStringLiteral(SAMPLES_DIR "/sample_woman40.mls"));
-        QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(QLatin1Char('\n'))));
+        QVERIFY2(FMessages.Texts().isEmpty(), qPrintable(FMessages.Texts().join(QLatin1Char('\n'))));
         TResultDayForm *form = started->MainForm->CreateResultScreen();
         QVERIFY(form);
         form->show();

@@ -17,6 +17,8 @@
 #include "report/output/pxsprintpage.h"
 #include "report/preview/pxspreviewform.h"
 #include "sheet/resultsheetday.h"
+#include "testsupport/messagecapture.h"
+#include "testsupport/programfolders.h"
 #include "testsupport/scripteddialogs.h"
 #include "ui/controls/emrdbllinebutton.h"
 #include "ui/controls/emrescfuncbuttons.h"
@@ -54,8 +56,8 @@ class TstSheetPreview : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir FDir;
-    QStringList FMessages;
+    test::TProgramFolders FDir;   // the data folders, the window positions, the resources
+    test::TMessageCapture FMessages;
     test::TScriptedDialogs FDialogs;
     std::unique_ptr<TStartedWindows> FStarted;
     TResultDayForm *FScreen = nullptr;
@@ -63,22 +65,20 @@ private:
 private slots:
     void init()
     {
-        FMessages.clear();
-        TMessageDisplay::SetHandler([this](QWidget *, TMessageDisplay::TKind, const QString &text) { FMessages << text; });
+        FMessages.Clear();
         FDialogs = test::TScriptedDialogs();
-        FStarted = CreateWindows(FDir.filePath(QStringLiteral("data")).toStdString(), FDialogs);
+        FStarted = CreateWindows(FDir.FilePath(QStringLiteral("data")).toStdString(), FDialogs);
         QVERIFY(FStarted);
         FStarted->Model->Session().Settings().FResultSheetLayout = 0;
         FStarted->MainForm->OpenWorkFile(QStringLiteral(SAMPLES_DIR "/sample_woman40.mls"));
         FScreen = FStarted->MainForm->CreateResultScreen();
         QVERIFY(FScreen);
         FScreen->show();
-        QVERIFY(FMessages.isEmpty());
+        QVERIFY(FMessages.Texts().isEmpty());
     }
     void cleanup()
     {
         FStarted.reset();
-        TMessageDisplay::SetHandler({});
     }
 
     void F10PreviewsTheSheetOfTheTabShown()
@@ -101,14 +101,14 @@ private slots:
         });
         ClickKey(FScreen->efbFuncs(), 10);
         QCOMPARE(pages, 1);
-        QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(QLatin1Char('\n'))));
+        QVERIFY2(FMessages.Texts().isEmpty(), qPrintable(FMessages.Texts().join(QLatin1Char('\n'))));
     }
 
     void F10ErrorsReachTheUserAndTheScreenStays()
     {
         FStarted->Model->Session().Settings().FResultSheetLayout = 7;
         ClickKey(FScreen->efbFuncs(), 10);
-        QCOMPARE(FMessages, QStringList{QStringLiteral("不明な帳票種別です。")});
+        QCOMPARE(FMessages.Texts(), QStringList{QStringLiteral("不明な帳票種別です。")});
         QVERIFY(FScreen->isVisible());
     }
 
@@ -121,7 +121,7 @@ private slots:
             dialog->accept();
         });
         ClickKey(FScreen->efbFuncs(), 2);
-        QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(QLatin1Char('\n'))));
+        QVERIFY2(FMessages.Texts().isEmpty(), qPrintable(FMessages.Texts().join(QLatin1Char('\n'))));
         QCOMPARE(FStarted->Model->Session().Settings().FResultSheetLayout, 1);
         const std::unique_ptr<TResultSheetDay> sheet = BuildScreenSheet(*FScreen, FStarted->MainForm->Model());
         QCOMPARE(sheet->ReportSet()->PaperOrient(), std::uint8_t{1});   // ResultSheetH.pxs, landscape

@@ -6,6 +6,9 @@
 #include "core/fileutils.h"
 #include "core/stagedfile.h"
 
+// lower layers
+#include "testsupport/tempfolder.h"
+
 // std
 #include <algorithm>
 #include <cctype>
@@ -27,27 +30,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string MakeTempFolder(const fs::path &base)
-{
-    std::string pattern = (base / "fileutils_test_XXXXXX").string();
-    return ::mkdtemp(pattern.data()) ? pattern : std::string();
-}
-
 class FileUtils : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        FFolder = MakeTempFolder(fs::temp_directory_path());
-        ASSERT_FALSE(FFolder.empty());
-    }
+    // Folders a case made unreadable are opened again, so the temporary folder can go.
     void TearDown() override
     {
         fs::permissions(FFolder, fs::perms::owner_all, fs::perm_options::add);
         for (const auto &entry : fs::recursive_directory_iterator(FFolder))
             if (entry.is_directory()) fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(FFolder);
-        if (!FOtherFolder.empty()) fs::remove_all(FOtherFolder);
     }
 
     std::string Path(const std::string &name) const { return JoinPath(FFolder, name); }
@@ -59,8 +50,10 @@ protected:
         return names;
     }
 
-    std::string FFolder;
-    std::string FOtherFolder;   // on another file system, for the copying path
+    test::TTempFolder FTemp;
+    std::string FFolder = FTemp.Path();
+    std::optional<test::TTempFolder> FOther;   // on another file system, for the copying path
+    std::string FOtherFolder;
 };
 
 // Sets or clears an environment variable for one scope.
@@ -165,7 +158,7 @@ TEST_F(FileUtils, ReplaceFileCopiesAcrossFileSystems)
     struct stat here, there;
     if (::stat("/dev/shm", &there) != 0 || ::stat(FFolder.c_str(), &here) != 0 || here.st_dev == there.st_dev)
         GTEST_SKIP() << "needs /dev/shm on a file system of its own";
-    FOtherFolder = MakeTempFolder("/dev/shm");
+    FOtherFolder = FOther.emplace("/dev/shm").Path();
     ASSERT_FALSE(FOtherFolder.empty());
     const std::string source = JoinPath(FOtherFolder, "pdms1");
     const std::string target = Path("ClassMaster.txt");
@@ -183,7 +176,7 @@ TEST_F(FileUtils, AFailedReplaceLeavesTheTargetAndRemovesTheSource)
     struct stat shm, here;
     const bool otherFileSystem = ::stat("/dev/shm", &shm) == 0 && ::stat(FFolder.c_str(), &here) == 0 &&
                                  shm.st_dev != here.st_dev;
-    if (otherFileSystem) FOtherFolder = MakeTempFolder("/dev/shm");
+    if (otherFileSystem) FOtherFolder = FOther.emplace("/dev/shm").Path();
 
     struct Case { const char *why; bool copying; bool needsPermissions; };
     const Case cases[] = {

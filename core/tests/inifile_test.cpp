@@ -6,6 +6,9 @@
 #include "core/fileutils.h"
 #include "core/inifile.h"
 
+// lower layers
+#include "testsupport/tempfolder.h"
+
 // std
 #include <cstdlib>
 #include <filesystem>
@@ -21,13 +24,6 @@ namespace {
 class IniFile : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "inifile_test_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        FFolder = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(FFolder); }
 
     // Writes UTF-8 lines as CP932 with the given line end; returns the path.
     std::string WriteLines(const std::vector<std::string> &lines, const std::string &end = "\r\n")
@@ -43,7 +39,8 @@ protected:
         return path;
     }
 
-    std::string FFolder;
+    test::TTempFolder FTemp;
+    std::string FFolder = FTemp.Path();
 };
 
 const std::vector<std::string> Profile = {

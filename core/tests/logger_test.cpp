@@ -3,6 +3,9 @@
 #include "core/exceptions.h"
 #include "core/logger.h"
 
+// lower layers
+#include "testsupport/tempfolder.h"
+
 // std
 #include <filesystem>
 #include <fstream>
@@ -21,13 +24,6 @@ namespace {
 class LoggerTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "loggertestXXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        FDir = pattern;
-    }
-    void TearDown() override { fs::remove_all(FDir); }
 
     std::string PathOf(const std::string &name) const { return (FDir / name).string(); }
 
@@ -51,7 +47,8 @@ protected:
         return lines;
     }
 
-    fs::path FDir;
+    test::TTempFolder FTemp;
+    fs::path FDir = FTemp.Path();
 };
 
 // The part of a line after the timestamp.

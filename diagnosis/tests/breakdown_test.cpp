@@ -4,6 +4,7 @@
 // lower layers
 #include "model/cookbean.h"
 #include "model/menumodel.h"
+#include "testsupport/dishes.h"
 
 // std
 #include <gtest/gtest.h>
@@ -13,15 +14,6 @@ using namespace mirume;
 namespace {
 
 constexpr int Salt = 14;
-
-TCookBean Dish(const std::string &name, const std::string &salt, int sv2 = 0)
-{
-    TCookBean dish;
-    dish.FCookName = name;
-    dish.SetNutrition(Salt, Currency::FromDouble(std::stod(salt)));
-    dish.SetSv(2, sv2);
-    return dish;
-}
 
 std::array<std::optional<double>, NutritionCount> SaltTarget(double grams)
 {
@@ -43,10 +35,10 @@ const TBreakdownItem &Item(const std::vector<TBreakdownItem> &items, bool group,
 TEST(Breakdown, TheSaltiestDishComesFirstWithItsShareAndTheOvershootIsMarked)
 {
     TMenuModel menu;
-    menu.AddDish(0, 1, Dish("みそ汁", "1.5"));
-    menu.AddDish(0, 2, Dish("ラーメン", "6.0"));
-    menu.AddDish(0, 3, Dish("漬物", "1.5"));
-    menu.AddDish(0, 3, Dish("ごはん", "0"));
+    menu.AddDish(0, 1, test::Dish("みそ汁").Nutrient(Salt, 1.5));
+    menu.AddDish(0, 2, test::Dish("ラーメン").Nutrient(Salt, 6.0));
+    menu.AddDish(0, 3, test::Dish("漬物").Nutrient(Salt, 1.5));
+    menu.AddDish(0, 3, test::Dish("ごはん").Nutrient(Salt, 0));
     TDiagnosisResult result;
     const TYearsOldServList servs;
     result.Evaluate({menu.Menus(), 2000, servs}, AllDaysScope);
@@ -73,7 +65,7 @@ TEST(Breakdown, DeviationsFollowTheRulesOfEachItem)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
         TMenuModel menu;
-        menu.AddDish(0, 1, Dish("x", c.salt));
+        menu.AddDish(0, 1, test::Dish("x").Nutrient(Salt, std::stod(c.salt)));
         TDiagnosisResult result;
         const TYearsOldServList servs;
         result.Evaluate({menu.Menus(), 2000, servs}, AllDaysScope);
@@ -136,7 +128,7 @@ TEST(Breakdown, EachNutrientIsJudgedOnTheSideItsTargetMeans)
 TEST(Breakdown, ADayWithoutDishesGivesEmptyListsAndGroupsShortOfTheirTarget)
 {
     TMenuModel menu;
-    menu.AddDish(0, 1, Dish("サラダ", "0.5", 1));
+    menu.AddDish(0, 1, test::Dish("サラダ").Nutrient(Salt, 0.5).Sv(2, 1));
     menu.AddDay();
     TDiagnosisResult result;
     const TYearsOldServList servs;   // targets 6, 5, 4, 2, 2

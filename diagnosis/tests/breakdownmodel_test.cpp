@@ -9,6 +9,7 @@
 // lower layers
 #include "core/exceptions.h"
 #include "model/cookbean.h"
+#include "testsupport/dishes.h"
 #include "testsupport/tempfolder.h"
 
 // std
@@ -24,17 +25,16 @@ constexpr int Protein = 2;
 constexpr int Fat = 3;
 constexpr int Cholesterol = 12;
 
-TCookBean Dish(const std::string &name, double salt, int sideServings = 0)
+// A dish whose other nutrients follow its salt, so that every column orders the dishes alike.
+TCookBean SaltyDish(const std::string &name, double salt, int sideServings = 0)
 {
-    TCookBean dish;
-    dish.FCookName = name;
-    dish.SetNutrition(Salt, Currency::FromDouble(salt));
-    dish.SetNutrition(VitaminC, Currency::FromDouble(salt * 10));
-    dish.SetNutrition(Protein, Currency::FromDouble(salt * 2));
-    dish.SetNutrition(1, Currency::FromDouble(salt * 100));
-    dish.SetNutrition(Fat, Currency::FromDouble(salt * 3));
-    dish.SetSv(2, sideServings);
-    return dish;
+    return test::Dish(name)
+        .Nutrient(Salt, salt)
+        .Nutrient(VitaminC, salt * 10)
+        .Nutrient(Protein, salt * 2)
+        .Nutrient(1, salt * 100)
+        .Nutrient(Fat, salt * 3)
+        .Sv(2, sideServings);
 }
 
 int IndexOf(const TBreakdownModel &model, bool group, int index)
@@ -73,9 +73,9 @@ std::array<std::optional<double>, NutritionCount> Targets()
 TEST(BreakdownModel, ItemAndDishLinesSayWhatTheFiguresMean)
 {
     TFixture f;
-    f.Menu.AddDish(0, 1, Dish("みそ汁", 1.5, 1));
-    f.Menu.AddDish(0, 2, Dish("ラーメン", 6.0));
-    f.Menu.AddDish(0, 3, Dish("漬物", 1.5));
+    f.Menu.AddDish(0, 1, SaltyDish("みそ汁", 1.5, 1));
+    f.Menu.AddDish(0, 2, SaltyDish("ラーメン", 6.0));
+    f.Menu.AddDish(0, 3, SaltyDish("漬物", 1.5));
     TResultModel result = f.Model(Targets());
     result.Open();
     const TBreakdownModel model = result.Breakdown();
@@ -115,7 +115,7 @@ TEST(BreakdownModel, ALongListIsCutAndTheRestSummedUp)
 {
     TFixture f;
     for (int k = 0; k < TBreakdownModel::MaxContributorsShown + 2; ++k)
-        f.Menu.AddDish(0, 1, Dish("漬物" + std::to_string(k), 1.0));
+        f.Menu.AddDish(0, 1, SaltyDish("漬物" + std::to_string(k), 1.0));
     TResultModel result = f.Model(Targets());
     result.Open();
     const TBreakdownModel model = result.Breakdown();
@@ -127,8 +127,8 @@ TEST(BreakdownModel, ALongListIsCutAndTheRestSummedUp)
 TEST(BreakdownModel, AnEmptyDayShowsAnEmptyBreakdownAndTheChoiceReachesTheResultScreen)
 {
     TFixture f;
-    f.Menu.AddDish(0, 3, Dish("焼き鮭", 0.7));
-    f.Menu.AddDish(0, 3, Dish("漬物", 1.5));
+    f.Menu.AddDish(0, 3, SaltyDish("焼き鮭", 0.7));
+    f.Menu.AddDish(0, 3, SaltyDish("漬物", 1.5));
     f.Menu.AddDay();
     TResultModel result = f.Model(Targets());
     result.Open();

@@ -16,6 +16,7 @@
 #include "core/numberformat.h"
 #include "core/rowerror.h"
 #include "model/commentmaster.h"
+#include "testsupport/dishes.h"
 #include "testsupport/tempfolder.h"
 
 // std
@@ -46,16 +47,6 @@ TIdSetStringList SampleClasses()
     return classes;
 }
 
-std::unique_ptr<TCookBean> Dish(int code, const std::string &name, int classCd, int divisionCd)
-{
-    auto dish = std::make_unique<TCookBean>();
-    dish->FCookCd = code;
-    dish->FCookName = name;
-    dish->FClassCd = classCd;
-    dish->FDivisionCd = divisionCd;
-    return dish;
-}
-
 std::string RowMessageOf(const std::function<void()> &f, int *row = nullptr)
 {
     try {
@@ -82,7 +73,7 @@ TEST(MstCookModel, NamesFollowTheCodesAndTheEntryRowGrows)
 {
     const TIdSetStringList classes = SampleClasses();
     TCookList dishes;
-    dishes.push_back(Dish(10, "カレー", 3, 1));
+    dishes.push_back(test::Dish("カレー").Code(10).Class(3, 1).Owned());
     TMstCookModel model;
     model.LoadDishes(classes, dishes);
     ASSERT_EQ(model.RowCount(), 3);
@@ -159,10 +150,10 @@ TEST(MstCookModel, SaveKeepsRepeatedCodesAndSortsByClassDivisionCode)
 {
     const TIdSetStringList classes = SampleClasses();
     TCookList dishes;
-    dishes.push_back(Dish(5, "焼き魚", 3, 5));
-    dishes.push_back(Dish(2, "食パン", 1, 2));
-    dishes.push_back(Dish(5, "煮魚", 3, 5));
-    dishes.push_back(Dish(1, "ごはん", 1, 1));
+    dishes.push_back(test::Dish("焼き魚").Code(5).Class(3, 5).Owned());
+    dishes.push_back(test::Dish("食パン").Code(2).Class(1, 2).Owned());
+    dishes.push_back(test::Dish("煮魚").Code(5).Class(3, 5).Owned());
+    dishes.push_back(test::Dish("ごはん").Code(1).Class(1, 1).Owned());
     dishes[0]->SetSv(3, Currency::FromRaw(12345));
     TMstCookModel model;
     model.LoadDishes(classes, dishes);
@@ -179,8 +170,8 @@ TEST(MstCookModel, PickerListsClassesOrTheDivisionsOfTheRowsClass)
 {
     const TIdSetStringList classes = SampleClasses();
     TCookList dishes;
-    dishes.push_back(Dish(1, "サラダ", 5, 1));
-    dishes.push_back(Dish(2, "謎", 0, 0));
+    dishes.push_back(test::Dish("サラダ").Code(1).Class(5, 1).Owned());
+    dishes.push_back(test::Dish("謎").Code(2).Class(0, 0).Owned());
     TMstCookModel model;
     model.LoadDishes(classes, dishes);
     auto ids = [](const TSelectItemsArray &items) {
@@ -282,7 +273,7 @@ TEST(MstClassesModel, SaveChecksBlocksThenTheDishes)
         SCOPED_TRACE(c.why);
         TIdSetStringList classes = SampleClasses();
         TCookList dishes;
-        dishes.push_back(Dish(2, "食パン", 1, 2));
+        dishes.push_back(test::Dish("食パン").Code(2).Class(1, 2).Owned());
         TMstClassesModel model;
         model.SetClassSet(classes, dishes);
         c.edit(model);
@@ -607,7 +598,7 @@ TEST(MasterSaving, AReadOnlyDataFolderKeepsEveryMasterAndSaysSo)
     const std::string folder = f.Folder.Path();
     TIdSetStringList classes = SampleClasses();
     TCookList cooks;
-    cooks.push_back(Dish(1, "ごはん", 1, 1));
+    cooks.push_back(test::Dish("ごはん").Code(1).Class(1, 1).Owned());
     SaveClassMasters(folder, classes);
     SaveCookMaster(JoinPath(folder, CookMasterFileName), cooks);
     const std::string cookBytes = ReadFileBytes(JoinPath(folder, CookMasterFileName));
@@ -621,7 +612,7 @@ TEST(MasterSaving, AReadOnlyDataFolderKeepsEveryMasterAndSaysSo)
                 failures.push_back(what);
         };
         TCookList edited;
-        edited.push_back(Dish(2, "パン", 1, 2));
+        edited.push_back(test::Dish("パン").Code(2).Class(1, 2).Owned());
         expect(RowMessageOf([&] { ReplaceCookMaster(folder, edited, cooks); })
                        .rfind("plain:料理マスタを保存できませんでした。元のマスタはそのままです。", 0) == 0,
                "the dish save says it failed");
@@ -669,7 +660,7 @@ TEST(MasterSaving, TwoSavesInARowEachReadBackTheOther)
     TTempFolder folder;
     TIdSetStringList classes = SampleClasses();
     TCookList cooks;
-    cooks.push_back(Dish(1, "ごはん", 1, 1));
+    cooks.push_back(test::Dish("ごはん").Code(1).Class(1, 1).Owned());
     ReplaceClassMasters(folder.Path(), classes, classes);
     ReplaceCookMaster(folder.Path(), cooks, cooks);
 

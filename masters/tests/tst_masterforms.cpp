@@ -16,6 +16,7 @@
 // lower layers
 #include "core/fileutils.h"
 #include "model/commentmaster.h"
+#include "testsupport/dishes.h"
 #include "testsupport/scripteddialogs.h"
 #include "testsupport/tempfolder.h"
 #include "testsupport/widgetinput.h"
@@ -51,16 +52,6 @@ TIdSetStringList SampleClasses()
     classes.SetString({5, 1}, "野菜");
     classes.SetString({5, 3}, "海藻");
     return classes;
-}
-
-std::unique_ptr<TCookBean> Dish(int code, const std::string &name, int classCd, int divisionCd)
-{
-    auto dish = std::make_unique<TCookBean>();
-    dish->FCookCd = code;
-    dish->FCookName = name;
-    dish->FClassCd = classCd;
-    dish->FDivisionCd = divisionCd;
-    return dish;
 }
 
 // A real click on a function-key button (index 0 is F1, -1 the Esc button).
@@ -106,7 +97,7 @@ void TestMasterForms::aNewDishRowIsTypedSavedAndReadBack()
     test::TTempFolder folder;
     TIdSetStringList classes = SampleClasses();
     TCookList cooks;
-    cooks.push_back(Dish(1, "ごはん", 1, 1));
+    cooks.push_back(test::Dish("ごはん").Code(1).Class(1, 1).Owned());
     TMstCookForm form;
     form.show();
     form.LoadDishes(classes, cooks);
@@ -141,8 +132,8 @@ void TestMasterForms::aBadDishRowSelectsItselfAndSavesNothing()
     TShownMessages shown;
     TIdSetStringList classes = SampleClasses();
     TCookList cooks;
-    cooks.push_back(Dish(1, "ごはん", 1, 1));
-    cooks.push_back(Dish(2, "食パン", 1, 2));
+    cooks.push_back(test::Dish("ごはん").Code(1).Class(1, 1).Owned());
+    cooks.push_back(test::Dish("食パン").Code(2).Class(1, 2).Owned());
     TMstCookForm form;
     form.show();
     form.LoadDishes(classes, cooks);
@@ -163,7 +154,7 @@ void TestMasterForms::f9PicksADivisionForTheCurrentRow()
 {
     TIdSetStringList classes = SampleClasses();
     TCookList cooks;
-    cooks.push_back(Dish(7, "サラダ", 5, 1));
+    cooks.push_back(test::Dish("サラダ").Code(7).Class(5, 1).Owned());
     TMstCookForm form;
     form.show();
     form.LoadDishes(classes, cooks);
@@ -224,7 +215,7 @@ void TestMasterForms::f7DeletesADivisionAtOnceAndAClassAfterAsking()
     TShownMessages shown;
     TIdSetStringList classes = SampleClasses();
     TCookList cooks;
-    cooks.push_back(Dish(1, "ひじき", 5, 3));
+    cooks.push_back(test::Dish("ひじき").Code(1).Class(5, 3).Owned());
     test::TScriptedDialogs dialogs;
     TMstClassesForm form(dialogs);
     form.show();
@@ -408,7 +399,7 @@ void TestMasterForms::aFailedWriteBringsTheDishMasterBackWithTheEdit()
     test::TTempFolder folder;
     TIdSetStringList classes = SampleClasses();
     TCookList cooks;
-    cooks.push_back(Dish(1, "ごはん", 1, 1));
+    cooks.push_back(test::Dish("ごはん").Code(1).Class(1, 1).Owned());
     TYearsOldServList svs;
     TCdValueList commentClasses;
     TCommentList comments;

@@ -14,6 +14,7 @@
 // lower layers
 #include "core/datenum.h"
 #include "core/fileutils.h"
+#include "testsupport/dishes.h"
 #include "testsupport/tempfolder.h"
 #include "diagnosis/diagnosis.h"
 #include "interview/interviewmodel.h"
@@ -32,13 +33,12 @@
 namespace mirume {
 namespace {
 
-TCookBean Dish(const std::string &name, std::array<double, SvCount> svs, double energy = 100)
+// A dish by its servings of the five groups and its energy.
+TCookBean ServingsDish(const std::string &name, std::array<double, SvCount> svs, double energy = 100)
 {
-    TCookBean dish;
-    dish.FCookName = name;
-    for (int g = 1; g <= SvCount; ++g) dish.SetSv(g, Currency::FromDouble(svs[static_cast<std::size_t>(g - 1)]));
-    dish.SetNutrition(1, Currency::FromDouble(energy));
-    return dish;
+    test::TDish dish(name);
+    for (int g = 1; g <= SvCount; ++g) dish.Sv(g, svs[static_cast<std::size_t>(g - 1)]);
+    return dish.Nutrient(1, energy);
 }
 
 // A woman of 40 (born 1984-03-02, "today" 2024-06-15), 160 cm and 64 kg, with a two-day menu:
@@ -56,18 +56,18 @@ protected:
         FInterview.SetWeightText("64");
         FInterview.SetCircumText("80.5");
         FInterview.SetMetsText("1.75");
-        FMenu.AddDish(0, 1, Dish("ご飯", {1.5, 0, 0, 0, 0}, 252));
-        FMenu.AddDish(0, 1, Dish("みそ汁", {0, 1, 0, 0, 0}, 40));
-        FMenu.AddDish(0, 2, Dish("うどん", {2, 0, 0, 0, 0}));
-        FMenu.AddDish(0, 2, Dish("サラダ", {0, 1, 0, 0, 0}));
-        FMenu.AddDish(0, 2, Dish("焼き魚", {0, 0, 2, 0, 0}));
-        FMenu.AddDish(0, 2, Dish("牛乳", {0, 0, 0, 2, 0}));
-        FMenu.AddDish(0, 3, Dish("カレー", {2, 1, 2, 0, 0}, 700));
+        FMenu.AddDish(0, 1, ServingsDish("ご飯", {1.5, 0, 0, 0, 0}, 252));
+        FMenu.AddDish(0, 1, ServingsDish("みそ汁", {0, 1, 0, 0, 0}, 40));
+        FMenu.AddDish(0, 2, ServingsDish("うどん", {2, 0, 0, 0, 0}));
+        FMenu.AddDish(0, 2, ServingsDish("サラダ", {0, 1, 0, 0, 0}));
+        FMenu.AddDish(0, 2, ServingsDish("焼き魚", {0, 0, 2, 0, 0}));
+        FMenu.AddDish(0, 2, ServingsDish("牛乳", {0, 0, 0, 2, 0}));
+        FMenu.AddDish(0, 3, ServingsDish("カレー", {2, 1, 2, 0, 0}, 700));
         FMenu.SetRatio(0, 3, 0, Currency::FromDouble(1.5));
         FMenu.AddDay();
-        FMenu.AddDish(1, 1, Dish("パン", {1, 0, 0, 0, 0}));
-        FMenu.AddDish(1, 2, Dish("そば", {2, 0, 0, 0, 0}));
-        FMenu.AddDish(1, 3, Dish("みかん", {0, 0, 0, 0, 1}));
+        FMenu.AddDish(1, 1, ServingsDish("パン", {1, 0, 0, 0, 0}));
+        FMenu.AddDish(1, 2, ServingsDish("そば", {2, 0, 0, 0, 0}));
+        FMenu.AddDish(1, 3, ServingsDish("みかん", {0, 0, 0, 0, 1}));
         FMenu.SetAdvice(0, "野菜を一皿増やしましょう。");
         FMenu.SetAdvice(1, "1日目の助言");
         Prepare();

@@ -9,6 +9,7 @@
 #include "model/nutritiondata.h"
 #include "model/servcookbean.h"
 #include "model/yearsoldservbean.h"
+#include "testsupport/dishes.h"
 
 // std
 #include <gtest/gtest.h>
@@ -21,16 +22,10 @@ Currency Raw(std::int64_t tenThousandths)
     return Currency::FromRaw(tenThousandths);
 }
 
-TCookBean Dish(int code, std::int64_t sv1Raw, std::int64_t energyRaw)
+// A master dish "ごはんN" of class 1, division 2, its staple servings and energy as stored.
+TCookBean Rice(int code, std::int64_t sv1Raw, std::int64_t energyRaw)
 {
-    TCookBean dish;
-    dish.FCookCd = code;
-    dish.FCookName = "ごはん" + std::to_string(code);
-    dish.FClassCd = 1;
-    dish.FDivisionCd = 2;
-    dish.SetSv(1, Raw(sv1Raw));
-    dish.SetNutrition(1, Raw(energyRaw));
-    return dish;
+    return test::Dish("ごはん" + std::to_string(code)).Code(code).Class(1, 2).Sv(1, Raw(sv1Raw)).Nutrient(1, Raw(energyRaw));
 }
 
 std::unique_ptr<TServCookBean> Served(const TCookBean &dish, std::int64_t ratioRaw)
@@ -54,7 +49,7 @@ TEST(ServCookBean, RatioScalesEveryValueToATenThousandthTiesToEven)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
-        auto served = Served(Dish(1, c.value, c.value), c.ratio);
+        auto served = Served(Rice(1, c.value, c.value), c.ratio);
         EXPECT_EQ(served->GetSv(1).Raw(), c.expected);
         EXPECT_EQ(served->GetNutrition(1).Raw(), c.expected);
         EXPECT_EQ(served->FSvs[0].Raw(), c.value) << "the stored value stays unscaled";
@@ -63,7 +58,7 @@ TEST(ServCookBean, RatioScalesEveryValueToATenThousandthTiesToEven)
 
 TEST(ServCookBean, AssignCopiesTheRatioOnlyFromAServedDish)
 {
-    const TCookBean plain = Dish(7, 10000, 2000000);
+    const TCookBean plain = Rice(7, 10000, 2000000);
     TServCookBean target;
     target.FRatio = Raw(5000);
     target.Assign(plain);
@@ -83,7 +78,7 @@ TEST(ServCookBean, AssignCopiesTheRatioOnlyFromAServedDish)
 
 TEST(CookBean, CloneKeepsTheDynamicClassAndIsIndependent)
 {
-    auto served = Served(Dish(3, 20000, 100000), 5000);
+    auto served = Served(Rice(3, 20000, 100000), 5000);
     const TCookBean &asDish = *served;
     std::unique_ptr<TCookBean> clone = asDish.Clone();
     auto *servedClone = dynamic_cast<TServCookBean *>(clone.get());
@@ -93,13 +88,13 @@ TEST(CookBean, CloneKeepsTheDynamicClassAndIsIndependent)
     servedClone->FCookName = "変更";
     EXPECT_EQ(served->FCookName, "ごはん3");
 
-    std::unique_ptr<TCookBean> plainClone = Dish(4, 1, 1).Clone();
+    std::unique_ptr<TCookBean> plainClone = Rice(4, 1, 1).Clone();
     EXPECT_EQ(dynamic_cast<TServCookBean *>(plainClone.get()), nullptr);
 }
 
 TEST(CookBean, IndexesOutsideTheirRangeAreRefused)
 {
-    const TCookBean dish = Dish(1, 1, 1);
+    const TCookBean dish = Rice(1, 1, 1);
     for (int bad : {0, 6, -1})
         EXPECT_THROW(dish.GetSv(bad), EListError) << bad;
     for (int bad : {0, 15})
@@ -129,8 +124,8 @@ TEST(MenuBean, MealsByKindAndUnknownKindsFail)
 TEST(MenuBean, CloneIsDeepAndAssignAppends)
 {
     TMenuBean source;
-    source.FBreakfast.push_back(Served(Dish(1, 10000, 0), 10000));
-    source.FDinner.push_back(Served(Dish(2, 20000, 0), 5000));
+    source.FBreakfast.push_back(Served(Rice(1, 10000, 0), 10000));
+    source.FDinner.push_back(Served(Rice(2, 20000, 0), 5000));
 
     std::unique_ptr<TMenuBean> clone = source.Clone();
     ASSERT_EQ(clone->FBreakfast.size(), 1u);
@@ -142,7 +137,7 @@ TEST(MenuBean, CloneIsDeepAndAssignAppends)
     EXPECT_EQ(source.FDinner[0]->FRatio.Raw(), 5000) << "changing the clone leaves the source";
 
     TMenuBean target;
-    target.FBreakfast.push_back(Served(Dish(9, 0, 0), 10000));
+    target.FBreakfast.push_back(Served(Rice(9, 0, 0), 10000));
     target.Assign(source);
     ASSERT_EQ(target.FBreakfast.size(), 2u);
     EXPECT_EQ(target.FBreakfast[0]->FCookCd, 9) << "existing dishes stay first";
@@ -158,8 +153,8 @@ TEST(NutritionData, AveragesUseRatiosAndRoundTiesToEven)
     std::vector<std::unique_ptr<TMenuBean>> days;
     for (int d = 0; d < 3; ++d)
         days.push_back(std::make_unique<TMenuBean>());
-    days[0]->FBreakfast.push_back(Served(Dish(1, 0, 1000000), 10000));   // 100 kcal
-    days[1]->FLunch.push_back(Served(Dish(2, 0, 1000000), 0));           // ratio 0: nothing
+    days[0]->FBreakfast.push_back(Served(Rice(1, 0, 1000000), 10000));   // 100 kcal
+    days[1]->FLunch.push_back(Served(Rice(2, 0, 1000000), 0));           // ratio 0: nothing
     const TNutritionData average = DailyAverage(days);
     EXPECT_EQ(average.GetEnergy().Raw(), 333333) << "100 ÷ 3 = 33.3333";
     EXPECT_EQ(days[1]->FLunch.size(), 1u) << "a ratio-0 dish stays in the menu";
@@ -211,8 +206,8 @@ TEST(FindTargetServings, PicksTheBandFromTheLastRowBackwards)
 TEST(DragCook, GridDropRemovesTheDraggedDishOnly)
 {
     TMenuBean day;
-    day.FBreakfast.push_back(Served(Dish(1, 0, 0), 10000));
-    day.FBreakfast.push_back(Served(Dish(2, 0, 0), 10000));
+    day.FBreakfast.push_back(Served(Rice(1, 0, 0), 10000));
+    day.FBreakfast.push_back(Served(Rice(2, 0, 0), 10000));
     int ended = 0;
 
     TDragCook drag;
@@ -238,7 +233,7 @@ TEST(DragCook, GridDropRemovesTheDraggedDishOnly)
     ASSERT_EQ(day.FBreakfast.size(), 1u) << "a stale index still finds the dragged object";
     EXPECT_EQ(day.FBreakfast[0]->FCookCd, 2);
 
-    const TCookBean master = Dish(8, 0, 0);
+    const TCookBean master = Rice(8, 0, 0);
     TDragCook fromTree;
     fromTree.FData = &master;
     fromTree.FinishDrop(day);
