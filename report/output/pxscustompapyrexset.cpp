@@ -283,7 +283,7 @@ void TPXSCustomPapyrexSet::PrintPages(const std::vector<int> &pages, const std::
                 DrawPages(writer, [&writer] { return writer.newPage(); }, pages, logLines, grey);
             }
             WriteFileAtomic(job, RepairedPdf(ReadFileBytes(job), pages, QPoint()));
-            SendToQueue(printer.printerName().toStdString(), printer.docName().toStdString(), job);
+            SendToQueue(printer, job);
         } catch (...) {
             std::remove(job.c_str());
             throw;
@@ -299,11 +299,25 @@ void TPXSCustomPapyrexSet::PrintPages(const std::vector<int> &pages, const std::
     WriteFileAtomic(path, RepairedPdf(ReadFileBytes(path), pages, PageOrigin(printer, FOffsetX, FOffsetY)));
 }
 
-void TPXSCustomPapyrexSet::SendToQueue(const std::string &queue, const std::string &title, const std::string &file)
+void TPXSCustomPapyrexSet::SendToQueue(const QPrinter &printer, const std::string &file)
 {
+    const std::string queue = printer.printerName().toStdString();
+    // The printer settings a dialog may have changed travel as the job's options; copies are
+    // already pages of the file.
+    QStringList arguments = {QStringLiteral("-d"), printer.printerName(), QStringLiteral("-t"), printer.docName(),
+                             QStringLiteral("-n"), QStringLiteral("1")};
+    const QString media = printer.pageLayout().pageSize().key();
+    if (!media.isEmpty()) arguments << QStringLiteral("-o") << QStringLiteral("media=") + media;
+    switch (printer.duplex()) {
+    case QPrinter::DuplexLongSide: arguments << QStringLiteral("-o") << QStringLiteral("sides=two-sided-long-edge"); break;
+    case QPrinter::DuplexShortSide: arguments << QStringLiteral("-o") << QStringLiteral("sides=two-sided-short-edge"); break;
+    case QPrinter::DuplexNone: arguments << QStringLiteral("-o") << QStringLiteral("sides=one-sided"); break;
+    case QPrinter::DuplexAuto: break;
+    }
+    if (printer.colorMode() == QPrinter::GrayScale) arguments << QStringLiteral("-o") << QStringLiteral("print-color-mode=monochrome");
+    arguments << QStringLiteral("--") << QString::fromStdString(file);
     QProcess lp;
-    lp.start(QStringLiteral("lp"), {QStringLiteral("-d"), QString::fromStdString(queue), QStringLiteral("-t"),
-                                    QString::fromStdString(title), QStringLiteral("--"), QString::fromStdString(file)});
+    lp.start(QStringLiteral("lp"), arguments);
     if (!lp.waitForStarted(10000))
         throw Exception("印刷を開始できません。印刷のコマンド lp がありません (cups-client をインストールしてください)。");
     if (!lp.waitForFinished(60000) || lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0)

@@ -25,8 +25,6 @@
 // Qt
 #include <QPoint>
 
-class QPaintDevice;
-
 // std
 #include <functional>
 #include <memory>
@@ -34,6 +32,7 @@ class QPaintDevice;
 #include <vector>
 
 class QPagedPaintDevice;
+class QPaintDevice;
 class QPainter;
 class QPrinter;
 
@@ -113,8 +112,9 @@ private:
     // The pages onto a printing device; newPage starts each page after the first.
     void DrawPages(QPaintDevice &device, const std::function<bool()> &newPage, const std::vector<int> &pages,
                    const std::vector<std::string> &logLines, bool grey);
-    // Hands a finished PDF to a CUPS queue (lp), titled for the queue's list of jobs.
-    static void SendToQueue(const std::string &queue, const std::string &title, const std::string &file);
+    // Hands a finished PDF to the printer's CUPS queue (lp) with its paper, sides and colour,
+    // titled for the queue's list of jobs.
+    static void SendToQueue(const QPrinter &printer, const std::string &file);
     // The PDF of the given pages (in the order drawn, at origin) with its text maps naming
     // every glyph as drawn, for each font family the pages print with.
     std::string RepairedPdf(std::string pdf, const std::vector<int> &pages, QPoint origin);
