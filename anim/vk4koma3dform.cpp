@@ -12,16 +12,19 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QPainter>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 // std
 #include <algorithm>
+#include <malloc.h>
 
 namespace mirume {
 
 namespace {
 
 constexpr int PeriodMs = 20;
+constexpr int ReleaseDelayMs = 1000;
 
 void ShowInPanel(QWidget *panel, QWidget *content, bool giveLayout)
 {
@@ -67,8 +70,7 @@ private:
 } // namespace
 
 TVK4Koma3dForm::TVK4Koma3dForm(const TKomaParams &params, QWidget *parent)
-    : QWidget(parent), FAnimation(params), FContext(std::make_unique<QOpenGLContext>()),
-      FSurface(std::make_unique<QOffscreenSurface>()), FPeriods(PeriodMs)
+    : QWidget(parent), FAnimation(params), FPeriods(PeriodMs)
 {
     setObjectName(QStringLiteral("VK4Koma3dForm"));
     setWindowFlag(Qt::FramelessWindowHint);
@@ -76,7 +78,36 @@ TVK4Koma3dForm::TVK4Koma3dForm(const TKomaParams &params, QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(1, 1);
 
+    Build();
+
+    // A closed result screen is kept by its owner for the next opening: the context and the
+    // scene (tens of megabytes in a software renderer) go back a moment after it is hidden and
+    // are built again when it is shown.
+    FRelease.setSingleShot(true);
+    FRelease.setInterval(ReleaseDelayMs);
+    connect(&FRelease, &QTimer::timeout, this, [this] {
+        if (!isVisible())
+            Release();
+    });
+
+    FTimer.setInterval(PeriodMs);
+    FTimer.setTimerType(Qt::PreciseTimer);
+    connect(&FTimer, &QTimer::timeout, this, &TVK4Koma3dForm::TimerTick);
+    FClock.start();
+    FPeriods.Start(0);
+    FTimer.start();
+}
+
+TVK4Koma3dForm::~TVK4Koma3dForm()
+{
+    Release();
+}
+
+void TVK4Koma3dForm::Build()
+{
     const std::string unavailable = UnavailableMessage().toStdString();
+    FContext = std::make_unique<QOpenGLContext>();
+    FSurface = std::make_unique<QOffscreenSurface>();
     if (!FContext->create())
         throw Exception(unavailable);
     FSurface->setFormat(FContext->format());
@@ -89,23 +120,37 @@ TVK4Koma3dForm::TVK4Koma3dForm(const TKomaParams &params, QWidget *parent)
     } catch (const Exception &) {
         throw Exception(unavailable);
     }
-
-    FTimer.setInterval(PeriodMs);
-    FTimer.setTimerType(Qt::PreciseTimer);
-    connect(&FTimer, &QTimer::timeout, this, &TVK4Koma3dForm::TimerTick);
-    FClock.start();
-    FPeriods.Start(0);
-    FTimer.start();
 }
 
-TVK4Koma3dForm::~TVK4Koma3dForm()
+void TVK4Koma3dForm::Release()
 {
+    if (!FContext)
+        return;
     // The scene's buffers and textures belong to this window's context.
     if (FContext->makeCurrent(FSurface.get())) {
         FScene.reset();
         FFramebuffer.reset();
         FContext->doneCurrent();
     }
+    FScene.reset();
+    FFramebuffer.reset();
+    FContext.reset();
+    FSurface.reset();
+    // The renderer's threads free into heaps of their own, which keep the pages otherwise.
+    malloc_trim(0);
+}
+
+void TVK4Koma3dForm::showEvent(QShowEvent *event)
+{
+    FRelease.stop();
+    QWidget::showEvent(event);
+}
+
+void TVK4Koma3dForm::hideEvent(QHideEvent *event)
+{
+    if (!event->spontaneous())   // closed, not minimised
+        FRelease.start();
+    QWidget::hideEvent(event);
 }
 
 QString TVK4Koma3dForm::UnavailableMessage()
@@ -145,6 +190,8 @@ QSize TVK4Koma3dForm::ClientPixels() const
 
 QImage TVK4Koma3dForm::DrawFrame()
 {
+    if (!FContext)
+        Build();
     TCurrent current(*FContext, *FSurface);
     const QSize pixels = ClientPixels();
     if (!FFramebuffer || FFramebuffer->size() != pixels) {

@@ -59,6 +59,9 @@ public:
 public: // queries
     const TKomaAnimation &Animation() const { return FAnimation; }
     long long FramesRendered() const { return FFramesRendered; }
+    // False once the window has been closed for a moment: its context and scene are gone
+    // until it is drawn again.
+    bool HoldsRenderer() const { return FContext != nullptr; }
 
 signals:
     // A frame could not be drawn; the window draws nothing from then on.
@@ -66,6 +69,8 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void TimerTick();
@@ -73,6 +78,10 @@ private:
     void Fail(const QString &message);
     QSize ClientPixels() const;
     QImage DrawFrame();
+    // The context and the scene: made when the window is made and again when it is drawn after
+    // a Release; Build throws as the constructor does.
+    void Build();
+    void Release();
 
     TKomaAnimation FAnimation;
     std::unique_ptr<QOpenGLContext> FContext;
@@ -80,6 +89,7 @@ private:
     std::unique_ptr<QOpenGLFramebufferObject> FFramebuffer;
     std::unique_ptr<TKomaScene> FScene;
     QTimer FTimer;
+    QTimer FRelease;
     QElapsedTimer FClock;
     TPeriodCounter FPeriods;
     bool FFailed = false;

@@ -366,11 +366,20 @@ void TstKoma3d::windowDrawsOnlyWhileItCanBeSeen()
     QTest::qWait(300);
     QCOMPARE(form->FramesRendered(), beforeMinimised);
 
-    // A new size reaches the window through the panel's layout, and the scene is drawn for
-    // it as a scene made at that size draws it.
+    QTest::qWait(1500);
+    QVERIFY2(form->HoldsRenderer(), "minimised, it keeps its renderer for when it is restored");
+
+    // Closed (hidden, not minimised): the renderer's memory goes back a moment later; shown
+    // again it is built anew, and a new size reaches the window through the panel's layout
+    // and is drawn as a scene made at that size draws it.
     window.showNormal();
+    form->hide();
+    QTRY_VERIFY_WITH_TIMEOUT(!form->HoldsRenderer(), 5000);
+    const long long beforeShown = form->FramesRendered();
+    form->show();
     panel->resize(300, 200);
     QTRY_COMPARE_WITH_TIMEOUT(form->size(), QSize(300, 200), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form->FramesRendered() > beforeShown && form->HoldsRenderer(), 5000);
     const QImage resized = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const TKomaAnimation state = form->Animation();
     QCOMPARE(resized, FTarget.Draw(state, QSize(300, 200)).convertToFormat(QImage::Format_RGB32));
