@@ -112,7 +112,6 @@ TMainForm::TMainForm(TMainModel &model, TDialogs &dialogs, QWidget *parent)
     : QMainWindow(parent), FModel(model), FDialogs(dialogs), FSearch(model.Tree())
 {
     setObjectName(QStringLiteral("MainForm"));
-    setWindowTitle(QStringLiteral("ミルメ"));
     setProperty(HelpKeywordProperty, QStringLiteral("HLP_IDH_MAINFORM"));
     BuildControls();
     BuildMenus();
@@ -336,8 +335,19 @@ void TMainForm::BuildMenus()
 
     QMenu *file = bar->addMenu(QStringLiteral("ﾌｧｲﾙ (&F)"));
     file->setObjectName(QStringLiteral("MM_File"));
-    command(AddAction(file, QStringLiteral("MM_File_Open"), QStringLiteral("読み込み (&O)")), &TMainForm::MM_File_OpenClick);
-    command(AddAction(file, QStringLiteral("MM_File_Save"), QStringLiteral("保存 (&S)")), &TMainForm::MM_File_SaveClick);
+    // The keys every desktop program has for these, spelled out: not every platform's key
+    // table has one for 名前を付けて保存.
+    const auto shortcut = [](QAction *action, QKeyCombination key) {
+        action->setShortcut(QKeySequence(key));
+        return action;
+    };
+    command(shortcut(AddAction(file, QStringLiteral("MM_File_Open"), QStringLiteral("読み込み (&O)")), Qt::CTRL | Qt::Key_O),
+            &TMainForm::MM_File_OpenClick);
+    command(shortcut(AddAction(file, QStringLiteral("MM_File_Save"), QStringLiteral("上書き保存 (&S)")), Qt::CTRL | Qt::Key_S),
+            &TMainForm::MM_File_SaveClick);
+    command(shortcut(AddAction(file, QStringLiteral("MM_File_SaveAs"), QStringLiteral("名前を付けて保存 (&A)")),
+                     Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+            &TMainForm::MM_File_SaveAsClick);
     command(AddAction(file, QStringLiteral("MM_File_Export"), QStringLiteral("書き出し (&E)")),
             &TMainForm::MM_File_ExportClick);
     file->addSeparator();
@@ -347,6 +357,10 @@ void TMainForm::BuildMenus()
             &TMainForm::MM_File_RestoreClick);
     file->addSeparator();
     command(AddAction(file, QStringLiteral("MM_File_Clear"), QStringLiteral("クリア (&C)")), &TMainForm::MM_File_ClearClick);
+    file->addSeparator();
+    // Closing asks about unsaved changes, as the close box does.
+    QAction *exit = shortcut(AddAction(file, QStringLiteral("MM_File_Exit"), QStringLiteral("終了 (&X)")), Qt::CTRL | Qt::Key_Q);
+    connect(exit, &QAction::triggered, this, &QWidget::close);
 
     QAction *interview = bar->addAction(QStringLiteral("問診 (&I)"));
     interview->setObjectName(QStringLiteral("MM_Interview"));
@@ -648,7 +662,9 @@ void TMainForm::Guard(const std::function<void()> &command)
 
 void TMainForm::UpdateTitle()
 {
-    setWindowTitle(ToUi(FModel.Session().WindowTitle()));
+    // The desktop adds the application's name; [*] shows the modified mark.
+    setWindowTitle(ToUi(FModel.Session().DocumentTitle()) + QStringLiteral("[*]"));
+    setWindowModified(FModel.Session().Modified());
 }
 
 bool TMainForm::MaySetRecordAside()
@@ -662,6 +678,12 @@ bool TMainForm::MaySetRecordAside()
         return false;
     if (answer == TDialogs::TAnswer::No)
         return true;
+    return SaveRecordInPlace();
+}
+
+bool TMainForm::SaveRecordInPlace()
+{
+    CloseCellEditor();
     // A record that came from a visit goes back to the register as a file goes back to its file.
     if (FClientsWindows && FClientsWindows->RecordFromVisit())
         return FClientsWindows->SaveOverOrigin();
@@ -965,7 +987,14 @@ void TMainForm::MM_File_OpenClick()
 
 void TMainForm::MM_File_SaveClick()
 {
-    const QString path = FDialogs.ChooseFile(this, WorkFileChoice(TFileChoice::TMode::Save));
+    SaveRecordInPlace();
+}
+
+void TMainForm::MM_File_SaveAsClick()
+{
+    TFileChoice choice = WorkFileChoice(TFileChoice::TMode::Save);
+    choice.InitialPath = QString::fromStdString(FModel.Session().WorkFileName());
+    const QString path = FDialogs.ChooseFile(this, choice);
     if (path.isEmpty())
         return;
     CloseCellEditor();

@@ -148,6 +148,9 @@ private:
     // saving if the user chose 保存 (to the record's file, or one asked for when it has none).
     // A save that fails throws, and the command that asked stops.
     bool MaySetRecordAside();
+    // 上書き保存: to the record's own file, or to one asked for when it has none; false when
+    // that dialog was cancelled.
+    bool SaveRecordInPlace();
     void SaveRecord(const QString &path);
     void UpdateTitle();
 
@@ -172,6 +175,7 @@ private:
     void SelectDishFromResult();
     void MM_File_OpenClick();
     void MM_File_SaveClick();
+    void MM_File_SaveAsClick();
     void MM_File_ExportClick();
     void MM_File_BackupClick();
     void MM_File_RestoreClick();

@@ -223,16 +223,11 @@ bool TRecordSession::Modified() const
     return FModified;
 }
 
-std::string TRecordSession::WindowTitle() const
+std::string TRecordSession::DocumentTitle() const
 {
-    std::string title = "ミルメ";
     if (!FWorkFileName.empty())
-        title += " - " + std::filesystem::path(FWorkFileName).filename().string();
-    else if (!FRecordCaption.empty())
-        title += " - " + FRecordCaption;
-    if (Modified())
-        title += " *";
-    return title;
+        return std::filesystem::path(FWorkFileName).filename().string();
+    return FRecordCaption.empty() ? std::string("無題") : FRecordCaption;
 }
 
 std::string TRecordSession::SaveChangesQuestion()

@@ -129,8 +129,10 @@ public: // whether the record needs saving
     // The caption of a record opened or stored by OpenWorkRecord and MarkStoredAs; empty once
     // it is opened from, saved to or cleared as a file.
     const std::string &RecordCaption() const { return FRecordCaption; }
-    // "ミルメ - yamada.mls *": the file's name (or the record's caption) and a mark while modified.
-    std::string WindowTitle() const;
+    // What a window's title calls the record: the file's name ("yamada.mls"), else the
+    // record's caption, else "無題" for a new record. The application's name and the modified
+    // mark are the desktop's.
+    std::string DocumentTitle() const;
     // What closing, 読み込み and クリア ask before the changes would be lost.
     static std::string SaveChangesQuestion();
     // Called once after each change of the record (menu, interview, METs grid, advice) and

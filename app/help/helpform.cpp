@@ -88,7 +88,7 @@ THelpForm::THelpForm(const QString &helpFolder, QWidget *parent)
     : QWidget(parent, Qt::Window), FHelpFolder(QDir(helpFolder).absolutePath())
 {
     setObjectName(QStringLiteral("HelpForm"));
-    setWindowTitle(QStringLiteral("ミルメ ヘルプ"));
+    setWindowTitle(QStringLiteral("ヘルプ"));
     setAttribute(Qt::WA_QuitOnClose, false);
     BuildControls();
     // A reader closes help the way a dialog closes, without reaching for the mouse.

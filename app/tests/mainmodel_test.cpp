@@ -458,7 +458,6 @@ TEST(MainModelModified, EveryChangeOfTheRecordAndNothingElse)
         const TConnection listening = model.Session().OnRecordChanged([&] { ++told; });
         c.command(model);
         EXPECT_EQ(model.Session().Modified(), c.modified);
-        EXPECT_EQ(model.Session().WindowTitle(), c.modified ? "ミルメ *" : "ミルメ");
         if (c.modified) {
             EXPECT_GT(told, 0) << "the window must hear of it to mark its title";
         }
@@ -474,10 +473,10 @@ TEST(MainModelModified, SaveAndOpenClearItAndNameTheFile)
     EXPECT_EQ(model.Session().SaveWork(path), path + " に保存しました。");
     EXPECT_FALSE(model.Session().Modified());
     EXPECT_EQ(model.Session().WorkFileName(), path);
-    EXPECT_EQ(model.Session().WindowTitle(), "ミルメ - yamada.mls");
+    EXPECT_EQ(model.Session().DocumentTitle(), "yamada.mls");
 
     model.Interview()->SetName("山田");
-    EXPECT_EQ(model.Session().WindowTitle(), "ミルメ - yamada.mls *");
+    EXPECT_TRUE(model.Session().Modified());
     // A refused open keeps the record, its file and its mark.
     WriteFileAtomic(loaded.File("junk.mls"), "\x81");
     EXPECT_THROW(model.OpenWork(loaded.File("junk.mls")), Exception);
@@ -492,7 +491,7 @@ TEST(MainModelModified, SaveAndOpenClearItAndNameTheFile)
     model.ClearWork();
     EXPECT_FALSE(model.Session().Modified()) << "a cleared record is a new one";
     EXPECT_EQ(model.Session().WorkFileName(), "");
-    EXPECT_EQ(model.Session().WindowTitle(), "ミルメ");
+    EXPECT_EQ(model.Session().DocumentTitle(), "無題");
     EXPECT_EQ(TRecordSession::SaveChangesQuestion(), "変更を保存しますか？");
 }
 

@@ -99,7 +99,7 @@ private slots:
         QVERIFY(list.Button(QStringLiteral("btnOpen"))->isEnabled());
 
         QTest::mouseClick(list.Button(QStringLiteral("btnOpen")), Qt::LeftButton);
-        QVERIFY2(form.windowTitle().startsWith(QStringLiteral("ミルメ - 見本 花子 ")), qPrintable(form.windowTitle()));
+        QVERIFY2(form.windowTitle().startsWith(QStringLiteral("見本 花子 ")), qPrintable(form.windowTitle()));
         QVERIFY(form.ClientsWindows().RecordFromVisit());
         const TVisit before = list.Model().Visits().at(0);
 
@@ -150,7 +150,7 @@ private slots:
         });
         QVERIFY(form.ClientsWindows().SaveRecordToClient());
         QVERIFY(proposed.startsWith(QStringLiteral("見本 太郎")));
-        QCOMPARE(form.windowTitle(), QStringLiteral("ミルメ - 見本 太郎 2026/12/24"));
+        QCOMPARE(form.windowTitle(), QStringLiteral("見本 太郎 2026/12/24[*]"));
         QVERIFY(!FModel->Session().Modified());
         list.Model().SelectClient(man);
         QCOMPARE(list.Model().Visits().size(), 2u);

@@ -111,6 +111,9 @@ private:
         return texts;
     }
     QStringList SaveAsked() const { return FDialogs.Texts(TKind::YesNoCancel); }
+    // The title as the desktop gets it, the modified mark in place of [*]; the desktop then
+    // adds the application's name, so the window must not.
+    static QString ShownTitle(QWidget &window) { return window.windowHandle()->title(); }
     void AnswerQuestions(bool yes)
     {
         FDialogs.AnswerAlways(TKind::YesNo, yes ? A::Yes : A::No).AnswerAlways(TKind::OkCancel, yes ? A::Yes : A::No);
@@ -179,7 +182,7 @@ private slots:
         TMainForm &form = Open();
         QVERIFY(FShown.empty());
         TCtrlGrid *grid = form.ctgMenu();
-        QCOMPARE(form.windowTitle(), QStringLiteral("ミルメ"));
+        QCOMPARE(ShownTitle(form), QStringLiteral("無題"));
         QCOMPARE(Captions(form.tbcMeals()), (QStringList{QStringLiteral("主食"), QStringLiteral("副菜")}));
         QCOMPARE(Captions(form.tbcDays()), (QStringList{QStringLiteral("1日目"), QStringLiteral("(新規)")}));
         QCOMPARE(grid->RowCountEx(), 3);
@@ -507,7 +510,7 @@ private slots:
         }
         const int dialogs = FDialogs.Count(TKind::ChooseFile);
         form.Model().AddDish(test::Dish("A"), 0);
-        QCOMPARE(form.windowTitle(), hasFile ? QStringLiteral("ミルメ - yamada.mls *") : QStringLiteral("ミルメ *"));
+        QCOMPARE(ShownTitle(form), hasFile ? QStringLiteral("yamada.mls*") : QStringLiteral("無題*"));
 
         FDialogs.Answer(static_cast<A>(answer));
         QCOMPARE(form.close(), closed);
@@ -540,7 +543,70 @@ private slots:
         form.Action(QStringLiteral("MM_File_Open"))->trigger();
         QVERIFY(Meal(0, 1).empty());
         QVERIFY(!form.Model().Session().Modified());
-        QCOMPARE(form.windowTitle(), QStringLiteral("ミルメ - other.mls"));
+        QCOMPARE(ShownTitle(form), QStringLiteral("other.mls"));
+    }
+
+    // 上書き保存 goes back to the record's own file, 名前を付けて保存 asks with it filled in,
+    // and both become the file the next 上書き保存 writes; the desktop's keys reach each item.
+    void TheFileMenuSavesWhereTheRecordCameFrom()
+    {
+        QTemporaryDir dir;
+        const QString first = dir.filePath(QStringLiteral("yamada.mls"));
+        const QString second = dir.filePath(QStringLiteral("yamada2.mls"));
+        TMainForm &form = Open();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        const auto press = [&form](Qt::Key key, Qt::KeyboardModifiers modifiers) { QTest::keyClick(&form, key, modifiers); };
+        const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+
+        // A new record has no file: 上書き保存 asks, with no name.
+        FDialogs.ChooseFile(first);
+        press(Qt::Key_S, ctrl);
+        QCOMPARE(FDialogs.Count(TKind::ChooseFile), 1);
+        QCOMPARE(FDialogs.Last().Choice.Mode, TFileChoice::TMode::Save);
+        QCOMPARE(FDialogs.Last().Choice.InitialPath, QString());
+        QVERIFY(QFile::exists(first));
+        QCOMPARE(ShownTitle(form), QStringLiteral("yamada.mls"));
+
+        // Now it has one: written there without a question.
+        form.Model().AddDish(test::Dish("A"), 0);
+        QCOMPARE(ShownTitle(form), QStringLiteral("yamada.mls*"));
+        press(Qt::Key_S, ctrl);
+        QCOMPARE(FDialogs.Count(TKind::ChooseFile), 1);
+        QVERIFY(!form.Model().Session().Modified());
+        QCOMPARE(ShownTitle(form), QStringLiteral("yamada.mls"));
+
+        // 名前を付けて保存 starts on the current file; the new one takes its place.
+        form.Model().AddDish(test::Dish("B"), 0);
+        FDialogs.ChooseFile(second);
+        press(Qt::Key_S, ctrl | Qt::ShiftModifier);
+        QCOMPARE(FDialogs.Count(TKind::ChooseFile), 2);
+        QCOMPARE(FDialogs.Last().Choice.InitialPath, first);
+        QCOMPARE(ShownTitle(form), QStringLiteral("yamada2.mls"));
+        FDialogs.ChooseFile(QString());   // a cancelled 名前を付けて保存 saves nothing
+        form.Model().AddDish(test::Dish("C"), 0);
+        press(Qt::Key_S, ctrl | Qt::ShiftModifier);
+        QVERIFY(form.Model().Session().Modified());
+
+        // 読み込み opens a file that 上書き保存 then writes back to.
+        FDialogs.Answer(A::No).ChooseFile(first);
+        press(Qt::Key_O, ctrl);
+        QCOMPARE(Meal(0, 1), (std::vector<std::string>{"A"}));
+        form.Model().AddDish(test::Dish("D"), 0);
+        press(Qt::Key_S, ctrl);
+        QCOMPARE(FDialogs.Count(TKind::ChooseFile), 4);
+        QCOMPARE(form.Model().Session().WorkFileName(), first.toStdString());
+        QVERIFY(!form.Model().Session().Modified());
+
+        // 終了 goes through the question about unsaved changes.
+        form.Model().AddDish(test::Dish("E"), 0);
+        FDialogs.Answer(A::Cancel);
+        press(Qt::Key_Q, ctrl);
+        QVERIFY(form.isVisible());
+        FDialogs.Answer(A::No);
+        form.Action(QStringLiteral("MM_File_Exit"))->trigger();
+        QVERIFY(!form.isVisible());
+        QCOMPARE(SaveAsked().size(), 3);
     }
 
     void KeyboardPathsOfTheTreeAndTheGrid()
@@ -718,10 +784,11 @@ private slots:
         TMainForm &form = Open();
         struct Item { const char *name; const char *caption; bool enabled; };
         const Item items[] = {
-            {"MM_File_Open", "読み込み (&O)", true},       {"MM_File_Save", "保存 (&S)", true},
-            {"MM_File_Export", "書き出し (&E)", true},
+            {"MM_File_Open", "読み込み (&O)", true},       {"MM_File_Save", "上書き保存 (&S)", true},
+            {"MM_File_SaveAs", "名前を付けて保存 (&A)", true}, {"MM_File_Export", "書き出し (&E)", true},
             {"MM_File_Backup", "マスタバックアップ (&B)", true}, {"MM_File_Restore", "マスタリストア (&R)", true},
-            {"MM_File_Clear", "クリア (&C)", true},         {"MM_Interview", "問診 (&I)", true},
+            {"MM_File_Clear", "クリア (&C)", true},         {"MM_File_Exit", "終了 (&X)", true},
+            {"MM_Interview", "問診 (&I)", true},
             {"MM_Diagnosis", "診断 (&D)", true},            {"MM_Setting_Basic", "基本設定 (&B)", true},
             {"MM_Setting_Class", "分類マスタ (&C)", true}, {"MM_Setting_Cook", "料理マスタ (&O)", true},
             {"MM_Setting_Sv", "Svマスタ (&V)", true},      {"MM_Setting_Comment", "コメントマスタ (&M)", true},

@@ -307,7 +307,8 @@ private slots:
         };
         diagnose([&](TResultDayForm &result) { clickTab(result, 1); });
         QVERIFY(!form.Model().Session().Modified());
-        QCOMPARE(form.windowTitle(), QStringLiteral("ミルメ - plain.mls"));
+        QCOMPARE(form.windowTitle(), QStringLiteral("plain.mls[*]"));
+        QVERIFY(!form.isWindowModified());
 
         diagnose([&](TResultDayForm &result) {
             for (const int day : {1, 3}) {
@@ -318,7 +319,7 @@ private slots:
         });
         QVERIFY(form.Model().Session().Modified());
         FDialogs.ChooseFileAlways(advised);
-        form.Action(QStringLiteral("MM_File_Save"))->trigger();
+        form.Action(QStringLiteral("MM_File_SaveAs"))->trigger();
 
         // What the result screen shows on days 1 and 3, and what the open record's file keeps.
         const auto shownAdvice = [&] {

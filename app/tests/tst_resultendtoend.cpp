@@ -173,7 +173,8 @@ void TstResultEndToEnd::AdviceWrittenOnEachTabComesBackWithTheSavedWork()
     QVERIFY(form.ResultDayForm() && !form.ResultDayForm()->isVisible());
     QVERIFY2(FMessages.Texts().isEmpty(), qPrintable(FMessages.Texts().join(QLatin1Char('\n'))));
 
-    form.Action(QStringLiteral("MM_File_Save"))->trigger();
+    // 名前を付けて保存, so the sample the record came from stays as shipped.
+    form.Action(QStringLiteral("MM_File_SaveAs"))->trigger();
     form.Action(QStringLiteral("MM_File_Clear"))->trigger();
     QCOMPARE(form.Model().Menu().Advices().Count(), 0);
     form.OpenWorkFile(saved);

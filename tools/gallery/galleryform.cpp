@@ -31,7 +31,7 @@ TGalleryForm::TGalleryForm(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("GalleryForm"));
-    setWindowTitle(QStringLiteral("ミルメ — コントロール見本"));
+    setWindowTitle(QStringLiteral("コントロール見本"));
     auto *root = new QVBoxLayout(this);
 
     auto *entry = new QGroupBox(QStringLiteral("入力欄（Enter で次の欄へ）"), this);

@@ -19,7 +19,7 @@ TAboutForm::TAboutForm(const QString &version, QWidget *parent)
     if (version.trimmed().isEmpty())
         throw Exception("バージョン情報が見つかりません。");
     setObjectName(QStringLiteral("AboutForm"));
-    setWindowTitle(QStringLiteral("ミルメについて"));
+    setWindowTitle(QStringLiteral("このソフトについて"));
     setFixedSize(240, 137);
 
     QIcon icon = QApplication::windowIcon();

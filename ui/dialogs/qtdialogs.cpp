@@ -94,8 +94,13 @@ QString TQtDialogs::ChooseFile(QWidget *parent, const TFileChoice &choice)
         dialog.setDefaultSuffix(choice.DefaultSuffix);
     }
     dialog.setSizeGripEnabled(true);
-    if (!FLastFolder.isEmpty() && QDir(FLastFolder).exists())
+    if (!choice.InitialPath.isEmpty()) {
+        const QFileInfo initial(choice.InitialPath);
+        dialog.setDirectory(initial.absolutePath());
+        dialog.selectFile(initial.fileName());
+    } else if (!FLastFolder.isEmpty() && QDir(FLastFolder).exists()) {
         dialog.setDirectory(FLastFolder);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     const QString chosen = dialog.selectedFiles().front();

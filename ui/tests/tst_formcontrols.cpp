@@ -650,7 +650,7 @@ void TstFormControls::aboutFormShowsTheVersionOrFails()
 {
     TAboutForm form(QStringLiteral("1.2.3"));
     QCOMPARE(form.lblVersion()->text(), QStringLiteral("1.2.3"));
-    QCOMPARE(form.windowTitle(), QStringLiteral("ミルメについて"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("このソフトについて"));
     QCOMPARE(form.size(), QSize(240, 137));
     QTimer::singleShot(0, form.btnOK(), &QPushButton::click);
     QCOMPARE(form.exec(), int(QDialog::Accepted));
