@@ -160,7 +160,7 @@ TMasterWindows &TMainForm::MasterWindows()
         FMasters = std::make_unique<TMasterWindows>(
             this,
             TMasterLists{masters.Cooks, masters.Classes, masters.YearsOldServs, masters.CommentClasses,
-                         masters.Comments, Settings()},
+                         masters.Comments, Settings(), masters.Recipes, FModel.Masters().Foods()},
             DataFolder(), FDialogs);
         FMasters->OnClassesChanged = [this] { RebuildClassTabs(); };
         FMasters->OnDishesChanged = [this] {
@@ -381,6 +381,10 @@ void TMainForm::BuildMenus()
            [](TMasterWindows &m) { m.EditClasses(); });
     master(AddAction(setting, QStringLiteral("MM_Setting_Cook"), QStringLiteral("料理マスタ (&O)")),
            [](TMasterWindows &m) { m.EditDishes(); });
+    master(AddAction(setting, QStringLiteral("MM_Setting_NewDish"), QStringLiteral("食品から料理を作る (&N)")),
+           [](TMasterWindows &m) { m.EditDishes(true); });
+    master(AddAction(setting, QStringLiteral("MM_Setting_Foods"), QStringLiteral("食品成分表 (&F)")),
+           [](TMasterWindows &m) { m.ShowFoods(); });
     master(AddAction(setting, QStringLiteral("MM_Setting_Sv"), QStringLiteral("Svマスタ (&V)")),
            [](TMasterWindows &m) { m.EditYearsOldServs(); });
     master(AddAction(setting, QStringLiteral("MM_Setting_Comment"), QStringLiteral("コメントマスタ (&M)")),

@@ -25,6 +25,7 @@
 #include "diagnosis/forms/searchcommentform.h"
 #include "interview/interviewform.h"
 #include "interview/interviewmetsform.h"
+#include "masters/foodsform.h"
 #include "masters/masterwindows.h"
 #include "masters/mstclassesform.h"
 #include "masters/mstcommentclassesform.h"
@@ -185,10 +186,21 @@ const TScreenshotWindow ScreenshotWindows[] = {
     {"main", [](TStartedWindows &s, TArgument) -> QWidget * { return s.MainForm.get(); }},
     {"interview", [](TStartedWindows &s, TArgument) { return ShowWindow(s.MainForm->InterviewForm()); }},
     {"mets", [](TStartedWindows &s, TArgument) { return ShowWindow(s.MainForm->METsForm()); }},
-    {"dishes", [](TStartedWindows &s, TArgument) { return ShowWindow(s.MainForm->MasterWindows().PrepareDishes()); }},
+    // "dishes:CODE" makes the dish of that code current, its recipe beside it.
+    {"dishes",
+     [](TStartedWindows &s, TArgument code) -> QWidget * {
+         TMstCookForm *form = s.MainForm->MasterWindows().PrepareDishes();
+         if (!code.empty() && !form->SelectDish(ParseIntOrDefault(code, -1))) {
+             RunGuarded(s.MainForm.get(), [&] { throw Exception("料理コード " + code + " の料理はありません。"); });
+             return nullptr;
+         }
+         return ShowWindow(form);
+     }},
     {"classes", [](TStartedWindows &s, TArgument) { return ShowWindow(s.MainForm->MasterWindows().PrepareClasses()); }},
     {"commentclasses", [](TStartedWindows &s, TArgument) { return ShowWindow(s.MainForm->MasterWindows().PrepareCommentClasses()); }},
     {"comments", [](TStartedWindows &s, TArgument) { return ShowWindow(s.MainForm->MasterWindows().PrepareComments()); }},
+    // "foods:WORDS" types WORDS into the food window's search.
+    {"foods", [](TStartedWindows &s, TArgument words) { return ShowWindow(s.MainForm->MasterWindows().PrepareFoods(words)); }},
     {"svs", [](TStartedWindows &s, TArgument) { return ShowWindow(s.MainForm->MasterWindows().PrepareYearsOldServs()); }},
     {"settings", [](TStartedWindows &s, TArgument) { return ShowWindow(s.MainForm->MasterWindows().PrepareSettings()); }},
     {"result", ShowResultScreen},

@@ -126,6 +126,52 @@ std::string FormatFoodCell(const TFoodCell &cell, int decimals)
     return cell.FKind == TCellKind::Estimate ? "(" + text + ")" : text;
 }
 
+std::string FormatScaledFoodCell(const TFoodCell &cell, std::int64_t gramsTenThousandths, int decimals)
+{
+    if (cell.FKind != TCellKind::Number && cell.FKind != TCellKind::Estimate)
+        return FormatFoodCell(cell, decimals);
+    // hundredths × grams ÷ 100 g in units of 10^-decimals, exactly:
+    // hundredths × gramsTenThousandths × 10^d / (100 × 10000 × 100).
+    __extension__ typedef __int128 TWide;
+    const int d = std::min(decimals, 2);
+    TWide scale = 1;
+    for (int i = 0; i < d; ++i)
+        scale *= 10;
+    const TWide numerator = static_cast<TWide>(cell.FHundredths) * gramsTenThousandths * scale;
+    const TWide denominator = static_cast<TWide>(100) * 10000 * 100;
+    std::int64_t hundredths = static_cast<std::int64_t>((2 * numerator + denominator) / (2 * denominator));
+    for (int i = d; i < 2; ++i)
+        hundredths *= 10;
+    return FormatFoodCell({cell.FKind, hundredths}, decimals);
+}
+
+TComponentCaption ComponentCaption(std::string_view identifier)
+{
+    static const std::pair<std::string_view, TComponentCaption> captions[] = {
+        {"REFUSE", {"廃棄率", "%"}}, {"ENERC", {"エネルギー", "kJ"}}, {"ENERC_KCAL", {"エネルギー", "kcal"}},
+        {"WATER", {"水分", "g"}}, {"PROTCAA", {"アミノ酸組成によるたんぱく質", "g"}}, {"PROT-", {"たんぱく質", "g"}},
+        {"FATNLEA", {"脂肪酸のトリアシルグリセロール当量", "g"}}, {"CHOLE", {"コレステロール", "mg"}}, {"FAT-", {"脂質", "g"}},
+        {"CHOAVLM", {"利用可能炭水化物（単糖当量）", "g"}}, {"CHOAVL", {"利用可能炭水化物（質量計）", "g"}},
+        {"CHOAVLDF-", {"差引き法による利用可能炭水化物", "g"}}, {"FIB-", {"食物繊維総量", "g"}}, {"POLYL", {"糖アルコール", "g"}},
+        {"CHOCDF-", {"炭水化物", "g"}}, {"OA", {"有機酸", "g"}}, {"ASH", {"灰分", "g"}}, {"NA", {"ナトリウム", "mg"}},
+        {"K", {"カリウム", "mg"}}, {"CA", {"カルシウム", "mg"}}, {"MG", {"マグネシウム", "mg"}}, {"P", {"リン", "mg"}},
+        {"FE", {"鉄", "mg"}}, {"ZN", {"亜鉛", "mg"}}, {"CU", {"銅", "mg"}}, {"MN", {"マンガン", "mg"}},
+        {"ID", {"ヨウ素", "μg"}}, {"SE", {"セレン", "μg"}}, {"CR", {"クロム", "μg"}}, {"MO", {"モリブデン", "μg"}},
+        {"RETOL", {"レチノール", "μg"}}, {"CARTA", {"α-カロテン", "μg"}}, {"CARTB", {"β-カロテン", "μg"}},
+        {"CRYPXB", {"β-クリプトキサンチン", "μg"}}, {"CARTBEQ", {"β-カロテン当量", "μg"}},
+        {"VITA_RAE", {"レチノール活性当量", "μg"}}, {"VITD", {"ビタミンD", "μg"}}, {"TOCPHA", {"α-トコフェロール", "mg"}},
+        {"TOCPHB", {"β-トコフェロール", "mg"}}, {"TOCPHG", {"γ-トコフェロール", "mg"}}, {"TOCPHD", {"δ-トコフェロール", "mg"}},
+        {"VITK", {"ビタミンK", "μg"}}, {"THIA", {"ビタミンB1", "mg"}}, {"RIBF", {"ビタミンB2", "mg"}}, {"NIA", {"ナイアシン", "mg"}},
+        {"NE", {"ナイアシン当量", "mg"}}, {"VITB6A", {"ビタミンB6", "mg"}}, {"VITB12", {"ビタミンB12", "μg"}},
+        {"FOL", {"葉酸", "μg"}}, {"PANTAC", {"パントテン酸", "mg"}}, {"BIOT", {"ビオチン", "μg"}}, {"VITC", {"ビタミンC", "mg"}},
+        {"ALC", {"アルコール", "g"}}, {"NACL_EQ", {"食塩相当量", "g"}}, {"REMARK", {"備考", ""}},
+    };
+    for (const auto &[id, caption] : captions)
+        if (id == identifier)
+            return caption;
+    return {std::string(identifier), {}};
+}
+
 std::string FoodGroupName(int group)
 {
     static const char *const names[] = {

@@ -43,6 +43,19 @@ TFoodCell ParseFoodCell(std::string_view text);
 // own text for the others ("Tr", "(Tr)", "(0)", "-", "*").
 std::string FormatFoodCell(const TFoodCell &cell, int decimals);
 
+// The figure for the given grams instead of 100 g, rounded half up to the decimals, kept in
+// the table's notation: "(18.6)" for an estimate; the kinds without a figure as they are.
+std::string FormatScaledFoodCell(const TFoodCell &cell, std::int64_t gramsTenThousandths, int decimals);
+
+// The name and unit of a component identifier of the table ("PROT-" → "たんぱく質", "g");
+// the identifier itself and no unit for one the table does not define.
+struct TComponentCaption
+{
+    std::string FName;
+    std::string FUnit;
+};
+TComponentCaption ComponentCaption(std::string_view identifier);
+
 // The food balance guide's group a food counts for when it is a main ingredient of a dish,
 // and how its amount is measured.
 enum class TServingBasis : std::uint8_t {

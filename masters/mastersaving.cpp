@@ -27,6 +27,13 @@ void ReplaceCookMaster(const std::string &dataFolder, const TCookList &edited, T
     LoadCookMaster(path, cooks);
 }
 
+void ReplaceRecipeMaster(const std::string &dataFolder, const TRecipeMaster &edited, TRecipeMaster &recipes)
+{
+    const std::string path = JoinPath(dataFolder, RecipeMasterFileName);
+    WriteMaster("レシピマスタ", [&] { SaveRecipeMaster(path, edited); });
+    recipes = LoadRecipeMaster(path);
+}
+
 void ReplaceClassMasters(const std::string &dataFolder, const TIdSetStringList &edited, TIdSetStringList &classes)
 {
     const std::string classPath = JoinPath(dataFolder, ClassMasterFileName);

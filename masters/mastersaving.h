@@ -7,6 +7,7 @@
 // lower layers
 #include "core/exceptions.h"
 #include "core/idsetlist.h"
+#include "foods/recipe.h"
 #include "model/cdvalue.h"
 #include "model/masterfiles.h"
 #include "model/yearsoldservbean.h"
@@ -28,6 +29,8 @@ public:
 // followed by the file's own message.
 void WriteMaster(const char *what, const std::function<void()> &write);
 
+// The recipes kept for the saved dishes, then read back.
+void ReplaceRecipeMaster(const std::string &dataFolder, const TRecipeMaster &edited, TRecipeMaster &recipes);
 void ReplaceCookMaster(const std::string &dataFolder, const TCookList &edited, TCookList &cooks);
 // Both files as one: a failure or a kill leaves both old or both new.
 void ReplaceClassMasters(const std::string &dataFolder, const TIdSetStringList &edited, TIdSetStringList &classes);

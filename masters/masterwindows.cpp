@@ -1,5 +1,6 @@
 // own
 #include "masters/masterwindows.h"
+#include "masters/foodsform.h"
 #include "masters/mastersaving.h"
 #include "masters/mstclassesform.h"
 #include "masters/mstcommentclassesform.h"
@@ -15,6 +16,9 @@
 #include "model/datafolder.h"
 #include "ui/commandguard.h"
 
+// Qt
+#include <QLineEdit>
+
 namespace mirume {
 
 TMasterWindows::TMasterWindows(QWidget *owner, TMasterLists lists, std::string dataFolder, TDialogs &dialogs)
@@ -22,10 +26,12 @@ TMasterWindows::TMasterWindows(QWidget *owner, TMasterLists lists, std::string d
       FPicker(new TSelectForm(owner)), FCookForm(new TMstCookForm(FPicker, owner)),
       FSvsForm(new TMstYearsOldSvsForm(FDialogs, owner))
 {
+    FCookForm->AttachRecipes(FLists.Foods);
 }
 
 TMasterWindows::~TMasterWindows()
 {
+    FFoodsForm.reset();
     FCommentForm.reset();
     FSettingForm.reset();
     FCommentClassesForm.reset();
@@ -63,15 +69,34 @@ TSelectForm *TMasterWindows::Picker() const
 
 TMstCookForm *TMasterWindows::PrepareDishes()
 {
-    FCookForm->LoadDishes(FLists.Classes, FLists.Cooks);
+    FCookForm->LoadDishes(FLists.Classes, FLists.Cooks, FLists.Recipes);
     return FCookForm;
 }
 
-bool TMasterWindows::EditDishes()
+bool TMasterWindows::EditDishes(bool startNew)
 {
+    PrepareDishes();
+    if (startNew)
+        FCookForm->StartNewDish();
     // The tree is rebuilt whatever happened: it must not point into dishes that are gone.
-    return EditUntilSaved(*PrepareDishes(), [this] { ReplaceCookMaster(FDataFolder, FCookForm->Dishes(), FLists.Cooks); },
-                          OnDishesChanged);
+    return EditUntilSaved(*FCookForm, [this] {
+        const TRecipeMaster recipes = FCookForm->RecipesToSave();
+        ReplaceCookMaster(FDataFolder, FCookForm->Dishes(), FLists.Cooks);
+        ReplaceRecipeMaster(FDataFolder, recipes, FLists.Recipes);
+    }, OnDishesChanged);
+}
+
+TFoodsForm *TMasterWindows::PrepareFoods(const std::string &words)
+{
+    FFoodsForm = std::make_unique<TFoodsForm>(FLists.Foods, FOwner);
+    if (!words.empty())
+        FFoodsForm->edtSearch()->setText(QString::fromStdString(words));
+    return FFoodsForm.get();
+}
+
+void TMasterWindows::ShowFoods()
+{
+    PrepareFoods()->exec();
 }
 
 TMstClassesForm *TMasterWindows::PrepareClasses()

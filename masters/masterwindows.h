@@ -6,6 +6,8 @@
 
 // lower layers
 #include "core/idsetlist.h"
+#include "foods/foodcatalog.h"
+#include "foods/recipe.h"
 #include "model/cdvalue.h"
 #include "model/commentbean.h"
 #include "model/masterfiles.h"
@@ -27,6 +29,7 @@ class QWidget;
 namespace mirume {
 
 class TDialogs;
+class TFoodsForm;
 class TMstClassesForm;
 class TMstCommentClassesForm;
 class TMstCommentForm;
@@ -44,6 +47,8 @@ struct TMasterLists
     TCdValueList &CommentClasses;
     TCommentList &Comments;
     TSettings &Settings;
+    TRecipeMaster &Recipes;
+    TFoodCatalog &Foods;
 };
 
 class TMasterWindows
@@ -60,7 +65,10 @@ public: // what the main window is told after a save
     std::function<void()> OnSettingsChanged;  // targets follow the new calculation methods
 
 public: // the menu commands; true when the user closed with OK and the master was saved
-    bool EditDishes();
+    // startNew: the entry row's name is current, for 「食品から料理を作る」.
+    bool EditDishes(bool startNew = false);
+    // The food composition window to look foods up; closed by the user.
+    void ShowFoods();
     bool EditClasses();
     bool EditYearsOldServs();
     bool EditCommentClasses();
@@ -71,6 +79,8 @@ public: // the menu commands; true when the user closed with OK and the master w
 
 public: // each window loaded as its command shows it, not yet shown (tests and screenshots)
     TMstCookForm *PrepareDishes();
+    // The food window with the words typed into its search.
+    TFoodsForm *PrepareFoods(const std::string &words = {});
     TMstClassesForm *PrepareClasses();
     TMstYearsOldSvsForm *PrepareYearsOldServs();
     TMstCommentClassesForm *PrepareCommentClasses();
@@ -96,6 +106,7 @@ private:
     std::unique_ptr<TMstCommentClassesForm> FCommentClassesForm;
     std::unique_ptr<TMstSettingForm> FSettingForm;
     std::unique_ptr<TMstCommentForm> FCommentForm;
+    std::unique_ptr<TFoodsForm> FFoodsForm;
 };
 
 } // namespace mirume

@@ -1,5 +1,6 @@
 // own
 #include "masters/mstcookform.h"
+#include "masters/recipepane.h"
 #include "masters/selectform.h"
 
 // lower layers
@@ -10,6 +11,7 @@
 #include "ui/grid/ctrlgrid.h"
 
 // Qt
+#include <QSplitter>
 #include <QVBoxLayout>
 
 namespace mirume {
@@ -18,6 +20,8 @@ namespace {
 constexpr int HeaderHeight = 36;
 const int ColumnWidths[cookcol::FirstSv] = {32, 96, 16, 64, 16, 64};
 constexpr int SvWidth = 32;
+// A dish whose figures are not what its recipe gives.
+const QColor DiffersFromRecipe(255, 208, 160);
 } // namespace
 
 TMstCookForm::TMstCookForm(TSelectForm *picker, QWidget *parent)
@@ -79,7 +83,10 @@ void TMstCookForm::BuildControls()
     FGrid->OnSetEditText = [this](TDrawGridEx *, int col, int row, const QString &text) {
         FBinding.Edit([&] { FModel.SetCell(col, row, text.toStdString()); });
     };
-    FGrid->OnClick = [this](TDrawGridEx *) { UpdateKeys(); };
+    FGrid->OnClick = [this](TDrawGridEx *) {
+        UpdateKeys();
+        ShowCurrentDish();
+    };
 
     FFuncs = MakeFuncBar(this, QStringLiteral("efbFuncs"),
                          {{7, QStringLiteral("行削除")}, {9, QStringLiteral("検索")}, {12, QStringLiteral("登録")}}, MasterFuncBarHeight);
@@ -92,12 +99,97 @@ void TMstCookForm::BuildControls()
     resize(1000, 560);
 }
 
-void TMstCookForm::LoadDishes(const TIdSetStringList &classes, const TCookList &dishes)
+void TMstCookForm::AttachRecipes(TFoodCatalog &foods)
+{
+    if (FRecipeModel)
+        return;
+    FRecipeModel = std::make_unique<TRecipePaneModel>(foods);
+    FRecipePane = new TRecipePane(*FRecipeModel, foods, this);
+    FRecipePane->OnTakeNutrients = [this](const TDishFigures &figures) {
+        FModel.TakeOverFigures(FGrid->Row(), figures, true, false);
+    };
+    FRecipePane->OnTakeServings = [this](const TDishFigures &figures) {
+        FModel.TakeOverFigures(FGrid->Row(), figures, false, true);
+    };
+    FRecipeConnection = FRecipeModel->OnChanged([this] { MarkRows(); });
+    // The grid above, the recipe of its current dish below, sized by the user.
+    auto *layout = static_cast<QVBoxLayout *>(this->layout());
+    auto *split = new QSplitter(Qt::Vertical, this);
+    layout->removeWidget(FGrid);
+    split->addWidget(FGrid);
+    split->addWidget(FRecipePane);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    layout->insertWidget(0, split, 1);
+    resize(1100, 760);
+}
+
+void TMstCookForm::LoadDishes(const TIdSetStringList &classes, const TCookList &dishes, const TRecipeMaster &recipes)
 {
     FDishes.clear();
+    if (FRecipeModel)
+        FRecipeModel->Load(recipes);
     FModel.LoadDishes(classes, dishes);
     FGrid->SetCurrentCell(cookcol::Code, FModel.RowCount() - 1);
     UpdateKeys();
+    ShowCurrentDish();
+}
+
+void TMstCookForm::StartNewDish()
+{
+    FGrid->SetCurrentCell(cookcol::Name, FModel.RowCount() - 1);
+    FGrid->setFocus();
+    UpdateKeys();
+    ShowCurrentDish();
+}
+
+bool TMstCookForm::SelectDish(int code)
+{
+    for (int row = 1; row < FModel.RowCount(); ++row)
+        if (FModel.RowFigures(row).FCookCd == code && !FModel.IsEntryRow(row)) {
+            FGrid->SetCurrentCell(cookcol::Name, row);
+            UpdateKeys();
+            ShowCurrentDish();
+            return true;
+        }
+    return false;
+}
+
+TRecipeMaster TMstCookForm::RecipesToSave()
+{
+    return FRecipeModel ? FRecipeModel->RecipesFor(FDishes) : TRecipeMaster{};
+}
+
+bool TMstCookForm::IsMarked(int row) const
+{
+    return row >= 0 && row < static_cast<int>(FMarked.size()) && FMarked[static_cast<std::size_t>(row)];
+}
+
+void TMstCookForm::ShowCurrentDish()
+{
+    if (!FRecipeModel)
+        return;
+    const TCookBean dish = FModel.RowFigures(FGrid->Row());
+    FRecipeModel->ShowDish(FModel.IsEntryRow(FGrid->Row()) && dish.FCookCd == 0 ? 0 : dish.FCookCd, dish.FCookName);
+}
+
+void TMstCookForm::MarkRows()
+{
+    if (!FRecipeModel)
+        return;
+    FMarked.assign(static_cast<std::size_t>(FModel.RowCount()), false);
+    const QColor plain = palette().color(QPalette::Base);
+    for (int row = 1; row < FModel.RowCount() && row < FGrid->RowCountEx(); ++row) {
+        const TCookBean dish = FModel.RowFigures(row);
+        bool differs = false;
+        try {
+            differs = !FModel.IsEntryRow(row) && FRecipeModel->Differs(dish.FCookCd, dish);
+        } catch (const Exception &) {
+            differs = false;   // without the food table there is nothing to compare with
+        }
+        FMarked[static_cast<std::size_t>(row)] = differs;
+        FGrid->SetColor(cookcol::Code, row, differs ? DiffersFromRecipe : plain);
+    }
 }
 
 void TMstCookForm::RefreshClassNames()
@@ -110,6 +202,8 @@ void TMstCookForm::Refresh()
     const TFormBinding::TRefreshing refreshing(FBinding);
     CopyCellsToGrid(FModel.Cells(), *FGrid);
     UpdateKeys();
+    MarkRows();
+    ShowCurrentDish();
 }
 
 void TMstCookForm::UpdateKeys()

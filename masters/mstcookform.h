@@ -4,6 +4,7 @@
 
 // own
 #include "masters/mstcookmodel.h"
+#include "masters/recipepanemodel.h"
 
 // lower layers
 #include "ui/formkit.h"
@@ -14,6 +15,7 @@
 namespace mirume {
 
 class TCtrlGrid;
+class TRecipePane;
 class TEMREscFuncButtons;
 class TSelectForm;
 
@@ -27,8 +29,22 @@ public:
     explicit TMstCookForm(TSelectForm *picker = nullptr, QWidget *parent = nullptr);
     ~TMstCookForm() override;
 
-    // The class set must outlive the window (the main window's own).
-    void LoadDishes(const TIdSetStringList &classes, const TCookList &dishes);
+    // The recipe pane beside the grid, over the run's food table; a window without it edits
+    // the figures alone.
+    void AttachRecipes(TFoodCatalog &foods);
+    // The class set must outlive the window (the main window's own); the recipes are copied
+    // into the pane, which edits them until the next load.
+    void LoadDishes(const TIdSetStringList &classes, const TCookList &dishes, const TRecipeMaster &recipes = {});
+    // The entry row's name becomes current, for a dish started from foods.
+    void StartNewDish();
+    // The first row of the dish code becomes current; false when there is none.
+    bool SelectDish(int code);
+    // The recipes to keep with the dishes F12 built (readings suggested where none was typed).
+    TRecipeMaster RecipesToSave();
+    TRecipePaneModel *RecipeModel() const { return FRecipeModel.get(); }
+    TRecipePane *RecipePane() const { return FRecipePane; }
+    // The rows whose figures differ from their recipes, marked in the code column.
+    bool IsMarked(int row) const;
     void RefreshClassNames();
     // The dishes F12 built; empty before it.
     const TCookList &Dishes() const { return FDishes; }
@@ -47,6 +63,8 @@ private:
     void DeleteRow();
     void Search();
     void Submit();
+    void ShowCurrentDish();
+    void MarkRows();
 
     TMstCookModel FModel;
     TCookList FDishes;
@@ -55,6 +73,10 @@ private:
     TEMREscFuncButtons *FFuncs;
     TFormBinding FBinding{this, [this] { Refresh(); }};
     TConnection FModelConnection;
+    std::unique_ptr<TRecipePaneModel> FRecipeModel;
+    TRecipePane *FRecipePane = nullptr;
+    TConnection FRecipeConnection;
+    std::vector<bool> FMarked;
 };
 
 } // namespace mirume

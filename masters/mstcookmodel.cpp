@@ -4,6 +4,7 @@
 // lower layers
 #include "core/numberformat.h"
 #include "core/rowerror.h"
+#include "foods/dishcalc.h"
 #include "model/dietcodes.h"
 
 // std
@@ -139,6 +140,32 @@ TSelectItemsArray TMstCookModel::PickerItems(int col, int row) const
             items.push_back({divisionCd, ClassName(FClasses, classCd, divisionCd)});
     }
     return items;
+}
+
+TCookBean TMstCookModel::RowFigures(int row) const
+{
+    TCookBean dish;
+    dish.FCookCd = TryParseInt(FCells.Text(cookcol::Code, row)).value_or(0);
+    dish.FCookName = FCells.Text(cookcol::Name, row);
+    for (int k = 1; k <= SvCount; ++k)
+        dish.SetSv(k, ParseCurrencyOrZero(FCells.Text(cookcol::FirstSv + k - 1, row)));
+    for (int k = 1; k <= NutritionCount; ++k)
+        dish.SetNutrition(k, ParseCurrencyOrZero(FCells.Text(cookcol::FirstNutrition + k - 1, row)));
+    return dish;
+}
+
+void TMstCookModel::TakeOverFigures(int row, const TDishFigures &figures, bool nutrients, bool servings)
+{
+    if (row < 1 || row >= RowCount())
+        return;
+    TChangeNotifier::TScope scope(FNotifier);
+    if (nutrients)
+        for (int k = 1; k <= NutritionCount; ++k)
+            FCells.SetText(cookcol::FirstNutrition + k - 1, row, ShortestDecimal(figures.FNutritions[static_cast<std::size_t>(k - 1)]));
+    if (servings)
+        for (int k = 1; k <= SvCount; ++k)
+            FCells.SetText(cookcol::FirstSv + k - 1, row, ShortestDecimal(figures.FSvSuggested[static_cast<std::size_t>(k - 1)]));
+    FNotifier.Notify();
 }
 
 std::unique_ptr<TCookBean> TMstCookModel::ParseRow(int row) const

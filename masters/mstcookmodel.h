@@ -24,6 +24,8 @@ inline constexpr int Code = 0, Name = 1, ClassCd = 2, ClassName = 3, DivisionCd 
 inline constexpr int FirstSv = 6, FirstNutrition = 11, Count = 25;
 } // namespace cookcol
 
+struct TDishFigures;
+
 class TMstCookModel
 {
 public:
@@ -55,6 +57,12 @@ public: // commands
     void SetCell(int col, int row, const std::string &text);
     // False for the entry row.
     bool DeleteRow(int row);
+    // The row's code, name, servings and nutrients as far as they read (0 where they do not),
+    // to compare with a recipe; the class cells are left out.
+    TCookBean RowFigures(int row) const;
+    // Writes a recipe's figures into the row: the fourteen nutrients (「食品から計算」) and/or the
+    // five suggested servings (「Svを採用」).
+    void TakeOverFigures(int row, const TDishFigures &figures, bool nutrients, bool servings);
     // Checks every named row (rows without a name are skipped) and returns the dishes sorted by
     // class, division and code; the first bad row throws EMasterRowError. Codes may repeat.
     TCookList BuildDishes() const;

@@ -39,6 +39,12 @@ TEST(FoodCell, TheTablesOwnTextsReadAsFiguresAndKinds)
     EXPECT_EQ(FormatFoodCell(ParseFoodCell("0.05"), 1), "0.1") << "rounded half up, as the table rounds";
     EXPECT_EQ(FormatFoodCell(ParseFoodCell("(1.25)"), 1), "(1.3)");
     EXPECT_EQ(FormatFoodCell(ParseFoodCell("7"), 2), "7.00");
+    // Per the grams typed: 150 g of a 37.1 figure is 55.65 → 55.7; an estimate stays one.
+    EXPECT_EQ(FormatScaledFoodCell(ParseFoodCell("37.1"), 1500000, 1), "55.7");
+    EXPECT_EQ(FormatScaledFoodCell(ParseFoodCell("(12.4)"), 1500000, 1), "(18.6)");
+    EXPECT_EQ(FormatScaledFoodCell(ParseFoodCell("0.02"), 1500000, 2), "0.03");
+    EXPECT_EQ(FormatScaledFoodCell(ParseFoodCell("Tr"), 1500000, 1), "Tr");
+    EXPECT_EQ(FormatScaledFoodCell(ParseFoodCell("156"), 125000, 0), "20") << "12.5 g: 19.5 rounds up";
     for (const char *bad : {"", "abc", "1.234", "(", "()", "1.", "-1", "1,000", "Tr "})
         EXPECT_THROW(ParseFoodCell(bad), EConvertError) << bad;
 }

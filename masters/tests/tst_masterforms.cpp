@@ -404,11 +404,14 @@ void TestMasterForms::aFailedWriteBringsTheDishMasterBackWithTheEdit()
     TCdValueList commentClasses;
     TCommentList comments;
     TSettings settings;
+    TRecipeMaster recipes;
+    TFoodCatalog foods(MIRUME_RESOURCE_DIR);
     // A folder in the place of the master file: the rename onto it fails, for root as well.
     QVERIFY(QDir().mkpath(QString::fromStdString(folder / CookMasterFileName)));
     QWidget owner;
     test::TScriptedDialogs dialogs;
-    TMasterWindows windows(&owner, {cooks, classes, svs, commentClasses, comments, settings}, folder.Path(), dialogs);
+    TMasterWindows windows(&owner, {cooks, classes, svs, commentClasses, comments, settings, recipes, foods}, folder.Path(),
+                           dialogs);
     int treeRebuilds = 0;
     windows.OnDishesChanged = [&] { ++treeRebuilds; };
 

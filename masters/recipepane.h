@@ -1,0 +1,66 @@
+// masters/recipepane.h — the recipe pane of the dish master window: the current dish's foods,
+// grams and main-ingredient marks, its reading and servings made, and what the recipe gives per
+// serving, with 「食品から計算」 and 「Svを採用」 handing the figures to the dish grid.
+#pragma once
+
+// own
+#include "masters/recipepanemodel.h"
+
+// Qt
+#include <QWidget>
+
+// std
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace mirume {
+
+class TRecipePane : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TRecipePane(TRecipePaneModel &model, TFoodCatalog &foods, QWidget *parent = nullptr);
+
+    // The grid takes the figures; the window connects these to its model.
+    std::function<void(const TDishFigures &)> OnTakeNutrients;
+    std::function<void(const TDishFigures &)> OnTakeServings;
+    // Opens the food window to choose a food; the tests call the model instead.
+    void AddFood();
+
+public: // controls
+    QLineEdit *edtReading() const { return FReading; }
+    QLineEdit *edtServes() const { return FServes; }
+    QTableWidget *tblLines() const { return FLines; }
+    QTableWidget *tblFigures() const { return FFigures; }
+    QPushButton *btnAddFood() const { return FAdd; }
+    QPushButton *btnRemoveFood() const { return FRemove; }
+    QPushButton *btnTakeNutrients() const { return FTakeNutrients; }
+    QPushButton *btnTakeServings() const { return FTakeServings; }
+    QLabel *lblMissing() const { return FMissing; }
+
+private:
+    void BuildControls();
+    void Refresh();
+
+    TRecipePaneModel &FModel;
+    TFoodCatalog &FFoods;
+    QLabel *FDish = nullptr;
+    QLineEdit *FReading = nullptr;
+    QLineEdit *FServes = nullptr;
+    QTableWidget *FLines = nullptr;
+    QTableWidget *FFigures = nullptr;
+    QLabel *FMissing = nullptr;
+    QPushButton *FAdd = nullptr;
+    QPushButton *FRemove = nullptr;
+    QPushButton *FTakeNutrients = nullptr;
+    QPushButton *FTakeServings = nullptr;
+    bool FRefreshing = false;
+    TConnection FModelConnection;
+};
+
+} // namespace mirume
