@@ -3,6 +3,7 @@
 # with every hardening feature: fortified functions, stack protector, read-only relocations
 # bound at start), in a build folder of its own so the test build keeps its flags:
 #   tools/package.sh        → build/package/mirume_<version>_amd64.deb, then lintian's report
+#   with its informational tags, where the hardening tags (hardening-no-bindnow, …) are
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
@@ -19,5 +20,5 @@ rm -f build/package/mirume_*.deb
 deb=$(ls -t build/package/mirume_*.deb | head -n 1)
 echo "package: $deb"
 if command -v lintian > /dev/null; then
-    lintian "$deb" || true
+    lintian --info --display-info "$deb" || true
 fi
