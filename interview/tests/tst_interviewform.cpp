@@ -10,6 +10,7 @@
 #include "testsupport/scripteddialogs.h"
 #include "testsupport/widgetinput.h"
 #include "ui/controls/emredit.h"
+#include "ui/controls/imemode.h"
 #include "ui/controls/emrmultilinecombobox.h"
 #include "ui/controls/messagedisplay.h"
 #include "ui/dateedit/jpdateedit.h"
@@ -31,12 +32,14 @@
 
 // std
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 using namespace mirume;
 
 namespace {
 
+using test::CommitText;
 using test::TypeIntoCell;
 
 // Adults' energy by activity level and a few shares of it, enough for every page to show a
@@ -125,6 +128,7 @@ private slots:
 
     void TypingThePersonOnTheTeePageFillsTheEnergyRow();
     void TheLockKeepsTheGridUntilItIsUnticked();
+    void FullWidthNumbersFromTheInputMethodAreRead();
     void AManClosesPregnancyAndLactation();
     void ClosingAsksAboutProblemsAndStaysOpenUnlessConfirmed_data();
     void ClosingAsksAboutProblemsAndStaysOpenUnlessConfirmed();
@@ -208,6 +212,33 @@ void TestInterviewForm::TypingThePersonOnTheTeePageFillsTheEnergyRow()
     QCOMPARE(EnergyRow(), QStringLiteral("1700.0"));
     TypeOver(form.eedHeight(), QString());
     QCOMPARE(form.eedNormalWeight()->text(), QString());
+    QVERIFY(FMessages.isEmpty());
+}
+
+// What a Japanese input method left on commits into the number fields is read as typed in ASCII.
+void TestInterviewForm::FullWidthNumbersFromTheInputMethodAreRead()
+{
+    TInterviewForm &form = MakeForm();
+    form.show();
+    ClickTab(form.pgcCalc(), CalcPageTee);
+    struct Case { const char *why; TEMREdit *field; QString typed; std::function<std::string()> read; };
+    const Case cases[] = {
+        {"height", form.eedHeight(), QStringLiteral("１５８"), [this] { return FModel->HeightText(); }},
+        {"weight with a period", form.eedWeight(), QStringLiteral("５２．５"), [this] { return FModel->WeightText(); }},
+        {"waist", form.eedCircum(), QStringLiteral("８０"), [this] { return FModel->CircumText(); }},
+        {"activity factor", form.eedAF(), QStringLiteral("１．３"), [this] { return FModel->ActivityFactorText(); }},
+    };
+    for (const Case &c : cases) {
+        c.field->setFocus();
+        c.field->selectAll();
+        CommitText(c.field, c.typed);
+        QTest::keyClick(c.field, Qt::Key_Tab);
+        QVERIFY2(c.read() == FoldNumberEntry(c.typed).toStdString(), c.why);
+    }
+    TypeIntoCell(form.ctgTargets(), 1, 2, QStringLiteral("６０"));
+    QCOMPARE(FModel->TargetText(2), std::string("60"));
+    QCOMPARE(form.eedNormalWeight()->text(), QStringLiteral("54.9"));   // 1.58² × 22
+    QVERIFY(FModel->ClosingMessages().empty());
     QVERIFY(FMessages.isEmpty());
 }
 

@@ -1,6 +1,7 @@
 // ui/controls/imemode.h — input-method modes of entry fields, mapped onto Qt's hints.
 #pragma once
 
+class QString;
 class QWidget;
 
 namespace mirume {
@@ -23,6 +24,12 @@ enum class TImeMode
     imHanguel,
 };
 
+// Sets the hints; a line edit in a mode without the input method (imDisable, imClose,
+// imSAlpha: numbers, codes, times) also reads full-width digits, period, minus, colon and the
+// ideographic space as their ASCII forms, as a Japanese input method left on gives them.
 void ApplyImeMode(QWidget *widget, TImeMode mode);
+
+// What such a field makes of a text: FF10-FF19 → 0-9, ．→ ., －/− → -, ：→ :, 　→ space.
+QString FoldNumberEntry(const QString &text);
 
 } // namespace mirume
