@@ -437,14 +437,20 @@ std::vector<std::string> TIniFile::ReadSections() const
     return sections;
 }
 
-void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
+void TIniFile::CheckWritable(const std::string &fileName, std::string_view section, std::string_view key,
+                             std::string_view value)
 {
-    const std::string where = std::string("[").append(section).append("] ").append(key);
+    const auto where = [&] { return std::string("[").append(section).append("] ").append(key); };
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value))
-        throw EEncodingError("改行を含む値はファイル " + FFileName + " に保存できません (" + where + ")。");
+        throw EEncodingError("改行を含む値はファイル " + fileName + " に保存できません (" + where() + ")。");
     if (Trim(key).empty() || key.find('=') != std::string_view::npos || Trim(key).front() == '[' ||
         Trim(key).front() == ';' || section.find(']') != std::string_view::npos)
-        throw EEncodingError("ファイル " + FFileName + " に保存できない名前です (" + where + ")。");
+        throw EEncodingError("ファイル " + fileName + " に保存できない名前です (" + where() + ")。");
+}
+
+void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
+{
+    CheckWritable(FFileName, section, key, value);
 
     TSection *s = FindSection(section);
     if (!s) {

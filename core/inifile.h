@@ -57,6 +57,10 @@ public: // commands: change the profile in memory; UpdateFile writes it
     // the file). A line break in any part, "]" in a section name, "=" in a key or an empty
     // key cannot be held by the format: EEncodingError, and nothing changes.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    // The refusal of WriteString for what the format cannot hold, for a caller that writes
+    // keys elsewhere (fileName goes into the message).
+    static void CheckWritable(const std::string &fileName, std::string_view section, std::string_view key,
+                              std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, int value);
     void DeleteKey(std::string_view section, std::string_view key);
     void EraseSection(std::string_view section);

@@ -412,7 +412,8 @@ std::vector<std::string> ApplyInterview(const TInterviewValues &v, TInterviewMod
     return set.TakeMessages();
 }
 
-void WriteInterview(TIniFile &ini, const TInterviewModel &interview)
+template <class TProfile>
+void WriteInterview(TProfile &ini, const TInterviewModel &interview)
 {
     ini.WriteString(InterviewSection, "Name", interview.Name());
     ini.WriteString(InterviewSection, "BirthDay", FormatShortDate(interview.Birthday()));
@@ -433,7 +434,8 @@ void WriteInterview(TIniFile &ini, const TInterviewModel &interview)
         ini.WriteString(InterviewSection, "TargetNuts" + Num(n), interview.TargetText(n));
 }
 
-void WriteMETs(TIniFile &ini, const TMETsModel &mets)
+template <class TProfile>
+void WriteMETs(TProfile &ini, const TMETsModel &mets)
 {
     ini.WriteInteger(METsSection, "RowCount", mets.RowCount());
     for (int n = 1; n <= mets.RowCount() - 2; ++n) {
@@ -445,7 +447,8 @@ void WriteMETs(TIniFile &ini, const TMETsModel &mets)
     }
 }
 
-void WriteMenu(TIniFile &ini, const TMenuModel &menu)
+template <class TProfile>
+void WriteMenu(TProfile &ini, const TMenuModel &menu)
 {
     ini.WriteInteger(MenuSection, "Days.Count", menu.DayCount());
     for (int d = 0; d < menu.DayCount(); ++d) {
@@ -576,19 +579,30 @@ std::vector<std::string> LoadWorkFile(const std::string &path, const TWorkState 
 
 std::string WorkSnapshot(const TInterviewModel &interview, const TMETsModel &mets, const TMenuModel &menu)
 {
-    TIniFile ini{std::string()};   // no such file: an empty profile held in memory only
-    WriteInterview(ini, interview);
-    WriteMETs(ini, mets);
-    WriteMenu(ini, menu);
-    // Unit and record separators cannot occur in a value the profile accepts.
-    std::string text;
-    for (const std::string &section : ini.ReadSections())
-        for (const std::string &key : ini.ReadSection(section))
-            text += section + '\x1f' + key + '\x1f' + ini.Find(section, key).value_or("") + '\x1e';
+    // Every key as the save writes it, straight into one text: no profile is built for it, as
+    // the record is compared after every change and a long menu has hundreds of thousands of keys.
+    class TSnapshot
+    {
+    public:
+        void WriteString(std::string_view section, std::string_view key, std::string_view value)
+        {
+            TIniFile::CheckWritable({}, section, key, value);
+            // Unit and record separators keep the parts apart.
+            Text.append(section).append(1, '\x1f').append(key).append(1, '\x1f').append(value).append(1, '\x1e');
+        }
+        void WriteInteger(std::string_view section, std::string_view key, int value)
+        {
+            WriteString(section, key, std::to_string(value));
+        }
+        std::string Text;
+    } snapshot;
+    WriteInterview(snapshot, interview);
+    WriteMETs(snapshot, mets);
+    WriteMenu(snapshot, menu);
     const TIdStringList &advices = menu.Advices();
     for (int i = 0; i < advices.Count(); ++i)
-        text += AdviceKeyOf(advices.IdAt(i)) + '\x1f' + advices.ValueAt(i) + '\x1e';
-    return text;
+        snapshot.Text.append(AdviceKeyOf(advices.IdAt(i))).append(1, '\x1f').append(advices.ValueAt(i)).append(1, '\x1e');
+    return std::move(snapshot.Text);
 }
 
 void ClearWork(const TWorkState &work)
