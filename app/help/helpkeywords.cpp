@@ -9,7 +9,7 @@ namespace mirume {
 
 namespace {
 
-constexpr std::array<THelpKeyword, 24> Keywords{{
+constexpr std::array<THelpKeyword, 25> Keywords{{
     {"HLP_IDH_TOP", 2},
     {"HLP_IDH_INVOKE", 4},
     {"HLP_IDH_MAINFORM", 6},
@@ -34,11 +34,12 @@ constexpr std::array<THelpKeyword, 24> Keywords{{
     {"HLP_IDH_EXPORT", 50},
     {"HLP_IDH_BREAKDOWNFORM", 52},
     {"HLP_IDH_CLIENTSFORM", 54},
+    {"HLP_IDH_FOODSFORM", 56},
 }};
 
 // The contents list follows the order in which a user meets the windows; reference pages
 // (controls, words, saving) come last.
-constexpr std::array<THelpTopic, 24> Topics{{
+constexpr std::array<THelpTopic, 25> Topics{{
     {2, "index.html", "はじめに"},
     {4, "invoke.html", "起動と終了"},
     {6, "mainform.html", "メイン画面（献立作成）"},
@@ -57,6 +58,7 @@ constexpr std::array<THelpTopic, 24> Topics{{
     {24, "mstsettingform.html", "基本設定"},
     {26, "mstclassesform.html", "分類マスタ"},
     {28, "mstcookform.html", "料理マスタ"},
+    {56, "foodsform.html", "食品成分表"},
     {30, "mstyearsoldsvsform.html", "Svマスタ"},
     {32, "mstcommentform.html", "コメントマスタ"},
     {34, "mstcommentclassesform.html", "コメント分類マスタ"},

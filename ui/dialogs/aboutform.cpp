@@ -20,7 +20,7 @@ TAboutForm::TAboutForm(const QString &version, QWidget *parent)
         throw Exception("バージョン情報が見つかりません。");
     setObjectName(QStringLiteral("AboutForm"));
     setWindowTitle(QStringLiteral("このソフトについて"));
-    setFixedSize(240, 137);
+    setFixedSize(330, 160);
 
     QIcon icon = QApplication::windowIcon();
     if (icon.isNull())
@@ -40,11 +40,13 @@ TAboutForm::TAboutForm(const QString &version, QWidget *parent)
     addLabel(QStringLiteral("version"), 64, 64);
     FLblVersion = addLabel(version, 112, 64);
     FLblVersion->setObjectName(QStringLiteral("lblVersion"));
+    // The food table's publisher asks every program that uses its figures to name the source.
+    addLabel(QStringLiteral("食品の値: 日本食品標準成分表（八訂）増補2023年"), 16, 92)->setObjectName(QStringLiteral("lblFoodSource"));
 
     FBtnOK = new QPushButton(QStringLiteral("OK"), this);
     FBtnOK->setObjectName(QStringLiteral("btnOK"));
     FBtnOK->setDefault(true);
-    FBtnOK->setGeometry(82, 100, 75, 25);
+    FBtnOK->setGeometry(127, 124, 75, 25);
     connect(FBtnOK, &QPushButton::clicked, this, &QDialog::accept);
 }
 

@@ -651,7 +651,11 @@ void TstFormControls::aboutFormShowsTheVersionOrFails()
     TAboutForm form(QStringLiteral("1.2.3"));
     QCOMPARE(form.lblVersion()->text(), QStringLiteral("1.2.3"));
     QCOMPARE(form.windowTitle(), QStringLiteral("このソフトについて"));
-    QCOMPARE(form.size(), QSize(240, 137));
+    // Wider than the original box: the food table's source is named in it.
+    QCOMPARE(form.size(), QSize(330, 160));
+    const auto *source = form.findChild<QLabel *>(QStringLiteral("lblFoodSource"));
+    QVERIFY(source && source->text().contains(QStringLiteral("日本食品標準成分表（八訂）増補2023年")));
+    QVERIFY(source->geometry().right() < form.width());
     QTimer::singleShot(0, form.btnOK(), &QPushButton::click);
     QCOMPARE(form.exec(), int(QDialog::Accepted));
 
