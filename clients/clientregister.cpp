@@ -301,6 +301,15 @@ TRegisterLocation ParseRegisterLocation(const TRegisterOptions &options)
     return location;
 }
 
+void CheckClinicDatabase(const std::string &uri)
+{
+    if (uri.empty())
+        return;
+    if (!ParseRegisterLocation({uri, {}, {}}).Server)
+        throw Exception("相談者の記録の接続先は postgresql:// で始まる PostgreSQL の接続先にしてください"
+                        "（空欄ならデータフォルダのファイルです）。");
+}
+
 EVersionConflict::EVersionConflict(std::string message, std::string newerBy, std::string newerAt, bool deleted)
     : Exception(std::move(message), "EVersionConflict"), FNewerBy(std::move(newerBy)), FNewerAt(std::move(newerAt)),
       FDeleted(deleted)

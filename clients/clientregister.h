@@ -50,6 +50,9 @@ struct TRegisterLocation
     std::string Display() const;                         // for messages: the file, or host and database
 };
 TRegisterLocation ParseRegisterLocation(const TRegisterOptions &options);
+// The setting of a clinic's shared register: empty (the data folder's file) or a server URI
+// ParseRegisterLocation accepts; anything else throws Exception with a Japanese message.
+void CheckClinicDatabase(const std::string &uri);
 
 struct TClient
 {

@@ -3,6 +3,7 @@
 #include "masters/selectform.h"
 
 // lower layers
+#include "clients/clientregister.h"
 #include "ui/commandguard.h"
 #include "ui/controls/emrescfuncbuttons.h"
 #include "ui/controls/emrmultilinecombobox.h"
@@ -12,6 +13,7 @@
 
 // Qt
 #include <QFormLayout>
+#include <QLineEdit>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -59,6 +61,11 @@ void TMstSettingForm::BuildControls()
     FCarbon = MakeCombo(this, QStringLiteral("emcCarbonCalc"), TMstSettingModel::CarbonItems(),
                         initial.FCarbonCalcMethod);
 
+    FClientsDatabase = new QLineEdit(ToUi(initial.FClientsDatabase.value_or("")), this);
+    FClientsDatabase->setObjectName(QStringLiteral("edtClientsDatabase"));
+    FClientsDatabase->setPlaceholderText(QStringLiteral("空欄: データフォルダのファイル　例: postgresql://相談員@サーバー/mirume"));
+    FClientsDatabase->setToolTip(QStringLiteral("パスワードは書けません。~/.pgpass かサービスファイル (postgresql://?service=名前) を使います。"));
+
     FGrid = new TCtrlGrid(this);
     FGrid->setObjectName(QStringLiteral("ctgNutritions"));
     FGrid->SetColCountEx(2);
@@ -92,6 +99,7 @@ void TMstSettingForm::BuildControls()
     form->addRow(QStringLiteral("たんぱく質計算法"), FProtein);
     form->addRow(QStringLiteral("炭水化物計算法"), FCarbon);
     form->addRow(QStringLiteral("表示栄養成分"), FGrid);
+    form->addRow(QStringLiteral("相談者の記録 (PostgreSQL)"), FClientsDatabase);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 6);
     layout->addLayout(form, 1);
@@ -127,8 +135,10 @@ void TMstSettingForm::Search()
 void TMstSettingForm::Submit()
 {
     RunGuarded(this, [this] {
+        const std::string database = FromUi(FClientsDatabase->text().trimmed());
+        CheckClinicDatabase(database);
         const TSettingChoices choices{FCalc->GetSelectedIntKey(), FTasty->GetSelectedIntKey(),
-                                      FProtein->GetSelectedIntKey(), FCarbon->GetSelectedIntKey()};
+                                      FProtein->GetSelectedIntKey(), FCarbon->GetSelectedIntKey(), database};
         FocusRowOnError(*FGrid, 0, [&] { FModel.Save(choices, FSettingsPath, FSettings); });
         accept();
     });

@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+class QLineEdit;
+
 namespace mirume {
 
 class TCtrlGrid;
@@ -42,6 +44,7 @@ public: // controls
     TEMRMultiLineComboBox *emcTasty() const { return FTasty; }
     TEMRMultiLineComboBox *emcProteinCalc() const { return FProtein; }
     TEMRMultiLineComboBox *emcCarbonCalc() const { return FCarbon; }
+    QLineEdit *edtClientsDatabase() const { return FClientsDatabase; }
     TCtrlGrid *ctgNutritions() const { return FGrid; }
     TEMREscFuncButtons *efbFuncs() const { return FFuncs; }
     TSelectForm *Picker() const { return FPicker; }
@@ -61,6 +64,7 @@ private:
     TEMRMultiLineComboBox *FTasty;
     TEMRMultiLineComboBox *FProtein;
     TEMRMultiLineComboBox *FCarbon;
+    QLineEdit *FClientsDatabase;
     TCtrlGrid *FGrid;
     TEMREscFuncButtons *FFuncs;
     TFormBinding FBinding{this, [this] { Refresh(); }};

@@ -57,7 +57,8 @@ TKeyItems TMstSettingModel::CarbonItems()
 
 TSettingChoices TMstSettingModel::InitialChoices() const
 {
-    return {FInitial.FCalcMethod, FInitial.FTastyClassCd, FInitial.FProteinCalcMethod, FInitial.FCarbonCalcMethod};
+    return {FInitial.FCalcMethod, FInitial.FTastyClassCd, FInitial.FProteinCalcMethod, FInitial.FCarbonCalcMethod,
+            FInitial.FClientsDatabase};
 }
 
 TSelectItemsArray TMstSettingModel::NutritionPickerItems()
@@ -95,6 +96,8 @@ void TMstSettingModel::Save(const TSettingChoices &choices, const std::string &p
     take(choices.FTastyClassCd, next.FTastyClassCd);
     take(choices.FProteinCalcMethod, next.FProteinCalcMethod);
     take(choices.FCarbonCalcMethod, next.FCarbonCalcMethod);
+    if (choices.FClientsDatabase)
+        next.FClientsDatabase = *choices.FClientsDatabase;
     WriteMaster("基本設定", [&] { WriteSettings(path, next); });
     target = next;
 }

@@ -14,6 +14,7 @@
 
 // std
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,8 @@ struct TSettingChoices
     int FTastyClassCd = 0;
     int FProteinCalcMethod = 0;
     int FCarbonCalcMethod = 0;
+    // The client register's server ([Clients] Database); none keeps what the setting was.
+    std::optional<std::string> FClientsDatabase;
 };
 
 class TMstSettingModel

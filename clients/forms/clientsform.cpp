@@ -5,7 +5,6 @@
 
 // lower layers
 #include "core/numberformat.h"
-#include "ui/commandguard.h"
 #include "ui/dialogs/dialogs.h"
 
 // Qt
@@ -28,7 +27,7 @@ namespace mirume {
 
 namespace {
 
-QString Q(const std::string &text) { return QString::fromStdString(text); }
+QString Q(const std::string &text) { return ToUi(text); }
 QString DateText(double day) { return day == NullDate ? QString() : Q(FormatShortDate(day)); }
 QString SexText(int sex) { return sex == 1 ? QStringLiteral("男") : sex == 2 ? QStringLiteral("女") : QString(); }
 QString Figure(const std::optional<double> &value, int decimals)
@@ -64,7 +63,7 @@ QTableView *MakeTable(QWidget *parent, const QString &name, TRowsTableModel *row
 TClientsForm::TClientsForm(TClientsModel &model, std::function<void(const TVisitOrigin &)> open,
                            std::function<void(TRowId)> trend, TDialogs &dialogs, QWidget *parent)
     : QWidget(parent), FModel(model), FOpen(std::move(open)), FTrend(std::move(trend)), FDialogs(dialogs),
-      FEditors{&TClientEditForm::Edit, &TClientEditForm::EditDate}
+      FEditors{&TClientEditForm::Edit, &TClientEditForm::EditDate}, FBinding(this, [this] { Refresh(); })
 {
     setObjectName(QStringLiteral("ClientsForm"));
     setWindowTitle(QStringLiteral("相談者"));
@@ -81,7 +80,7 @@ QPushButton *TClientsForm::AddButton(QWidget *parent, const QString &name, const
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(name);
-    connect(button, &QPushButton::clicked, this, [this, click] { RunGuarded(this, [this, click] { (this->*click)(); }); });
+    connect(button, &QPushButton::clicked, this, [this, click] { FBinding.Command([this, click] { (this->*click)(); }); });
     return button;
 }
 
@@ -178,23 +177,19 @@ void TClientsForm::BuildControls()
     FStatus->setObjectName(QStringLiteral("lblStatus"));
     layout->addWidget(FStatus);
 
-    connect(FSearch, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (!FRefreshing)
-            RunGuarded(this, [&] { FModel.Search(text.toStdString()); });
+    connect(FSearch, &QLineEdit::textChanged, this,
+            [this](const QString &text) { FBinding.Edit([&] { FModel.Search(FromUi(text)); }); });
+    connect(FClients->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+        FBinding.Edit([&] { FModel.Select(current.isValid() ? current.row() : -1); });
     });
-    connect(FClients->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (!FRefreshing)
-                    RunGuarded(this, [&] { FModel.Select(current.isValid() ? current.row() : -1); });
-            });
-    connect(FClients, &QTableView::doubleClicked, this, [this] { RunGuarded(this, [this] { EditClientClick(); }); });
-    connect(FVisits, &QTableView::doubleClicked, this, [this] { RunGuarded(this, [this] { OpenVisitClick(); }); });
+    connect(FClients, &QTableView::doubleClicked, this, [this] { FBinding.Command([this] { EditClientClick(); }); });
+    connect(FVisits, &QTableView::doubleClicked, this, [this] { FBinding.Command([this] { OpenVisitClick(); }); });
     resize(760, 560);
 }
 
 void TClientsForm::Refresh()
 {
-    FRefreshing = true;
+    const TFormBinding::TRefreshing refreshing(FBinding);
     FClientRows->Reset(static_cast<int>(FModel.Shown().size()));
     FVisitRows->Reset(static_cast<int>(FModel.Visits().size()));
     if (FModel.CurrentIndex() >= 0)
@@ -203,8 +198,8 @@ void TClientsForm::Refresh()
     if (!FModel.Visits().empty())
         FVisits->selectionModel()->setCurrentIndex(FVisitRows->index(static_cast<int>(FModel.Visits().size()) - 1, 0),
                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    if (FSearch->text().toStdString() != FModel.SearchText())
-        FSearch->setText(Q(FModel.SearchText()));
+    if (FromUi(FSearch->text()) != FModel.SearchText())
+        FSearch->setText(ToUi(FModel.SearchText()));
     const bool client = FModel.Current() != nullptr;
     const bool visit = CurrentVisit() >= 0;
     for (const char *name : {"btnEdit", "btnDelete", "btnTrend"})
@@ -214,8 +209,7 @@ void TClientsForm::Refresh()
     FStatus->setText(QStringLiteral("相談者 %1 人中 %2 人を表示　記録: %3")
                          .arg(FModel.ClientCount())
                          .arg(FModel.Shown().size())
-                         .arg(Q(FModel.Register().Location().Display())));
-    FRefreshing = false;
+                         .arg(ToUi(FModel.Register().Location().Display())));
 }
 
 int TClientsForm::CurrentVisit() const

@@ -6,6 +6,9 @@
 // own
 #include "clients/clientsmodel.h"
 
+// lower layers
+#include "ui/formkit.h"
+
 // Qt
 #include <QWidget>
 
@@ -76,7 +79,7 @@ private:
     QLabel *FStatus = nullptr;
     TRowsTableModel *FClientRows = nullptr;
     TRowsTableModel *FVisitRows = nullptr;
-    bool FRefreshing = false;
+    TFormBinding FBinding;
     TConnection FChanged;
 };
 

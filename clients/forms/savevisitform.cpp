@@ -3,6 +3,7 @@
 
 // lower layers
 #include "ui/commandguard.h"
+#include "ui/formkit.h"
 
 // Qt
 #include <QComboBox>
@@ -16,7 +17,7 @@
 namespace mirume {
 
 namespace {
-QString Q(const std::string &text) { return QString::fromStdString(text); }
+QString Q(const std::string &text) { return ToUi(text); }
 } // namespace
 
 TSaveVisitForm::TSaveVisitForm(const TClientsModel &model, const TVisitPerson &person, const TVisitOrigin *origin,

@@ -3,12 +3,17 @@
 
 // lower layers
 #include "core/datenum.h"
+#include "core/fileutils.h"
 #include "core/numberformat.h"
+#include "report/pdftext/pdftounicode.h"
 #include "ui/commandguard.h"
+#include "ui/formkit.h"
 #include "ui/dialogs/dialogs.h"
 
 // Qt
+#include <QBuffer>
 #include <QChart>
+#include <QFontInfo>
 #include <QChartView>
 #include <QCategoryAxis>
 #include <QFile>
@@ -37,7 +42,7 @@ namespace mirume {
 
 namespace {
 
-QString Q(const std::string &text) { return QString::fromStdString(text); }
+QString Q(const std::string &text) { return ToUi(text); }
 
 const QColor SeriesColors[] = {QColor(0x1f, 0x5f, 0xbf), QColor(0xd0, 0x40, 0x20)};
 
@@ -212,17 +217,31 @@ void TTrendForm::SavePage(const QString &path) const
     const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
                              QPageLayout::Millimeter);
     if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
-        QPdfWriter writer(path + QStringLiteral(".part"));
-        writer.setPageLayout(layout);
-        writer.setResolution(150);
-        writer.setTitle(QStringLiteral("経過 ") + Q(FTitle));
+        constexpr int dpi = 150;
+        const QRectF page(QPointF(0, 0), layout.paintRectPixels(dpi).size());
+        QByteArray bytes;
         {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            QPdfWriter writer(&buffer);
+            writer.setPageLayout(layout);
+            writer.setResolution(dpi);
+            writer.setTitle(QStringLiteral("経過 ") + Q(FTitle));
+            writer.setCreator(QStringLiteral("mirume"));
             QPainter painter(&writer);
-            PaintPage(painter, QRectF(QPointF(0, 0), layout.paintRectPixels(150).size()));
+            PaintPage(painter, page);
         }
-        QFile::remove(path);
-        if (!QFile::rename(path + QStringLiteral(".part"), path))
-            throw Exception("「" + path.toStdString() + "」に書き込めません。");
+        // As the report engine does for its pages: the page drawn once more into a recorder,
+        // so the PDF's text reads 見 and 食 rather than the look-alike radicals Qt names.
+        TDrawnGlyphs drawn(dpi, static_cast<int>(page.width()), static_cast<int>(page.height()));
+        {
+            QPainter painter(&drawn.Device());
+            PaintPage(painter, page);
+        }
+        std::string pdf(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        for (const QString &family : {QFontInfo(font()).family(), QStringLiteral("Noto Sans CJK JP")})
+            pdf = RepairPdfToUnicode(pdf, family, &drawn);
+        WriteFileAtomic(FromUi(path), pdf);
     } else if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
         QImage image(layout.fullRectPixels(150).size(), QImage::Format_RGB32);
         image.setDotsPerMeterX(5906);
