@@ -8,6 +8,7 @@
 #include "ui/dialogs/dialogs.h"
 #include "ui/formkit.h"
 #include "ui/grid/ctrlgrid.h"
+#include "ui/windowfit.h"
 
 // Qt
 #include <QVBoxLayout>
@@ -45,6 +46,7 @@ void TMstClassesForm::BuildControls()
         FGrid->SetColImeMode(col, col == classcol::ClassName || col == classcol::DivisionName ? TImeMode::imHira
                                                                                                : TImeMode::imClose);
         FGrid->CellInfo(col, 0).SetDTFormatSet({TDTFormat::dtCenter, TDTFormat::dtVMid});
+        FGrid->SetColFitWidth(col, FGrid->ColWidth(col), col == classcol::ClassName || col == classcol::DivisionName ? 280 : 96);
     }
     FGrid->OnSetEditText = [this](TDrawGridEx *, int col, int row, const QString &text) {
         FBinding.Edit([&] { FModel.SetCell(col, row, text.toStdString()); });
@@ -58,6 +60,7 @@ void TMstClassesForm::BuildControls()
     layout->addWidget(FGrid, 1);
     layout->addWidget(FFuncs);
     resize(440, 560);
+    OpenWideEnough(*this);
 }
 
 void TMstClassesForm::SetClassSet(const TIdSetStringList &classes, const TCookList &dishes)

@@ -7,6 +7,7 @@
 #include "ui/controls/imemode.h"
 #include "ui/formkit.h"
 #include "ui/grid/ctrlgrid.h"
+#include "ui/windowfit.h"
 
 // Qt
 #include <QVBoxLayout>
@@ -34,6 +35,8 @@ TMstCommentClassesForm::TMstCommentClassesForm(QWidget *parent) : QDialog(parent
     FGrid->SetText(1, 0, QStringLiteral("名前"));
     FGrid->SetColImeMode(0, TImeMode::imClose);
     FGrid->SetColImeMode(1, TImeMode::imHira);
+    FGrid->SetColFitWidth(0, 64, 96);
+    FGrid->SetColFitWidth(1, 192, 360);
     FGrid->OnSetEditText = [this](TDrawGridEx *, int col, int row, const QString &text) {
         FBinding.Edit([&] { FModel.SetCell(col, row, text.toStdString()); });
     };
@@ -46,6 +49,7 @@ TMstCommentClassesForm::TMstCommentClassesForm(QWidget *parent) : QDialog(parent
     layout->addWidget(FGrid, 1);
     layout->addWidget(FFuncs);
     resize(340, 440);
+    OpenWideEnough(*this);
 
     FModelConnection = FModel.OnChanged([this] { Refresh(); });
     Refresh();

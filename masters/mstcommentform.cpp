@@ -11,6 +11,7 @@
 #include "ui/dialogs/dialogs.h"
 #include "ui/formkit.h"
 #include "ui/grid/ctrlgrid.h"
+#include "ui/windowfit.h"
 
 // Qt
 #include <QGridLayout>
@@ -47,11 +48,9 @@ void TMstCommentForm::BuildControls()
     FClassGrid->SetDefaultRowHeight(20);
     FClassGrid->SetOptions({TGridOption::goRowSelect});
     FClassGrid->SetEnabledPopupMenu(false);
-    FClassGrid->SetColWidth(0, 40);
+    FClassGrid->SetColFitWidth(0, 40, 64);
+    FClassGrid->SetColFitWidth(1, 64, 280, true);
     FClassGrid->setMinimumWidth(200);
-    FClassGrid->OnResize = [](TDrawGridEx *grid) {
-        grid->SetColWidth(1, std::max(64, grid->ClientWidth() - grid->ColWidth(0) - 2));
-    };
     FClassGrid->OnClick = [this](TDrawGridEx *grid) { ClassClick(grid->Row()); };
 
     FCommentGrid = new TCtrlGrid(this);
@@ -66,12 +65,10 @@ void TMstCommentForm::BuildControls()
     FCommentGrid->SetText(0, 0, QStringLiteral("CD"));
     FCommentGrid->SetText(1, 0, QStringLiteral("ｶﾅ"));
     FCommentGrid->SetText(2, 0, QStringLiteral("コメント"));
-    FCommentGrid->SetColWidth(0, 48);
-    FCommentGrid->SetColWidth(1, 80);
-    FCommentGrid->SetColWidth(2, 256);
-    FCommentGrid->OnResize = [](TDrawGridEx *grid) {
-        grid->SetColWidth(2, std::max(256, grid->ClientWidth() - grid->ColWidth(0) - grid->ColWidth(1) - 3));
-    };
+    // A message is mostly longer than any column; the editor below and the tooltip show it whole.
+    FCommentGrid->SetColFitWidth(0, 48, 96);
+    FCommentGrid->SetColFitWidth(1, 80, 240);
+    FCommentGrid->SetColFitWidth(2, 256, 560, true);
     FCommentGrid->OnClick = [this](TDrawGridEx *grid) { CommentClick(grid->Row()); };
 
     FCode = new TEMREdit(this);
@@ -149,6 +146,7 @@ void TMstCommentForm::BuildControls()
     setTabOrder(FClassCd, FKana);
     setTabOrder(FKana, FMessage);
     resize(860, 560);
+    OpenWideEnough(*this);
 
     QStringList items;
     for (const TCdValue *value : FModel.ClassItems())

@@ -9,6 +9,7 @@
 #include "ui/controls/imemode.h"
 #include "ui/formkit.h"
 #include "ui/grid/ctrlgrid.h"
+#include "ui/windowfit.h"
 
 // Qt
 #include <QSplitter>
@@ -22,6 +23,14 @@ const int ColumnWidths[cookcol::FirstSv] = {32, 96, 16, 64, 16, 64};
 constexpr int SvWidth = 32;
 // A dish whose figures are not what its recipe gives.
 const QColor DiffersFromRecipe(255, 208, 160);
+
+// How wide a column may grow for its texts; a longer one shows whole in its tooltip.
+int FitLimit(int col)
+{
+    if (col == cookcol::Name)
+        return 360;
+    return col == cookcol::ClassName || col == cookcol::DivisionName ? 220 : 120;
+}
 } // namespace
 
 TMstCookForm::TMstCookForm(TSelectForm *picker, QWidget *parent)
@@ -74,6 +83,8 @@ void TMstCookForm::BuildControls()
     SetColumnWidth(*FGrid, cookcol::DivisionCd, ColumnWidths[cookcol::DivisionCd], {QStringLiteral("00")});
     FGrid->CreateControl(cookcol::ClassCd, 0, cookcol::ClassName, 0, cckMerged);
     FGrid->CreateControl(cookcol::DivisionCd, 0, cookcol::DivisionName, 0, cckMerged);
+    for (int col = 0; col < cookcol::Count; ++col)
+        FGrid->SetColFitWidth(col, FGrid->ColWidth(col), FitLimit(col));
     FGrid->OnInsertRow = [](TDrawGridEx *grid, int row) {
         for (int col : {cookcol::ClassName, cookcol::DivisionName}) {
             grid->SetReadOnly(col, row, true);
@@ -97,6 +108,7 @@ void TMstCookForm::BuildControls()
     layout->addWidget(FGrid, 1);
     layout->addWidget(FFuncs);
     resize(1000, 560);
+    OpenWideEnough(*this);
 }
 
 void TMstCookForm::AttachRecipes(TFoodCatalog &foods)

@@ -10,6 +10,7 @@
 #include "ui/controls/imemode.h"
 #include "ui/formkit.h"
 #include "ui/grid/ctrlgrid.h"
+#include "ui/windowfit.h"
 
 // Qt
 #include <QFormLayout>
@@ -79,6 +80,8 @@ void TMstSettingForm::BuildControls()
     FGrid->SetText(1, 0, QStringLiteral("成分名"));
     SetColumnWidth(*FGrid, 0, 40);
     SetColumnWidth(*FGrid, 1, 96, {QStringLiteral("レチノール当量")});
+    FGrid->SetColFitWidth(0, FGrid->ColWidth(0), 64);
+    FGrid->SetColFitWidth(1, FGrid->ColWidth(1), 240);
     FGrid->SetColImeMode(0, TImeMode::imClose);
     FGrid->SetColReadOnly(1, true);
     for (int row = 1; row <= NutritionColumnCount; ++row)
@@ -105,6 +108,7 @@ void TMstSettingForm::BuildControls()
     layout->addLayout(form, 1);
     layout->addWidget(FFuncs);
     resize(640, 480);
+    OpenWideEnough(*this);
 }
 
 void TMstSettingForm::Refresh()

@@ -7,6 +7,7 @@
 #include "ui/dialogs/dialogs.h"
 #include "ui/formkit.h"
 #include "ui/grid/ctrlgrid.h"
+#include "ui/windowfit.h"
 
 // Qt
 #include <QAction>
@@ -59,6 +60,8 @@ void TMstYearsOldSvsForm::BuildControls()
     FGrid->SetColReadOnly(svcol::Band, true);
     FGrid->SetColColor(svcol::Band, InfoBackground());
     FGrid->CreateControl(svcol::Energy, 0, svcol::Band, 0, cckMerged);
+    for (int col = 0; col < svcol::Count; ++col)
+        FGrid->SetColFitWidth(col, FGrid->ColWidth(col), col == svcol::Band ? 280 : 160);
     FGrid->OnInsertRow = [](TDrawGridEx *grid, int row) {
         grid->SetReadOnly(svcol::Band, row, true);
         grid->SetColor(svcol::Band, row, InfoBackground());
@@ -95,6 +98,7 @@ void TMstYearsOldSvsForm::BuildControls()
     layout->addWidget(FGrid, 1);
     layout->addLayout(buttons);
     resize(740, 420);
+    OpenWideEnough(*this);
 }
 
 void TMstYearsOldSvsForm::LoadEntries(const TYearsOldServList &entries)

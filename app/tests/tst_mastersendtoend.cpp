@@ -16,9 +16,11 @@
 #include "ui/formkit.h"
 #include "masters/masterwindows.h"
 #include "masters/mstclassesform.h"
+#include "masters/mstcommentclassesform.h"
 #include "masters/mstcommentform.h"
 #include "masters/mstcookform.h"
 #include "masters/mstsettingform.h"
+#include "masters/mstyearsoldsvsform.h"
 #include "model/commentmaster.h"
 #include "sheet/resultsheetcontent.h"
 #include "model/settings.h"
@@ -39,6 +41,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScreen>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -104,10 +107,54 @@ private slots:
         QVERIFY(FDir.IsValid());
     }
 
+    void everyMasterWindowShowsTheShippedMastersUncut();
     void theSettingsMenuChangesEveryMaster();
     void aNewStartShowsEveryChange();
     void theBinaryStartsOnTheEditedMasters();
 };
+
+void TstMastersEndToEnd::everyMasterWindowShowsTheShippedMastersUncut()
+{
+    test::TScriptedDialogs dialogs;
+    std::unique_ptr<TStartedWindows> started = CreateWindows(DataFolder(), dialogs);
+    QVERIFY(started);
+    TMasterWindows &masters = started->MainForm->MasterWindows();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const std::pair<const char *, std::function<QWidget *()>> windows[] = {
+        {"dishes", [&] { return masters.PrepareDishes(); }},
+        {"classes", [&] { return masters.PrepareClasses(); }},
+        {"svs", [&] { return masters.PrepareYearsOldServs(); }},
+        {"commentclasses", [&] { return masters.PrepareCommentClasses(); }},
+        {"settings", [&] { return masters.PrepareSettings(); }},
+        {"comments", [&] { return masters.PrepareComments(); }},
+    };
+    for (const auto &[name, prepare] : windows) {
+        QWidget *window = prepare();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY2(window->width() <= screen.width(), name);
+        const QList<TCtrlGrid *> grids = window->findChildren<TCtrlGrid *>();
+        QVERIFY(!grids.isEmpty());
+        for (const TCtrlGrid *grid : grids) {
+            for (int row = 0; row < grid->RowCountEx(); ++row) {
+                for (int col = 0; col < grid->ColCountEx(); ++col) {
+                    // A message is longer than any column may be; the editor below shows it whole.
+                    if (grid->objectName() == QStringLiteral("ctgComment") && col == 2)
+                        continue;
+                    QVERIFY2(grid->CutText(col, row).isEmpty(),
+                             qPrintable(QStringLiteral("%1: %2 cut").arg(QLatin1String(name), grid->CutText(col, row))));
+                }
+            }
+        }
+        window->hide();
+    }
+    // The dish master shows its names and classes in view beside the first amounts.
+    TCtrlGrid *dishes = masters.PrepareDishes()->ctgCook();
+    dishes->window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dishes->window()));
+    QVERIFY(dishes->CellRect(cookcol::FirstSv, 0).right() < dishes->ClientWidth());
+    dishes->window()->hide();
+}
 
 void TstMastersEndToEnd::theSettingsMenuChangesEveryMaster()
 {

@@ -164,6 +164,7 @@ void TCellInfo::SetReadOnly(bool readOnly)
 
 void TCellInfo::Changed()
 {
+    FMeasuredWidth = -1;
     FGrid->CellChanged({FCol, FRow});
 }
 

@@ -162,6 +162,10 @@ private:
     TCellFrameStyle FCellFrameStyle = TCellFrameStyle::cfsDefault;
     QString FDisplayFormat;
     bool FReadOnly = false;
+    // The width of the display text as last measured for fitting its column; any change of the
+    // cell forgets it, and a text that differs from the measured one is measured again.
+    mutable QString FMeasuredText;
+    mutable int FMeasuredWidth = -1;
 };
 
 // The font a window's stored face name stands for here: "ＭＳ ゴシック" (and its ASCII spelling)

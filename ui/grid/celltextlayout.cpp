@@ -4,6 +4,7 @@
 // Qt
 #include <QFontMetrics>
 #include <QRect>
+#include <QSize>
 
 // std
 #include <algorithm>
@@ -51,6 +52,30 @@ int CellTextHeight(const QFontMetrics &metrics, const QString &text, int width, 
     const QRect bound = metrics.boundingRect(QRect(0, 0, std::max(1, width), 1 << 20), flags,
                                              text.isEmpty() ? QStringLiteral(" ") : text);
     return bound.height();
+}
+
+int CellTextWidth(const QFontMetrics &metrics, const QString &text)
+{
+    int width = 0;
+    for (const QString &line : NormalisedCellText(text).split(QLatin1Char('\n')))
+        width = std::max(width, metrics.horizontalAdvance(line));
+    return width;
+}
+
+bool CellTextCut(const QFontMetrics &metrics, const QString &text, const QSize &area, const TDTFormatSet &formats)
+{
+    const QString normalised = NormalisedCellText(text);
+    if (normalised.isEmpty())
+        return false;
+    if (!formats.Contains(TDTFormat::dtMultiLine) && CellTextWidth(metrics, normalised) > area.width())
+        return true;
+    // A line's height depends on the fonts its characters fall back to, so lines are counted
+    // rather than compared with the height of a blank.
+    const int height = CellTextHeight(metrics, normalised, area.width(), formats);
+    const bool severalLines = normalised.contains(QLatin1Char('\n')) ||
+                              (formats.Contains(TDTFormat::dtMultiLine) &&
+                               height > CellTextHeight(metrics, normalised, 1 << 20, formats));
+    return severalLines && height > area.height();
 }
 
 } // namespace mirume

@@ -9,6 +9,7 @@
 #include <QString>
 
 class QFontMetrics;
+class QSize;
 
 namespace mirume {
 
@@ -26,5 +27,15 @@ int CellTextFlags(const TDTFormatSet &formats);
 // The height in pixels the text needs when laid out with those flags in width pixels
 // (margins excluded); one line for an empty text.
 int CellTextHeight(const QFontMetrics &metrics, const QString &text, int width, const TDTFormatSet &formats);
+
+// The width in pixels of the text's widest line (margins excluded): what a column needs to show
+// it without an ellipsis.
+int CellTextWidth(const QFontMetrics &metrics, const QString &text);
+
+// True when the painter would show the text cut in an area of that size (margins excluded): a
+// single-line cell's line wider than the area ends in an ellipsis, and lines past the area's
+// bottom are not seen. A single line is never counted cut by its height, as it is drawn whole
+// where the margins leave it a pixel short.
+bool CellTextCut(const QFontMetrics &metrics, const QString &text, const QSize &area, const TDTFormatSet &formats);
 
 } // namespace mirume

@@ -22,7 +22,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QTextDocument>
 #include <QTimer>
+#include <QToolTip>
 
 // std
 #include <algorithm>
@@ -276,7 +279,7 @@ void TDrawGridEx::AfterStructureChange()
     StructureChanged();
     UpdateFrozen();
     ClampCurrent();
-    FAutoSizeDirty = FAutoColSize || FAutoRowSize;
+    FAutoSizeDirty = SizesFollowTexts();
     ApplyAutoSizes();
     UpdateScrollBars();
     LayoutChildren();
@@ -816,7 +819,7 @@ void TDrawGridEx::SortRows(int col, bool ascending, int firstRow, int lastRow)
 
 void TDrawGridEx::UpdateAll()
 {
-    FAutoSizeDirty = FAutoColSize || FAutoRowSize;
+    FAutoSizeDirty = SizesFollowTexts();
     ApplyAutoSizes();
     LayoutChildren();
     viewport()->update();
@@ -965,6 +968,13 @@ void TDrawGridEx::ApplyAutoSizes()
             FGeometry.SetColWidth(col, width);
         }
     }
+    if (!FColFits.empty()) {
+        const int hintBefore = FGeometry.TotalWidth() - FFilledBy;
+        FitColumns();
+        // The layout learns of a new width; a fill that follows a resize asks for nothing new.
+        if (FGeometry.TotalWidth() - FFilledBy != hintBefore)
+            updateGeometry();
+    }
     if (FAutoRowSize) {
         for (int row = 0; row < RowCountEx(); ++row) {
             int height = padY + 4;
@@ -979,6 +989,82 @@ void TDrawGridEx::ApplyAutoSizes()
         }
     }
     UpdateScrollBars();
+}
+
+void TDrawGridEx::SetColFitWidth(int col, int minWidth, int maxWidth, bool fillClient)
+{
+    CheckCol(col);
+    minWidth = std::max(0, minWidth);
+    FColFits[col] = TColFit{minWidth, std::max(minWidth, maxWidth), fillClient};
+    UpdateAll();
+}
+
+int TDrawGridEx::MeasuredTextWidth(const TCellInfo &cell) const
+{
+    // Measuring is the costly part of fitting; a grid of many rows refits after every edit.
+    const QString text = cell.DisplayText();
+    if (cell.FMeasuredWidth < 0 || cell.FMeasuredText != text) {
+        cell.FMeasuredText = text;
+        cell.FMeasuredWidth = CellTextWidth(QFontMetrics(cell.Font()), text);
+    }
+    return cell.FMeasuredWidth;
+}
+
+void TDrawGridEx::FitColumns()
+{
+    // Two pixels beyond the margins, as for automatic column sizes: advances are rounded.
+    const int pad = FMargins.LeftMargin + FMargins.RightMargin + 2;
+    std::optional<int> fill;
+    for (const auto &[col, fit] : FColFits) {
+        if (col >= ColCountEx())
+            continue;
+        int width = fit.MinWidth;
+        // Once at the limit no further text can change the width.
+        for (int row = 0; row < RowCountEx() && width < fit.MaxWidth; ++row) {
+            const auto block = BlockAt({col, row});
+            if (block && block->ColFr != block->ColTo)
+                continue;
+            width = std::max(width, MeasuredTextWidth(*FCells[row][col]) + pad);
+        }
+        FGeometry.SetColWidth(col, std::min(width, fit.MaxWidth));
+        if (fit.FillClient)
+            fill = col;
+    }
+    FFilledBy = 0;
+    if (fill) {
+        const int rest = FGeometry.ClientWidth() - FGeometry.TotalWidth();
+        if (rest > 0) {
+            FGeometry.SetColWidth(*fill, FGeometry.ColWidth(*fill) + rest);
+            FFilledBy = rest;
+        }
+    }
+}
+
+QSize TDrawGridEx::sizeHint() const
+{
+    QSize hint = QAbstractScrollArea::sizeHint();
+    if (FColFits.empty())
+        return hint;
+    const long long width = 2LL * frameWidth() + FGeometry.TotalWidth() - FFilledBy +
+                            style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    hint.setWidth(static_cast<int>(std::min<long long>(width, QWIDGETSIZE_MAX)));
+    return hint;
+}
+
+QString TDrawGridEx::CutText(int col, int row) const
+{
+    CheckCell(col, row);
+    const TCell anchor = Resolve(col, row);
+    // A control draws itself, and an open editor shows the text it edits.
+    if (HasControlAt(anchor) || FEdit.Editing(anchor))
+        return {};
+    const TCellInfo &cell = *FCells[anchor.Row][anchor.Col];
+    const QRect rect = CellRect(anchor.Col, anchor.Row);
+    const QSize area(rect.width() - FMargins.LeftMargin - FMargins.RightMargin,
+                     rect.height() - FMargins.TopMargin - FMargins.BottomMargin);
+    const QString text = NormalisedCellText(cell.DisplayText());
+    const bool cut = CellTextCut(QFontMetrics(cell.Font()), text, area, EffectiveDTFormats(cell.FDTFormatSet, FGridDTFormat));
+    return cut ? text : QString();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1001,7 +1087,7 @@ void TDrawGridEx::LayoutChildren()
 
 void TDrawGridEx::CellChanged(TCell cell)
 {
-    if ((FAutoColSize || FAutoRowSize) && !FAutoSizeDirty) {
+    if (SizesFollowTexts() && !FAutoSizeDirty) {
         FAutoSizeDirty = true;
         // Many cells change in a row when a window fills the grid; size once afterwards.
         QTimer::singleShot(0, this, [this] {
@@ -1358,17 +1444,46 @@ void TDrawGridEx::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
     FGeometry.SetClientSize(viewport()->width(), viewport()->height());
+    if (std::any_of(FColFits.begin(), FColFits.end(), [](const auto &fit) { return fit.second.FillClient; }))
+        FitColumns();
     UpdateScrollBars();
     LayoutChildren();
     if (OnResize)
         OnResize(this);
 }
 
+void TDrawGridEx::showEvent(QShowEvent *event)
+{
+    QAbstractScrollArea::showEvent(event);
+    // Fitted widths wait for the texts of a fill to end; the window that opens needs them now.
+    ApplyAutoSizes();
+}
+
+bool TDrawGridEx::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const TCell cell = MouseCoord(help->pos().x(), help->pos().y());
+        const QString text = cell.Col >= 0 ? CutText(cell.Col, cell.Row) : QString();
+        if (!text.isEmpty()) {
+            // As rich text the tooltip wraps a long comment instead of running off the screen.
+            QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal), viewport(),
+                               CellRect(cell.Col, cell.Row));
+            return true;
+        }
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
 void TDrawGridEx::changeEvent(QEvent *event)
 {
     QAbstractScrollArea::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
+        for (auto &row : FCells)
+            for (auto &cell : row)
+                cell->FMeasuredWidth = -1;
         UpdateAll();
+    }
 }
 
 void TDrawGridEx::focusInEvent(QFocusEvent *event)
@@ -1506,6 +1621,7 @@ void TDrawGridEx::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
     if (FSizingCol) {
+        FColFits.erase(*FSizingCol);   // the user's width stands
         FGeometry.SetColWidth(*FSizingCol, pos.x() - FSizingOrigin);
         UpdateScrollBars();
         LayoutChildren();

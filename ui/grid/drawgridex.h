@@ -18,6 +18,7 @@
 
 // std
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -132,6 +133,16 @@ public: // sizes and scrolling, in pixels
     int VisibleColCount() const;
     int VisibleRowCount() const;
     const TGridGeometry &Geometry() const { return FGeometry; }
+    // A column sized from its texts: as wide as its widest line with the margins (fixed rows
+    // included, blocks over several columns left out), never narrower than minWidth nor wider
+    // than maxWidth, and sized again as texts and fonts change; a text cut at maxWidth shows
+    // whole in the cell's tooltip. With fillClient the column also takes the client width the
+    // other columns leave. Dragging its border by hand ends the fitting.
+    void SetColFitWidth(int col, int minWidth, int maxWidth, bool fillClient = false);
+    bool ColFitsWidth(int col) const { return FColFits.contains(col); }
+    // A grid with fitted columns asks its layout for room for every column at its fitted width,
+    // its frame and a vertical scroll bar; other grids keep the scroll area's hint.
+    QSize sizeHint() const override;
 
 public: // current cell and selection
     int Col() const { return FNav.Current().Col; }
@@ -148,6 +159,9 @@ public: // current cell and selection
     // The cell's (or its block's) rectangle in client coordinates.
     QRect CellRect(int col, int row) const;
     bool IsFixedCell(int col, int row) const;
+    // The whole display text of a cell (or its block) that shows cut in its area, else empty:
+    // what the tooltip of the cell shows when the mouse rests on it.
+    QString CutText(int col, int row) const;
 
 public: // cells; every access outside the grid fails with "範囲外アクセスはできません"
     TCellInfo &CellInfo(int col, int row);
@@ -314,6 +328,8 @@ protected: // what the cell-control grid adds
 protected: // Qt
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -349,6 +365,9 @@ private:
     void AfterStructureChange();
     void ClampCurrent();
     void ApplyAutoSizes();
+    bool SizesFollowTexts() const { return FAutoColSize || FAutoRowSize || !FColFits.empty(); }
+    int MeasuredTextWidth(const TCellInfo &cell) const;
+    void FitColumns();
     // what navigation asks of the cells
     int CellsColCount() const override { return ColCountEx(); }
     int CellsRowCount() const override { return RowCountEx(); }
@@ -432,6 +451,16 @@ private:
     bool FInDrag = false;
     bool FAutoSizeDirty = false;
     bool FSyncingScroll = false;
+    // fitted columns by index; a column past the count is kept but not applied
+    struct TColFit
+    {
+        int MinWidth;
+        int MaxWidth;
+        bool FillClient;
+    };
+    std::map<int, TColFit> FColFits;
+    // Pixels the filling column has beyond its fitted width: not asked for in the size hint.
+    int FFilledBy = 0;
 };
 
 } // namespace mirume

@@ -6,6 +6,7 @@
 
 // std
 #include <algorithm>
+#include <limits>
 
 namespace mirume {
 
@@ -79,6 +80,14 @@ int TGridGeometry::FrozenWidth() const
 int TGridGeometry::FrozenHeight() const
 {
     return Edge(FRowHeights, FFrozenRows, FFrozenRows, FLineWidth, FFrozenRows);
+}
+
+int TGridGeometry::TotalWidth() const
+{
+    long long total = 0;
+    for (int width : FColWidths)
+        total += static_cast<long long>(width) + FLineWidth;
+    return static_cast<int>(std::min<long long>(total, std::numeric_limits<int>::max()));
 }
 
 int TGridGeometry::MaxLeftCol() const

@@ -40,6 +40,8 @@ public: // queries
     // Pixels taken by the frozen columns / rows, their lines included.
     int FrozenWidth() const;
     int FrozenHeight() const;
+    // Pixels every column takes with its line, nothing scrolled; at most INT_MAX.
+    int TotalWidth() const;
     // The largest LeftCol / TopRow that still makes sense: the one that shows the last column /
     // row entirely, or the first scrolled one when everything fits.
     int MaxLeftCol() const;

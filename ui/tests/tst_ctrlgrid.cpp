@@ -2,6 +2,7 @@
 #include "ui/dialogs/errormessageform.h"
 #include "ui/grid/cellcontrols.h"
 #include "ui/grid/ctrlgrid.h"
+#include "ui/windowfit.h"
 
 // lower layers
 #include "core/exceptions.h"
@@ -10,12 +11,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -99,6 +104,11 @@ private slots:
     void autoRowHeightHoldsTheWrappedText_data();
     void autoRowHeightHoldsTheWrappedText();
     void aSingleLineTooWideForItsCellEndsInAnEllipsis();
+    void fittedColumnTakesItsWidestTextWithinItsLimits_data();
+    void fittedColumnTakesItsWidestTextWithinItsLimits();
+    void fittedColumnsFollowEditsTheClientAndTheUsersDrag();
+    void aCutCellShowsItsWholeTextAsTooltip();
+    void windowOpensWideEnoughForItsFittedGridWithinTheScreen();
     void errorFormListsOneRowPerLine();
 };
 
@@ -836,6 +846,167 @@ void TstCtrlGrid::aSingleLineTooWideForItsCellEndsInAnEllipsis()
     QVERIFY2(rightmostInk > cell.left() + cell.width() / 2, "the text is drawn");
     QVERIFY2(rightmostInk < cell.right() - 3, qPrintable(QStringLiteral("ink at %1, cell ends at %2")
                                                              .arg(rightmostInk).arg(cell.right())));
+}
+
+namespace {
+
+// What a fitted column needs for a text: the widest line and the margins, as the grid measures.
+int NeededWidth(const TDrawGridEx &grid, const QString &text)
+{
+    int widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, grid.fontMetrics().horizontalAdvance(line));
+    return widest + grid.Margins().LeftMargin + grid.Margins().RightMargin + 2;
+}
+
+// A grid of one header row over the given body texts in column 0; column 1 stays narrow.
+void FillColumn(TCtrlGrid &grid, const QString &header, const QStringList &texts)
+{
+    grid.SetColCountEx(2);
+    grid.SetRowCountEx(static_cast<int>(texts.size()) + 1);
+    grid.CellInfo(0, 0).SetDTFormatSet({TDTFormat::dtCenter, TDTFormat::dtVMid, TDTFormat::dtMultiLine});
+    grid.SetRowHeight(0, 40);
+    grid.SetText(0, 0, header);
+    for (int row = 1; row <= texts.size(); ++row)
+        grid.SetText(0, row, texts[row - 1]);
+}
+
+} // namespace
+
+void TstCtrlGrid::fittedColumnTakesItsWidestTextWithinItsLimits_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<int>("maxWidth");
+    QTest::addColumn<QString>("decisive");   // the text whose width the column takes; empty: the minimum
+    QTest::addColumn<bool>("limited");       // the limit, not a text, decides
+    const QString dish = QStringLiteral("スパゲッティ（ミートソース）");
+    QTest::newRow("short texts keep the minimum") << QStringLiteral("ID") << QStringList{QStringLiteral("1"), QStringLiteral("22")} << 300 << QString() << false;
+    QTest::newRow("the widest body text") << QStringLiteral("料理名") << QStringList{QStringLiteral("おでん"), dish, QStringLiteral("ポトフ")} << 400 << dish << false;
+    QTest::newRow("a two-line header counts its wider line")
+        << QStringLiteral("食塩相当量\ng") << QStringList{QStringLiteral("1.2")} << 300 << QStringLiteral("食塩相当量") << false;
+    QTest::newRow("the limit stops a longer text") << QStringLiteral("料理名") << QStringList{QStringLiteral("おでん"), dish} << 90
+                                                   << QString() << true;
+}
+
+void TstCtrlGrid::fittedColumnTakesItsWidestTextWithinItsLimits()
+{
+    QFETCH(QString, header);
+    QFETCH(QStringList, texts);
+    QFETCH(int, maxWidth);
+    QFETCH(QString, decisive);
+    QFETCH(bool, limited);
+    TCtrlGrid grid;
+    grid.SetFixedColsEx(0);
+    FillColumn(grid, header, texts);
+    constexpr int MinWidth = 40;
+    grid.SetColFitWidth(0, MinWidth, maxWidth);
+    const int expected = limited ? maxWidth : decisive.isEmpty() ? MinWidth : NeededWidth(grid, decisive);
+    QCOMPARE(grid.ColWidth(0), expected);
+    QCOMPARE(grid.ColWidth(1), grid.DefaultColWidth());
+    // Nothing is cut below the limit; at the limit the cut text is there whole for its tooltip.
+    for (int row = 0; row <= texts.size(); ++row) {
+        const QString text = row == 0 ? header : texts[row - 1];
+        const bool cut = NeededWidth(grid, text) > grid.ColWidth(0);
+        QCOMPARE(grid.CutText(0, row), cut ? text : QString());
+        QVERIFY(limited || !cut);
+    }
+}
+
+void TstCtrlGrid::fittedColumnsFollowEditsTheClientAndTheUsersDrag()
+{
+    TCtrlGrid grid;
+    grid.SetFixedColsEx(0);
+    FillColumn(grid, QStringLiteral("料理名"), {QStringLiteral("おでん"), QStringLiteral("ポトフ")});
+    grid.SetColWidth(1, 50);
+    grid.SetColFitWidth(0, 30, 500);
+    grid.SetColFitWidth(1, 50, 50, true);
+    grid.resize(400, 200);
+    QVERIFY(ShowActive(grid));
+    const int narrow = grid.ColWidth(0);
+    QCOMPARE(narrow, NeededWidth(grid, QStringLiteral("料理名")));
+    // The fill column takes the rest of the client; the hint asks only for the fitted widths.
+    QCOMPARE(grid.Geometry().TotalWidth(), grid.ClientWidth());
+    const int frame = grid.sizeHint().width() - grid.Geometry().TotalWidth();
+    QCOMPARE(frame, 2 * grid.frameWidth() + grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &grid) -
+                        (grid.ColWidth(1) - 50));
+
+    // A longer text widens the column once the fill of texts is over, and the hint with it.
+    const QSize hintBefore = grid.sizeHint();
+    grid.SetText(0, 2, QStringLiteral("きのこの和風スパゲッティ"));
+    QCoreApplication::processEvents();
+    QCOMPARE(grid.ColWidth(0), NeededWidth(grid, QStringLiteral("きのこの和風スパゲッティ")));
+    QCOMPARE(grid.sizeHint().width() - hintBefore.width(), grid.ColWidth(0) - narrow);
+    QCOMPARE(grid.Geometry().TotalWidth(), grid.ClientWidth());
+    grid.resize(600, 200);
+    QCOMPARE(grid.Geometry().TotalWidth(), grid.ClientWidth());
+
+    // A border the user drags keeps the user's width whatever is typed next.
+    grid.SetOptions({TGridOption::goColSizing});
+    const QRect header = grid.CellRect(0, 0);
+    const QPoint border(header.right() + 1, header.center().y());
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, border);
+    QTest::mouseMove(grid.viewport(), border + QPoint(30, 0));
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, border + QPoint(30, 0));
+    const int dragged = grid.ColWidth(0);
+    QVERIFY(!grid.ColFitsWidth(0));
+    grid.SetText(0, 1, QStringLiteral("ほうれん草のお浸しと卵焼きと味噌汁と焼き鮭"));
+    QCoreApplication::processEvents();
+    QCOMPARE(grid.ColWidth(0), dragged);
+}
+
+void TstCtrlGrid::aCutCellShowsItsWholeTextAsTooltip()
+{
+    TCtrlGrid grid;
+    grid.SetFixedColsEx(0);
+    const QString whole = QStringLiteral("エネルギーの摂取量は目標に近く、よく整っています。");
+    FillColumn(grid, QStringLiteral("コメント"), {whole, QStringLiteral("短い")});
+    grid.SetColFitWidth(0, 40, 120);
+    grid.resize(300, 200);
+    QVERIFY(ShowActive(grid));
+    // The help event is what the desktop sends once the mouse rests over the viewport.
+    const auto restOn = [&grid](int row) {
+        const QPoint pos = grid.CellRect(0, row).center();
+        QHelpEvent help(QEvent::ToolTip, pos, grid.viewport()->mapToGlobal(pos));
+        QCoreApplication::sendEvent(grid.viewport(), &help);
+    };
+    restOn(1);
+    QVERIFY(QToolTip::isVisible());
+    QVERIFY2(QToolTip::text().contains(whole), qPrintable(QToolTip::text()));
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    restOn(2);
+    QVERIFY(!QToolTip::isVisible());
+}
+
+void TstCtrlGrid::windowOpensWideEnoughForItsFittedGridWithinTheScreen()
+{
+    const int available = QGuiApplication::primaryScreen()->availableGeometry().width();
+    for (const int columnWidth : {150, available}) {
+        QDialog window;
+        auto *grid = new TCtrlGrid(&window);
+        grid->SetColCountEx(3);
+        for (int col = 0; col < 3; ++col)
+            grid->SetColFitWidth(col, columnWidth, columnWidth);
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(grid);
+        window.resize(200, 150);
+        OpenWideEnough(window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // Exactly what the grid lacked, or the whole screen when it lacks more.
+        if (3 * columnWidth + 100 < available)
+            QCOMPARE(grid->width(), grid->sizeHint().width());
+        else
+            QCOMPARE(window.width(), available);
+        QCOMPARE(window.height(), 150);
+        // Shown again it keeps a width the user chose beyond the need.
+        window.hide();
+        window.resize(window.width() + (columnWidth < 200 ? 100 : 0), 150);
+        const int chosen = window.width();
+        window.show();
+        QCOMPARE(window.width(), chosen);
+    }
 }
 
 void TstCtrlGrid::errorFormListsOneRowPerLine()
