@@ -10,6 +10,7 @@
 // lower layers
 #include "clients/forms/clientsform.h"
 #include "core/exceptions.h"
+#include "core/fileutils.h"
 #include "diagnosis/forms/resultform.h"
 #include "interview/interviewform.h"
 #include "interview/interviewmetsform.h"
@@ -30,6 +31,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QFrame>
@@ -143,6 +145,54 @@ void TMainForm::ShowStartupNotes(const TStartupNotes &notes)
         TMessageDisplay::Show(this, TMessageDisplay::TKind::Error, ToUi(error));
 }
 
+bool TMainForm::RecoverMasters()
+{
+    while (!FModel.Masters().Problems().empty()) {
+        QString text = QStringLiteral("次のマスタを読み込めません。");
+        bool shipped = false;
+        for (const TMasterProblem &problem : FModel.Masters().Problems()) {
+            text += QStringLiteral("\n\n") + ToUi(problem.FMessage);
+            shipped = shipped || !problem.FInDataFolder;
+        }
+        if (shipped) {
+            // The target table ships with the program: no backup holds it.
+            for (const TMasterProblem &problem : FModel.Masters().Problems())
+                if (!problem.FInDataFolder) {
+                    text += QStringLiteral("\n\n") + ToUi(MasterProblemAdvice(problem));
+                    break;
+                }
+            TMessageDisplay::Show(this, TMessageDisplay::TKind::Error, text);
+            return false;
+        }
+        text += QStringLiteral("\n\nバックアップから復元するか、既定のマスタに戻してください"
+                               " (壊れたファイルは日付を付けた名前で同じフォルダに残します)。"
+                               "\nキャンセルでミルメを終了します。");
+        const TDialogs::TAnswer answer = FDialogs.AskYesNoCancel(this, text, QStringLiteral("バックアップから復元"),
+                                                                 QStringLiteral("既定のマスタに戻す"));
+        if (answer == TDialogs::TAnswer::Cancel)
+            return false;
+        if (answer == TDialogs::TAnswer::Yes) {
+            const QString path = FDialogs.ChooseFile(this, BackupChoice(TFileChoice::TMode::Open));
+            if (!path.isEmpty())
+                Guard([&] {
+                    FModel.Masters().Restore(path.toStdString());
+                    FModel.Session().ReloadMasters();
+                });
+        } else {
+            Guard([this] {
+                const std::string stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
+                const std::vector<TMasterProblem> problems = FModel.Masters().Problems();
+                for (const TMasterProblem &problem : problems)
+                    PutBackDefaultMaster(DataFolder(), JoinPath(FModel.Session().ResourceFolder(), "defaults"),
+                                         problem.FFileName, stamp);
+                FModel.Session().ReloadMasters();
+            });
+        }
+        Guard([this] { RebuildClassTabs(); });
+    }
+    return true;
+}
+
 void TMainForm::CreateInterviewWindows()
 {
     if (FModel.Interview())
@@ -160,7 +210,8 @@ TMasterWindows &TMainForm::MasterWindows()
         FMasters = std::make_unique<TMasterWindows>(
             this,
             TMasterLists{masters.Cooks, masters.Classes, masters.YearsOldServs, masters.CommentClasses,
-                         masters.Comments, Settings(), masters.Recipes, FModel.Masters().Foods()},
+                         masters.Comments, Settings(), masters.Recipes, FModel.Masters().Foods(),
+                         [this](const std::string &fileName) { return FModel.Masters().Loaded(fileName); }},
             DataFolder(), FDialogs);
         FMasters->OnClassesChanged = [this] { RebuildClassTabs(); };
         FMasters->OnDishesChanged = [this] {
@@ -1044,9 +1095,14 @@ void TMainForm::AskRestoreBackupFile(const QString &path)
 void TMainForm::RestoreBackupFile(const QString &path)
 {
     const std::string done = FModel.Masters().Restore(path.toStdString());
-    // The restored files take effect at the next start; the tree shows the masters in memory.
-    RebuildDishTree();
-    TMessageDisplay::Show(this, TMessageDisplay::TKind::Warning, ToUi(done));
+    FModel.Session().ReloadMasters();
+    // The tabs, the tree and the search show the restored masters; the master windows read
+    // the lists each time they open.
+    Guard([this] { RebuildClassTabs(); });
+    if (FModel.Masters().Problems().empty())
+        TMessageDisplay::Show(this, TMessageDisplay::TKind::Information, ToUi(done));
+    else if (!RecoverMasters())
+        close();
 }
 
 void TMainForm::MM_File_ClearClick()

@@ -65,6 +65,11 @@ public: // what the other windows and the tests reach
     const std::string &DataFolder() const { return FModel.Session().DataFolder(); }
     // What start-up met on its way, warnings first, each in its message box over this window.
     void ShowStartupNotes(const TStartupNotes &notes);
+    // While a master cannot be used: says which and why, and offers a restore from a backup,
+    // the shipped defaults of those masters (the damaged files kept beside them with the date
+    // in their names) or the end of the program; a damaged target table can only end it. True
+    // once every master loaded, false when the program is to end.
+    bool RecoverMasters();
     // The interview and METs interview windows over the session's person record and METs
     // grid, as start-up makes them in its window order; without a person record 問診 stays
     // disabled.

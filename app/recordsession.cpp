@@ -50,13 +50,38 @@ std::unique_ptr<TRecordSession> TRecordSession::Start(const std::string &dataDir
 
 void TRecordSession::Load(const std::string &dataFolder, const std::string &resourceFolder, TStartupNotes &notes)
 {
-    NoteFailure(notes, [&] { ReadSettings(SettingsPath(dataFolder), FSettings); });
+    NoteFailure(notes, [&] {
+        ReadSettings(SettingsPath(dataFolder), FSettings);
+        for (std::string &problem : CheckSettings(SettingsPath(dataFolder), FSettings))
+            notes.Errors.push_back(std::move(problem));
+    });
+    // Masters that cannot be used are the session's Masters().Problems(), which the window
+    // repairs with the user and the command line refuses.
     NoteFailure(notes, [&] { FMasters.Load(dataFolder, resourceFolder); });
     NoteFailure(notes, [&] {
         if (std::string message = CreateInterview(); !message.empty())
             notes.Errors.push_back(std::move(message));
     });
-    NoteFailure(notes, [&] { LoadMETsMaster(); });
+    ReloadMETsMaster();
+}
+
+void TRecordSession::ReloadMasters()
+{
+    FMasters.Load(DataFolder(), ResourceFolder());
+    ReloadMETsMaster();
+}
+
+void TRecordSession::ReloadMETsMaster()
+{
+    try {
+        LoadMETsMaster();
+    } catch (const Exception &e) {
+        FMETs.SetBeans({});
+        std::string message = e.Message();
+        if (message.find(METsMasterFileName) == std::string::npos)
+            message = JoinPath(DataFolder(), METsMasterFileName) + " を読み込めません。\r\n" + message;
+        FMasters.AddProblem({METsMasterFileName, std::move(message), true});
+    }
 }
 
 std::unique_ptr<TRecordSession> TRecordSession::OpenFolder(const std::string &dataDirOption, std::ostream &warnings)
@@ -66,6 +91,10 @@ std::unique_ptr<TRecordSession> TRecordSession::OpenFolder(const std::string &da
     for (const std::string &warning : notes.Warnings)
         warnings << "警告: " << warning << '\n';
     // A report made over defaults or empty masters would look right and be wrong.
+    if (!session->Masters().Problems().empty()) {
+        const TMasterProblem &problem = session->Masters().Problems().front();
+        throw Exception(problem.FMessage + "\r\n" + MasterProblemAdvice(problem));
+    }
     if (!notes.Errors.empty())
         throw Exception(notes.Errors.front());
     return session;

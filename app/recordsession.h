@@ -48,7 +48,8 @@ public: // the one start-up
     // be used.
     static std::unique_ptr<TRecordSession> Start(const std::string &dataDirOption, TStartupNotes &notes);
     // After the data folder: its settings file, the masters (TRunMasters::Load), the person
-    // record over them, the METs master. Each failure goes to notes and the next step runs.
+    // record over them, the METs master. Each failure goes to notes and the next step runs;
+    // a master that cannot be used goes to Masters().Problems() instead.
     void Load(const std::string &dataFolder, const std::string &resourceFolder, TStartupNotes &notes);
     // The command line's: Start, then the save file. Warnings of either go to warnings, one per
     // line with "警告: " before it; an error of start-up, a file refused and a record whose
@@ -76,6 +77,10 @@ public: // the data of the run
     // The interview's fourteen nutrient targets as numbers; none where the typed text is not a
     // number, and all none before CreateInterview.
     std::array<std::optional<double>, NutritionCount> NutritionTargetValues() const;
+
+    // The masters (TRunMasters::Load) and the METs master read again, as after a restore or a
+    // repair; what could not be used is in Masters().Problems().
+    void ReloadMasters();
 
 public: // the steps of Load, for a session built by hand
     // The METs master of the data folder into METs(); a failure passes on.
@@ -140,6 +145,7 @@ public: // whether the record needs saving
     [[nodiscard]] TConnection OnRecordChanged(std::function<void()> listener);
 
 private:
+    void ReloadMETsMaster();
     void RecordChanged();
     // Takes the record as it is now as the unmodified one.
     void MarkUnmodified();

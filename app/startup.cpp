@@ -369,6 +369,9 @@ std::unique_ptr<TStartedWindows> CreateWindows(const std::string &dataDirOption,
     started->MainForm = std::make_unique<TMainForm>(*started->Model, dialogs);
     TMainForm &mainForm = *started->MainForm;
     mainForm.ShowStartupNotes(notes);
+    // A master that cannot be used is repaired before anything is built over it, or the run ends.
+    if (!mainForm.RecoverMasters())
+        return nullptr;
     mainForm.CreateInterviewWindows();
     mainForm.MasterWindows();
     mainForm.SetResultServices(ResultServices(mainForm));

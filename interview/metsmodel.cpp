@@ -89,6 +89,15 @@ void ParseMETsMaster(std::string_view cp932Text, std::vector<TMETsBean> &beans)
     std::vector<int> lastAtLevel;
     int previous = -1;
     int lineNo = 0;
+    int previousLine = 0;
+    const std::size_t first = beans.size();
+    // An activity (a node without children) is chosen for its METs, a heading never is: a
+    // damaged line (a flipped bit turning ":" into another character) shows as one without.
+    const auto checkLeaf = [&](int level) {
+        if (beans.size() > first && beans.back().Level >= level && beans.back().METs <= Currency())
+            throw Exception("METsマスタの" + std::to_string(previousLine) + "行め「" + beans.back().Name +
+                            "」に METs の値がありません。");
+    };
     for (std::string_view line : SplitLines(cp932Text)) {
         ++lineNo;
         if (IsBlankLine(line))
@@ -114,18 +123,24 @@ void ParseMETsMaster(std::string_view cp932Text, std::vector<TMETsBean> &beans)
         }
         if (bean.Level < 0 || bean.Level > previous + 1)
             throw Exception("正しい階層値でありません。[" + std::to_string(lineNo) + ":" + bean.Name + "]");
+        checkLeaf(bean.Level);
         const auto level = static_cast<std::size_t>(bean.Level);
         bean.Parent = level == 0 ? -1 : lastAtLevel[level - 1];
         lastAtLevel.resize(level + 1);
         lastAtLevel[level] = static_cast<int>(beans.size());
         beans.push_back(std::move(bean));
         previous = beans.back().Level;
+        previousLine = lineNo;
     }
+    checkLeaf(0);
 }
 
 void LoadMETsMaster(const std::string &path, std::vector<TMETsBean> &beans)
 {
+    const std::size_t before = beans.size();
     ParseMETsMaster(ReadFileBytes(path), beans);
+    if (beans.size() == before)
+        throw Exception("METsマスタ " + path + " に活動の行がありません。");
 }
 
 TMETsModel::TMETsModel() : FRows(1) {}

@@ -32,7 +32,9 @@ std::string METsNodeCaption(const TMETsBean &bean);
 // lines blank after trimming skipped). A level more than one deeper than the line before (or
 // below 0) throws "正しい階層値でありません。[<line>:<name>]"; a level or METs that is not a number,
 // or a line that is not CP932, throws with "METsマスタの<line>行め: " in front. Lines from 1;
-// nodes read before the bad line stay. A file that cannot be opened throws EInOutError.
+// nodes read before the bad line stay. A node without children and without a METs value
+// above 0 throws naming its line; so does a file without any node. A file that cannot be
+// opened throws EInOutError.
 void LoadMETsMaster(const std::string &path, std::vector<TMETsBean> &beans);
 void ParseMETsMaster(std::string_view cp932Text, std::vector<TMETsBean> &beans);
 

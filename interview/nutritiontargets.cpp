@@ -213,6 +213,19 @@ void LoadNutritionTargets(const std::string &path, TNutritionTargets &targets)
     // Without a single rule every target would be 0, which reads as a result, not a fault.
     if (targets.Items.empty())
         throw Exception("目標栄養量マスタ " + path + " に目標の行がありません。");
+    // The table holds rows for every nutrient, in nutrient order: one cut short (a file cut in
+    // half, a failed copy) lacks the last ones, whose targets would silently read 0.
+    std::array<bool, NutritionCount> present{};
+    for (const auto &element : targets.Items)
+        if (element->FIndex >= 1 && element->FIndex <= NutritionCount)
+            present[static_cast<std::size_t>(element->FIndex - 1)] = true;
+    std::string missing;
+    for (int n = 1; n <= NutritionCount; ++n)
+        if (!present[static_cast<std::size_t>(n - 1)])
+            missing += (missing.empty() ? "" : "、") + std::to_string(n);
+    if (!missing.empty())
+        throw Exception("目標栄養量マスタ " + path + " に成分番号 " + missing +
+                        " の行がありません。ファイルが途中で切れているか壊れています。");
 }
 
 } // namespace mirume

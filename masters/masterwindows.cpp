@@ -15,6 +15,8 @@
 #include "model/commentmaster.h"
 #include "model/datafolder.h"
 #include "ui/commandguard.h"
+#include "ui/controls/messagedisplay.h"
+#include "ui/dialogs/dialogs.h"
 
 // Qt
 #include <QLineEdit>
@@ -41,9 +43,26 @@ TMasterWindows::~TMasterWindows()
     delete FPicker;
 }
 
-bool TMasterWindows::EditUntilSaved(QDialog &form, const std::function<void()> &save, const std::function<void()> &after)
+bool TMasterWindows::MayEdit(const char *fileName, const char *kind) const
+{
+    if (!FLists.Loaded || FLists.Loaded(fileName))
+        return true;
+    TMessageDisplay::Show(FOwner, TMessageDisplay::TKind::Error,
+                          QStringLiteral("%1 (%2) は読み込めなかったため、開けません。保存すると読み込めなかったファイルを"
+                                         "空の一覧で置き換えてしまいます。\nバックアップからリストアしてください。")
+                              .arg(QString::fromUtf8(kind), QString::fromUtf8(fileName)));
+    return false;
+}
+
+bool TMasterWindows::EditUntilSaved(QDialog &form, const std::function<void()> &save, const std::function<void()> &after,
+                                    const std::function<bool()> &empty)
 {
     while (form.exec() == QDialog::Accepted) {
+        if (empty && empty() &&
+            !FDialogs.AskYesNo(FOwner, QStringLiteral("一覧に行が1つもありません。空のマスタを保存すると、次の起動時に"
+                                                      "既定のマスタかバックアップに戻すよう求められます。\n"
+                                                      "空のまま保存しますか？")))
+            continue;
         bool writeFailed = false;
         const bool saved = RunGuarded(FOwner, [&] {
             try {
@@ -75,6 +94,8 @@ TMstCookForm *TMasterWindows::PrepareDishes()
 
 bool TMasterWindows::EditDishes(bool startNew)
 {
+    if (!MayEdit(CookMasterFileName, "料理マスタ"))
+        return false;
     PrepareDishes();
     if (startNew)
         FCookForm->StartNewDish();
@@ -83,7 +104,7 @@ bool TMasterWindows::EditDishes(bool startNew)
         const TRecipeMaster recipes = FCookForm->RecipesToSave();
         ReplaceCookMaster(FDataFolder, FCookForm->Dishes(), FLists.Cooks);
         ReplaceRecipeMaster(FDataFolder, recipes, FLists.Recipes);
-    }, OnDishesChanged);
+    }, OnDishesChanged, [this] { return FCookForm->Dishes().empty(); });
 }
 
 TFoodsForm *TMasterWindows::PrepareFoods(const std::string &words)
@@ -108,6 +129,8 @@ TMstClassesForm *TMasterWindows::PrepareClasses()
 
 bool TMasterWindows::EditClasses()
 {
+    if (!MayEdit(ClassMasterFileName, "分類マスタ"))
+        return false;
     TMstClassesForm *form = PrepareClasses();
     return EditUntilSaved(
         *form,
@@ -119,7 +142,8 @@ bool TMasterWindows::EditClasses()
             FCookForm->RefreshClassNames();
             if (OnClassesChanged)
                 OnClassesChanged();
-        });
+        },
+        [&] { return form->ClassSet() && form->ClassSet()->Empty(); });
 }
 
 TMstYearsOldSvsForm *TMasterWindows::PrepareYearsOldServs()
@@ -130,8 +154,11 @@ TMstYearsOldSvsForm *TMasterWindows::PrepareYearsOldServs()
 
 bool TMasterWindows::EditYearsOldServs()
 {
+    if (!MayEdit(YearsOldServFileName, "Svマスタ"))
+        return false;
     return EditUntilSaved(*PrepareYearsOldServs(),
-                          [this] { ReplaceYearsOldServ(FDataFolder, FSvsForm->Entries(), FLists.YearsOldServs); }, {});
+                          [this] { ReplaceYearsOldServ(FDataFolder, FSvsForm->Entries(), FLists.YearsOldServs); }, {},
+                          [this] { return FSvsForm->Entries().empty(); });
 }
 
 TMstCommentClassesForm *TMasterWindows::PrepareCommentClasses()
@@ -143,9 +170,12 @@ TMstCommentClassesForm *TMasterWindows::PrepareCommentClasses()
 
 bool TMasterWindows::EditCommentClasses()
 {
+    if (!MayEdit(CommentClassFileName, "コメント分類マスタ"))
+        return false;
     TMstCommentClassesForm *form = PrepareCommentClasses();
     return EditUntilSaved(
-        *form, [&] { ReplaceCommentClasses(FDataFolder, form->EditedCommentClasses(), FLists.CommentClasses); }, {});
+        *form, [&] { ReplaceCommentClasses(FDataFolder, form->EditedCommentClasses(), FLists.CommentClasses); }, {},
+        [&] { return form->EditedCommentClasses().empty(); });
 }
 
 TMstSettingForm *TMasterWindows::PrepareSettings()
@@ -177,6 +207,8 @@ TMstCommentForm *TMasterWindows::PrepareComments(const QString &newMessage, QWid
 
 void TMasterWindows::EditComments(const QString &newMessage, QWidget *parent)
 {
+    if (!MayEdit(CommentMasterFileName, "コメントマスタ"))
+        return;
     PrepareComments(newMessage, parent)->exec();
     // Gone before its parent can be: a result screen is made for one diagnosis only.
     FCommentForm.reset();

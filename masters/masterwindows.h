@@ -49,6 +49,9 @@ struct TMasterLists
     TSettings &Settings;
     TRecipeMaster &Recipes;
     TFoodCatalog &Foods;
+    // False for a master file the start could not read: its window does not open, so a list
+    // that was never loaded is never saved over the file. Null: every master loaded.
+    std::function<bool(const std::string &fileName)> Loaded;
 };
 
 class TMasterWindows
@@ -90,8 +93,11 @@ public: // each window loaded as its command shows it, not yet shown (tests and 
 
 private:
     // Shows the window until it is cancelled or what it returned is saved; after runs after
-    // every save attempt.
-    bool EditUntilSaved(QDialog &form, const std::function<void()> &save, const std::function<void()> &after);
+    // every save attempt. A master without rows (empty) is saved only once the user says so.
+    bool EditUntilSaved(QDialog &form, const std::function<void()> &save, const std::function<void()> &after,
+                        const std::function<bool()> &empty);
+    // False, with the reason shown, for a master the start could not read.
+    bool MayEdit(const char *fileName, const char *kind) const;
 
     QWidget *FOwner;
     TMasterLists FLists;

@@ -15,6 +15,9 @@ constexpr std::int32_t CommentMasterVersion = 1;
 void LoadComments(const std::string &path, TCommentList &comments)
 {
     comments.clear();
+    // A folder in the file's place is damage, not a master never made.
+    if (DirectoryExists(path))
+        throw EInOutError("コメントマスタ " + path + " がフォルダになっているため読み込めません。", path, "EFOpenError");
     if (!FileExists(path))
         return;
     const std::string bytes = ReadFileBytes(path);

@@ -1,6 +1,7 @@
 // own
 #include "model/datafolder.h"
 #include "model/masterbackup.h"
+#include "model/masterfiles.h"
 
 // lower layers
 #include "core/exceptions.h"
@@ -187,6 +188,37 @@ std::vector<std::string> RemoveStaleStagingFiles(const std::string &folder)
             removed.push_back(file);
     }
     return removed;
+}
+
+std::vector<std::string> PutBackDefaultMaster(const std::string &folder, const std::string &defaultsFolder,
+                                              const std::string &fileName, const std::string &stamp)
+{
+    std::vector<std::string> names{fileName};
+    if (fileName == ClassMasterFileName || fileName == DivisionMasterFileName)
+        names = {ClassMasterFileName, DivisionMasterFileName};
+    std::vector<TGroupFile> defaults;
+    for (const std::string &name : names)
+        defaults.emplace_back(name, ReadFileBytes(JoinPath(defaultsFolder, name)));
+    std::vector<std::string> kept;
+    std::error_code ec;
+    for (const std::string &name : names) {
+        const std::string damaged = JoinPath(folder, name);
+        if (!fs::exists(damaged, ec))
+            continue;
+        const std::string aside = name + ".damaged-" + stamp;
+        // A copy, not a rename: until the defaults are in place the damaged file stays where it was.
+        fs::copy(damaged, JoinPath(folder, aside), fs::copy_options::overwrite_existing | fs::copy_options::recursive, ec);
+        if (ec)
+            throw EInOutError::CannotCreate(JoinPath(folder, aside), ec.value());
+        kept.push_back(aside);
+    }
+    // A folder in a master's place (the damage itself) is moved aside whole; the group write
+    // refuses to replace one.
+    for (const std::string &name : names)
+        if (DirectoryExists(JoinPath(folder, name)))
+            fs::remove_all(JoinPath(folder, name), ec);
+    WriteFileGroup(folder, defaults);
+    return kept;
 }
 
 std::string DataFolderRepairMessage(const TDataFolderSetup &setup)

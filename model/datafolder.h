@@ -36,6 +36,13 @@ TDataFolderSetup PrepareDataFolder(const std::string &folder, const std::string 
 // the copies an interrupted restore kept aside; the names removed.
 std::vector<std::string> RemoveStaleStagingFiles(const std::string &folder);
 
+// Puts the shipped default of a damaged master (its file name) back into the data folder,
+// keeping the damaged file beside it as "<name>.damaged-<stamp>" (stamp: a date and time such
+// as "20270102-0750", which tells the user when it was set aside). The class and division
+// masters go back as one group. Returns the names the damaged files were kept under.
+std::vector<std::string> PutBackDefaultMaster(const std::string &folder, const std::string &defaultsFolder,
+                                              const std::string &fileName, const std::string &stamp);
+
 // What start-up tells the user about a prepared folder that was not new: the masters it
 // added; empty when it added none.
 std::string DataFolderRepairMessage(const TDataFolderSetup &setup);

@@ -32,8 +32,9 @@ public:
     // A missing column is the list-index error of the field list.
     std::string Text(std::size_t index) const
     {
+        // A line cut short (a file cut in half, a column deleted by hand) says which column is missing.
         if (index >= FFields.size())
-            throw EListError::IndexOutOfBounds(static_cast<std::int64_t>(index));
+            throw EListError("項目が足りません。" + std::to_string(index + 1) + " 番めの項目がありません。");
         const std::string_view field = FFields[index];
         // Most fields are numbers: ASCII reads the same in CP932 and UTF-8, so those skip the
         // converter, which dominates the load time of a large dish master otherwise.
@@ -337,8 +338,7 @@ void LoadCookLinesExactly(const std::string &bytes, TCookList &cooks)
             for (int i = 0; i < NutritionCount; ++i)
                 dish->FNutritions[i] = ParseCurrencyOrZero(fields.Text(9 + i));
         } catch (const Exception &e) {
-            throw Exception(std::string(CookKind) + std::to_string(lineNo) + "行めで例外が発生しました。\r\n" + e.ClassName() +
-                            " : " + e.Message());
+            RethrowAtLine(e, CookKind, lineNo);
         }
         cooks.push_back(std::move(dish));
     });
@@ -450,6 +450,10 @@ void LoadYearsOldServ(const std::string &path, TYearsOldServList &rows)
         }
         rows.push_back(std::move(row));
     });
+    // Every diagnosis looks its servings up here: without a row each would fall back to a
+    // default and the judgement change without a word.
+    if (rows.empty())
+        throw Exception(std::string(YearsOldServKind) + " " + path + " に行がありません。");
 }
 
 void LoadCommentClasses(const std::string &path, TCdValueList &classes)

@@ -2,7 +2,12 @@
 #include "model/settings.h"
 
 // lower layers
+#include "core/fileutils.h"
 #include "core/inifile.h"
+#include "model/dietcodes.h"
+
+// std
+#include <limits>
 
 namespace mirume {
 
@@ -30,6 +35,36 @@ void ReadSettings(const std::string &path, TSettings &settings)
     settings.FDisable3D = ini.ReadInteger("System", "Disable3D", 0) != 0;
     settings.FMediaCompanion = ini.ReadString("Media", "Companion", "");
     settings.FClientsDatabase = ini.ReadString("Clients", "Database", "");
+}
+
+std::vector<std::string> CheckSettings(const std::string &path, TSettings &settings)
+{
+    std::vector<std::string> problems;
+    const TSettings defaults;
+    // A value outside what the windows offer would be refused later, by the result screen or a
+    // sheet, or silently read as another choice; the start names it and uses the default.
+    const auto check = [&](const std::string &key, int &value, int low, int high, int fallback) {
+        if (value >= low && value <= high)
+            return;
+        problems.push_back("設定ファイル " + path + " の " + key + "=" + std::to_string(value) + " は " + std::to_string(low) +
+                           "～" + std::to_string(high) + " の範囲にないため、既定の " + std::to_string(fallback) +
+                           " を使います。設定画面で設定し直してください。");
+        value = fallback;
+    };
+    check("CalcMethod", settings.FCalcMethod, 0, 2, defaults.FCalcMethod);
+    check("ProteinCalcMethod", settings.FProteinCalcMethod, 0, 1, defaults.FProteinCalcMethod);
+    check("CarbonCalcMethod", settings.FCarbonCalcMethod, 0, 1, defaults.FCarbonCalcMethod);
+    for (int i = 0; i < NutritionColumnCount; ++i)
+        check(NutritionKey(i), settings.FNutritionCds[i], 0, NutritionCount, defaults.FNutritionCds[i]);
+    check("ResultSheetLayout", settings.FResultSheetLayout, 0, 1, defaults.FResultSheetLayout);
+    check("TastyClassCd", settings.FTastyClassCd, 0, std::numeric_limits<int>::max(), defaults.FTastyClassCd);
+    // A settings file without any section (emptied by a full disk or by hand) is all defaults.
+    if (problems.empty()) {
+        if (FileExists(path) && TIniFile(path).ReadSections().empty())
+            problems.push_back("設定ファイル " + path + " に設定がありません (空か壊れています)。"
+                               "設定画面で設定し直してください。");
+    }
+    return problems;
 }
 
 void WriteSettings(const std::string &path, const TSettings &settings)

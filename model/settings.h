@@ -4,6 +4,7 @@
 // std
 #include <array>
 #include <string>
+#include <vector>
 
 namespace mirume {
 
@@ -32,6 +33,11 @@ struct TSettings
 // not an integer, keeps the default. A file that exists but cannot be read, or is not CP932,
 // throws after the defaults are in place.
 void ReadSettings(const std::string &path, TSettings &settings);
+
+// After ReadSettings: every value outside what the settings window offers is named and set to
+// its default, and a file that exists without any section (emptied) is named; the
+// messages, empty when the file is sound.
+std::vector<std::string> CheckSettings(const std::string &path, TSettings &settings);
 
 // Writes every key of section "Setting" and the register's "Clients" key (removed when empty);
 // "Disable3D", other sections and foreign keys stay as they are. The file is replaced atomically; one that cannot be read is not overwritten.

@@ -355,29 +355,65 @@ public:
     TMasterFolder() { std::filesystem::copy(std::string(TEST_DATA_DIR) + "/masters", Path()); }
 };
 
-TEST(MainModelLoad, MastersLoadInOrderAndAFailureLeavesTheLaterOnesEmpty)
+TEST(MainModelLoad, EachMasterLoadsOnItsOwnAndOneThatCannotBeUsedIsNamed)
 {
     {
         TMasterFolder folder;
         TMainModel model;
-        model.Masters().Load(folder.Path(), folder.Path());
+        EXPECT_TRUE(model.Masters().Load(folder.Path(), folder.Path()).empty());
         EXPECT_EQ(model.Tree().ClassTabs().size(), 2u);
         EXPECT_EQ(model.Masters().Cooks().size(), 4u);
         EXPECT_EQ(model.Masters().YearsOldServs().size(), 2u);
         EXPECT_EQ(model.Masters().CommentClasses().size(), 1u);
         EXPECT_TRUE(model.Masters().Comments().empty()) << "a missing comment master is no error";
-        EXPECT_EQ(model.Masters().NutritionTargets().Items.size(), 2u);
+        EXPECT_EQ(model.Masters().NutritionTargets().Items.size(), 14u);
         model.Masters().Load(folder.Path(), folder.Path());
         EXPECT_EQ(model.Masters().Cooks().size(), 4u) << "a second load replaces, it does not add";
     }
+    // Damaged masters and resource files as the start reads them: which one is named, with its
+    // file, and the others load.
+    struct Case
     {
+        const char *why;
+        const char *file;
+        std::string bytes;          // written over the file; "/" makes a folder of it
+        const char *named;          // the problem's file
+        const char *says;           // part of its message
+    };
+    const Case cases[] = {
+        {"an empty dish master", "CookMaster.txt", "", "CookMaster.txt", "料理がありません"},
+        {"a dish master cut in a line", "CookMaster.txt", "101\t\x82\xB2\x82\xCD\x82\xF1\t1\t1\t1.5", "CookMaster.txt", "項目が足りません"},
+        {"an empty division master", "DivisionMaster.txt", "", "ClassMaster.txt", "分類がありません"},
+        {"a division master that lost a line", "DivisionMaster.txt", "1\t1\tA\r\n", "DivisionMaster.txt", "の分類 (クラス"},
+        {"an empty SV master", "YearsOldServ.txt", "", "YearsOldServ.txt", "行がありません"},
+        {"an empty comment class master", "CommentClass.txt", "", "CommentClass.txt", "分類がありません"},
+        {"an empty METs master", "METsMaster.txt", "", "METsMaster.txt", "活動の行がありません"},
+        {"a METs activity whose colon flipped", "METsMaster.txt", "0)a\r\n1)b;2.5\r\n", "METsMaster.txt", "METs の値がありません"},
+        {"a comment master that is a folder", "Comment.bin", "/", "Comment.bin", "フォルダ"},
+        {"a target table cut in half", "NutsMaster.txt", "1\t18\t2650\t2000\t2\r\n", "NutsMaster.txt", "成分番号 2、3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
         TMasterFolder folder;
-        std::filesystem::remove(folder.Path() + "/YearsOldServ.txt");
+        const std::string path = folder.Path() + "/" + c.file;
+        std::filesystem::remove(path);
+        if (c.bytes == "/")
+            std::filesystem::create_directory(path);
+        else
+            WriteFileAtomic(path, c.bytes);
         TMainModel model;
-        EXPECT_THROW(model.Masters().Load(folder.Path(), folder.Path()), EInOutError);
-        EXPECT_EQ(model.Masters().Cooks().size(), 4u) << "loaded before the failure";
-        EXPECT_TRUE(model.Masters().CommentClasses().empty()) << "after the failure";
-        EXPECT_TRUE(model.Masters().NutritionTargets().Items.empty());
+        TStartupNotes notes;
+        model.Session().Load(folder.Path(), folder.Path(), notes);
+        EXPECT_TRUE(notes.Errors.empty()) << "named once, as a master's problem";
+        const std::vector<TMasterProblem> &problems = model.Masters().Problems();
+        ASSERT_EQ(problems.size(), 1u) << (problems.empty() ? "" : problems[1 % problems.size()].FMessage);
+        EXPECT_EQ(problems[0].FFileName, c.named);
+        EXPECT_NE(problems[0].FMessage.find(c.says), std::string::npos) << problems[0].FMessage;
+        EXPECT_EQ(problems[0].FMessage.find("Error :"), std::string::npos) << "no class names: " << problems[0].FMessage;
+        EXPECT_EQ(problems[0].FInDataFolder, std::string(c.file) != "NutsMaster.txt");
+        EXPECT_FALSE(model.Masters().Loaded(c.named));
+        EXPECT_EQ(model.Masters().Cooks().empty(), std::string(c.named) == "CookMaster.txt") << "the others load";
+        EXPECT_EQ(model.Masters().YearsOldServs().empty(), std::string(c.named) == "YearsOldServ.txt");
     }
 }
 
@@ -503,9 +539,13 @@ TEST(MainModelWork, BackupAndRestoreOfTheDataFolder)
     EXPECT_EQ(loaded.Model.Masters().Backup(archive), "バックアップ完了しました。");
     const std::string cookMaster = loaded.File("CookMaster.txt");
     const std::string before = ReadFileBytes(cookMaster);
-    WriteFileAtomic(cookMaster, "changed\r\n");
-    EXPECT_EQ(loaded.Model.Masters().Restore(archive), "リストア完了しました。\r\nミルメの再起動をしてください");
+    // A dish master of its first dish only, as the run holds it when the restore starts.
+    WriteFileAtomic(cookMaster, before.substr(0, before.find('\n') + 1));
+    loaded.Model.Masters().Load(loaded.Folder.Path(), loaded.Folder.Path());
+    ASSERT_EQ(loaded.Model.Masters().Cooks().size(), 1u);
+    EXPECT_EQ(loaded.Model.Masters().Restore(archive), "リストア完了しました。\r\n復元したマスタを読み込み直しました。");
     EXPECT_EQ(ReadFileBytes(cookMaster), before);
+    EXPECT_EQ(loaded.Model.Masters().Cooks().size(), 4u) << "the run goes on with the restored masters, no restart";
     EXPECT_THROW(loaded.Model.Masters().Restore(loaded.File("missing.mlb")), Exception);
 }
 

@@ -32,13 +32,15 @@ TEST(RecordSessionLoad, EachStepThatFailsIsNotedAndTheNextOnesStillRun)
         const char *why;
         const char *brokenFile;      // replaced by bytes no master or settings file can hold
         const char *errorNames;      // a part of the one error expected, or null for none
+        const char *problem;         // the master that cannot be used, or null for none
         std::size_t cooks;           // the dish master as loaded
         bool interview;
     };
     const Case cases[] = {
-        {"every file readable", nullptr, nullptr, 4, true},
-        {"a settings file that is not CP932: defaults, the rest as usual", "mirume.ini", "mirume.ini", 4, true},
-        {"a broken SV master: the masters before it loaded", "YearsOldServ.txt", "年齢Sv値マスタ", 4, true},
+        {"every file readable", nullptr, nullptr, nullptr, 4, true},
+        {"a settings file that is not CP932: defaults, the rest as usual", "mirume.ini", "mirume.ini", nullptr, 4, true},
+        {"a broken SV master: named as the master's problem, the others loaded", "YearsOldServ.txt", nullptr,
+         "YearsOldServ.txt", 4, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
@@ -54,6 +56,10 @@ TEST(RecordSessionLoad, EachStepThatFailsIsNotedAndTheNextOnesStillRun)
             EXPECT_NE(notes.Errors.front().find(c.errorNames), std::string::npos) << notes.Errors.front();
         } else {
             EXPECT_TRUE(notes.Errors.empty()) << notes.Errors.front();
+        }
+        ASSERT_EQ(session.Masters().Problems().size(), c.problem ? 1u : 0u);
+        if (c.problem) {
+            EXPECT_EQ(session.Masters().Problems().front().FFileName, c.problem);
         }
         EXPECT_EQ(session.Masters().Cooks().size(), c.cooks);
         EXPECT_EQ(session.Interview() != nullptr, c.interview);
@@ -103,7 +109,10 @@ TEST(RecordSessionRules, AnInterviewThatCannotCalculateKeepsItsGridWhenTheSettin
 {
     // A target table whose energy row is no number: the interview cannot calculate at all.
     TMasterFolder folder;
-    WriteFileAtomic(folder / "NutsMaster.txt", "1\t0\tabc\tabc\r\n");
+    std::string table = "1\t0\tabc\tabc\r\n";
+    for (int n = 2; n <= 14; ++n)
+        table += std::to_string(n) + "\t0\t0\t0\r\n";
+    WriteFileAtomic(folder / "NutsMaster.txt", table);
     TRecordSession session;
     TStartupNotes notes;
     session.Load(folder.Path(), folder.Path(), notes);

@@ -9,6 +9,9 @@
 
 // lower layers
 #include "core/fileutils.h"
+#include "model/masterbackup.h"
+#include "model/commentmaster.h"
+#include "masters/masterwindows.h"
 #include "model/servcookbean.h"
 #include "testsupport/dishes.h"
 #include "testsupport/scripteddialogs.h"
@@ -98,6 +101,7 @@ private:
     std::unique_ptr<TMainForm> FForm;
     std::vector<TShown> FShown;
     test::TScriptedDialogs FDialogs;
+    bool FLoaded = false;   // what the last Open's RecoverMasters answered
     using TKind = test::TScriptedDialogs::TKind;
     using A = TDialogs::TAnswer;
 
@@ -120,16 +124,17 @@ private:
     }
 
     // A window over the fixture masters whose questions and messages are answered here.
-    TMainForm &Open(const std::string &dataFolder = FixtureFolder)
+    TMainForm &Open(const std::string &dataFolder = FixtureFolder, const std::string &resourceFolder = {})
     {
         FForm.reset();
         // The steps of start-up after the data folder, which a fixture folder must not get.
         auto session = std::make_unique<TRecordSession>();
         TStartupNotes notes;
-        session->Load(dataFolder, dataFolder, notes);
+        session->Load(dataFolder, resourceFolder.empty() ? dataFolder : resourceFolder, notes);
         FModel = std::make_unique<TMainModel>(std::move(session));
         FForm = std::make_unique<TMainForm>(*FModel, FDialogs);
         FForm->ShowStartupNotes(notes);
+        FLoaded = FForm->RecoverMasters();
         FForm->CreateInterviewWindows();
         FForm->show();
         if (!QTest::qWaitForWindowExposed(FForm.get()))
@@ -679,8 +684,8 @@ private slots:
 
         std::filesystem::remove(data + "/CookMaster.txt");
         form.Action(QStringLiteral("MM_File_Restore"))->trigger();
-        QCOMPARE(FShown.back().Kind, TMessageDisplay::TKind::Warning);
-        QCOMPARE(FShown.back().Text, QStringLiteral("リストア完了しました。\nミルメの再起動をしてください"));
+        QCOMPARE(FShown.back().Kind, TMessageDisplay::TKind::Information);
+        QCOMPARE(FShown.back().Text, QStringLiteral("リストア完了しました。\n復元したマスタを読み込み直しました。"));
         QVERIFY(std::filesystem::exists(data + "/CookMaster.txt"));
 
         // A backup handed over from outside (a file manager) is restored only after the question.
@@ -754,18 +759,56 @@ private slots:
         }
     }
 
-    void AMasterThatFailsIsShownAndTheWindowStillOpens()
+    // A master the start cannot use is named with its reason; the three ways on, with the
+    // master windows refusing what was not loaded.
+    void AMasterThatCannotBeReadIsNamedAndRepairedOrTheRunEnds()
     {
         QTemporaryDir dir;
         const std::string data = dir.path().toStdString() + "/data";
+        const std::string resources = dir.path().toStdString() + "/resources";
         std::filesystem::copy(FixtureFolder, data);
-        std::filesystem::remove(data + "/YearsOldServ.txt");
-        TMainForm &form = Open(data);
-        QVERIFY(!FShown.empty());
-        QCOMPARE(FShown.front().Kind, TMessageDisplay::TKind::Error);
-        QVERIFY(FShown.front().Text.contains(QStringLiteral("YearsOldServ.txt")));
-        QCOMPARE(form.tbcMeals()->count(), 2); // the masters read before the failure are shown
-        QVERIFY(form.Model().Masters().CommentClasses().empty());
+        std::filesystem::create_directories(resources + "/defaults");
+        std::filesystem::copy(FixtureFolder, resources + "/defaults");
+        std::filesystem::copy_file(FixtureFolder + "/NutsMaster.txt", resources + "/NutsMaster.txt");
+        const std::string svs = data + "/YearsOldServ.txt";
+        const std::string shipped = ReadFileBytes(svs);
+        SaveComments(data + "/Comment.bin", {});   // the backup carries all seven masters
+        mirume::BackupMasters(data, dir.filePath(QStringLiteral("masters.mlb")).toStdString());
+
+        // キャンセル: the run is to end, the damaged file as it was, and no window saves over it.
+        WriteFileAtomic(svs, "");
+        FDialogs.Answer(A::Cancel);
+        TMainForm &form = Open(data, resources);
+        QVERIFY(!FLoaded);
+        QCOMPARE(FDialogs.Count(TKind::YesNoCancel), 1);
+        const test::TScriptedDialogs::TAsked question = FDialogs.Last();
+        QVERIFY2(question.Text.contains(QString::fromStdString(svs)) && question.Text.contains(QStringLiteral("行がありません")),
+                 qPrintable(question.Text));
+        QCOMPARE(question.Lines, (QStringList{QStringLiteral("バックアップから復元"), QStringLiteral("既定のマスタに戻す")}));
+        QVERIFY(!form.MasterWindows().EditYearsOldServs());
+        QVERIFY(FShown.back().Text.contains(QStringLiteral("YearsOldServ.txt")));
+        QCOMPARE(ReadFileBytes(svs), std::string());
+
+        // 既定のマスタに戻す: the shipped file in place, the damaged one kept with the date in its name.
+        FDialogs.Answer(A::No);
+        Open(data, resources);
+        QVERIFY(FLoaded);
+        QCOMPARE(ReadFileBytes(svs), shipped);
+        QCOMPARE(FModel->Masters().YearsOldServs().size(), std::size_t{2});
+        int kept = 0;
+        for (const auto &entry : std::filesystem::directory_iterator(data))
+            if (entry.path().filename().string().rfind("YearsOldServ.txt.damaged-20", 0) == 0)
+                kept += entry.file_size() == 0 ? 1 : 100;
+        QCOMPARE(kept, 1);
+
+        // バックアップから復元: the backup chosen is restored and read.
+        WriteFileAtomic(svs, "0\t1\r\n");
+        FDialogs.Answer(A::Yes);
+        FDialogs.ChooseFile(dir.filePath(QStringLiteral("masters.mlb")));
+        Open(data, resources);
+        QVERIFY(FLoaded);
+        QCOMPARE(ReadFileBytes(svs), shipped);
+        QCOMPARE(FDialogs.Count(TKind::YesNoCancel), 3);
     }
 
     void AClassNameOfAMegabyteStillFitsTheWindowOnTheScreen()

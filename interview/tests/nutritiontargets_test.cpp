@@ -5,6 +5,7 @@
 #include "core/tests/messageof.h"
 #include "core/cp932.h"
 #include "core/exceptions.h"
+#include "core/fileutils.h"
 #include "core/numberformat.h"
 
 // std
@@ -201,7 +202,7 @@ TEST(NutritionTargets, ReadingSkipsCommentsAndRefusesBadLinesWithTheirNumber)
 TEST(NutritionTargets, LoadedRowsKeepTheirFields)
 {
     TNutritionTargets targets;
-    LoadNutritionTargets(TEST_DATA_DIR "/targets_two_kinds.txt", targets);
+    ParseNutritionTargets(ReadFileBytes(TEST_DATA_DIR "/targets_two_kinds.txt"), targets);
     ASSERT_EQ(targets.Items.size(), 2u);
     const auto *years = dynamic_cast<const TNutritionTargetsElementYears *>(targets.Items[0].get());
     ASSERT_NE(years, nullptr);
@@ -214,6 +215,17 @@ TEST(NutritionTargets, LoadedRowsKeepTheirFields)
     ASSERT_NE(process, nullptr);
     EXPECT_EQ(process->FProcess, "授乳");
     EXPECT_EQ(process->FLevel, 0);
+
+    // As a file, two nutrients are a table cut short: the missing ones would read 0.
+    try {
+        TNutritionTargets cut;
+        LoadNutritionTargets(TEST_DATA_DIR "/targets_two_kinds.txt", cut);
+        ADD_FAILURE() << "a table without 12 of its nutrients loaded";
+    } catch (const Exception &e) {
+        EXPECT_NE(e.Message().find("targets_two_kinds.txt に成分番号 2、4、5、6、7、8、9、10、11、12、13、14 の行がありません"),
+                  std::string::npos)
+            << e.Message();
+    }
 
     TNutritionTargets none;
     EXPECT_THROW(LoadNutritionTargets(TEST_DATA_DIR "/no_such_table.txt", none), EInOutError);
@@ -236,8 +248,10 @@ TEST(NutritionTargets, ShippedTableGivesEveryAdultATargetForEachNutrientItCovers
     TNutritionTargets targets;
     LoadNutritionTargets(TEST_DATA_DIR "/../../../resources/NutsMaster.txt", targets);
     std::set<int> covered;
+    // A nutrient whose only rows are 0 has no target (cholesterol).
     for (const auto &element : targets.Items)
-        covered.insert(element->FIndex);
+        if (element->FMaleValue != "0" || element->FFemaleValue != "0")
+            covered.insert(element->FIndex);
     ASSERT_TRUE(covered.count(1) && covered.count(2));
     for (int sex = 1; sex <= 2; ++sex) {
         for (double age : {18.0, 45.5, 70.0}) {

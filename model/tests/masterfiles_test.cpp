@@ -73,14 +73,14 @@ TEST(CookMaster, ABadLineFailsWithItsNumberAndKeepsEarlierDishesUnsorted)
     struct Case { const char *why; std::string badLine; std::string message; };
     const Case cases[] = {
         {"only 8 columns", "9\tx\t1\t1\t1\t0\t0\t0",
-         "EListError : リストのインデックスが範囲を超えています (8)"},
-        {"an empty serving", CookLine("9", "x", "1", "1", "1\t\t0\t0\t0"), "EConvertError : '' は浮動小数点数値ではありません。"},
-        {"a letter for a serving", CookLine("9", "x", "1", "1", "1\t0\tA\t0\t0"), "EConvertError : 'A' は浮動小数点数値ではありません。"},
-        {"a lead byte before a TAB is not CP932", CookLine("9", "\x95", "1", "1"), "EEncodingError : "},
-        {"a lone lead byte at the end", CookLine("9", "x", "1", "1") + "\x95", "EEncodingError : "},
-        {"a name that is no CP932 character", CookLine("9", "\x85\x40", "1", "1"), "EEncodingError : "},
+         "EListError|料理マスタの4行め: 項目が足りません。9 番めの項目がありません。"},
+        {"an empty serving", CookLine("9", "x", "1", "1", "1\t\t0\t0\t0"), "EConvertError|料理マスタの4行め: '' は浮動小数点数値ではありません。"},
+        {"a letter for a serving", CookLine("9", "x", "1", "1", "1\t0\tA\t0\t0"), "EConvertError|料理マスタの4行め: 'A' は浮動小数点数値ではありません。"},
+        {"a lead byte before a TAB is not CP932", CookLine("9", "\x95", "1", "1"), "EEncodingError|料理マスタの4行め: "},
+        {"a lone lead byte at the end", CookLine("9", "x", "1", "1") + "\x95", "EEncodingError|料理マスタの4行め: "},
+        {"a name that is no CP932 character", CookLine("9", "\x85\x40", "1", "1"), "EEncodingError|料理マスタの4行め: "},
         {"a byte beyond ASCII in a number", CookLine("9", "x", "1", "1", "1\t0\t0\t0\t\x82\x4f"),
-         "EConvertError : '０' は浮動小数点数値ではありません。"},
+         "EConvertError|料理マスタの4行め: '０' は浮動小数点数値ではありません。"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
@@ -90,7 +90,8 @@ TEST(CookMaster, ABadLineFailsWithItsNumberAndKeepsEarlierDishesUnsorted)
                              CookLine("3", "c", "1", "1") + "\r\n");
         TCookList cooks;
         const std::string error = ErrorOf([&] { LoadCookMaster(path, cooks); });
-        EXPECT_EQ(error.rfind("Exception|料理マスタ4行めで例外が発生しました。\r\n" + c.message, 0), 0u) << error;
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+        EXPECT_EQ(error.find("Error :"), std::string::npos) << "no class name in the message: " << error;
         ASSERT_EQ(cooks.size(), 2u);
         EXPECT_EQ(cooks[0]->FCookCd, 2) << "left in file order";
         EXPECT_EQ(cooks[1]->FCookName, "a");
@@ -154,7 +155,7 @@ TEST(ClassMasters, ReadSkipsCommentsAndRejectsBadLinesWithTheirNumbers)
         {"a division of an unknown class", "1\tA\r\n", "1\t1\ta\r\n9\t1\tb\r\n",
          "Exception|分類マスタ:2行め、クラスコードが見つかりません。"},
         {"a division line missing its name", "1\tA\r\n", "# c\r\n1\t1\r\n",
-         "EListError|分類マスタの2行め: リストのインデックスが範囲を超えています (2)"},
+         "EListError|分類マスタの2行め: 項目が足りません。3 番めの項目がありません。"},
         {"a division code that is not a number", "1\tA\r\n", "1\tx\tb\r\n", "EConvertError|分類マスタの1行め: 'x' は整数値ではありません。"},
         {"a class name that is not CP932", "1\t\x81\t\r\n", "", "EEncodingError|クラスマスタの1行め: "},
     };
@@ -223,9 +224,9 @@ TEST(YearsOldServ, EveryLineIsARowAndTheWriterEndsLinesWithATab)
 
     struct Case { const char *why; std::string bytes; std::string error; std::size_t kept; };
     const Case cases[] = {
-        {"an empty line is a row without columns", "0\t1\t1\t1\t1\t1\r\n\r\n", "EListError|年齢Sv値マスタの2行め: リストのインデックスが範囲を超えています (1)", 1},
+        {"an empty line is a row without columns", "0\t1\t1\t1\t1\t1\r\n\r\n", "EListError|年齢Sv値マスタの2行め: 項目が足りません。2 番めの項目がありません。", 1},
         {"a comment line is a row too", "# energy\r\n", "EListError|年齢Sv値マスタの1行め: ", 0},
-        {"five columns", "0\t1\t1\t1\t1\r\n", "EListError|年齢Sv値マスタの1行め: リストのインデックスが範囲を超えています (5)", 0},
+        {"five columns", "0\t1\t1\t1\t1\r\n", "EListError|年齢Sv値マスタの1行め: 項目が足りません。6 番めの項目がありません。", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);

@@ -104,5 +104,33 @@ TEST(Settings, AFileThatIsNotCp932IsReportedAndNeverOverwritten)
     EXPECT_EQ(ReadBytes(path), damaged);
 }
 
+TEST(Settings, AValueOutOfRangeOrAnEmptyFileIsNamedAndTheDefaultUsed)
+{
+    struct Case { const char *why; std::string file; const char *named; int calcMethod, column1; };
+    const Case cases[] = {
+        {"a sound file", "[Setting]\r\nCalcMethod=2\r\nNutritionCd0=14\r\n", nullptr, 2, 14},
+        {"a nutrient no table has", "[Setting]\r\nNutritionCd0=99\r\n", "NutritionCd0=99", 0, 1},
+        {"a calculation page that is not there", "[Setting]\r\nCalcMethod=9\r\n", "CalcMethod=9", 0, 1},
+        {"a negative layout", "[Setting]\r\nResultSheetLayout=-1\r\n", "ResultSheetLayout=-1", 0, 1},
+        {"an empty file", "", "空か壊れています", 0, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        TTempFolder dir;
+        const std::string path = dir / "mirume.ini";
+        WriteBytes(path, c.file);
+        TSettings settings;
+        ReadSettings(path, settings);
+        const std::vector<std::string> problems = CheckSettings(path, settings);
+        ASSERT_EQ(problems.size(), c.named ? 1u : 0u);
+        if (c.named) {
+            EXPECT_NE(problems.front().find(c.named), std::string::npos) << problems.front();
+            EXPECT_NE(problems.front().find(path), std::string::npos) << problems.front();
+        }
+        EXPECT_EQ(settings.FCalcMethod, c.calcMethod);
+        EXPECT_EQ(settings.FNutritionCds[0], c.column1);
+    }
+}
+
 } // namespace
 } // namespace mirume

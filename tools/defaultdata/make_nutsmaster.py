@@ -212,9 +212,12 @@ BLOCKS = [
         ('JU', '+0', '+45'), ('NIN', '+0', beyond_lactation(10, 45)),
     ]),
     (12, [
-        'コレステロール: 健康な人の目標量は示されていないため行を置かない (目標 0 = なし)。',
+        'コレステロール: 健康な人の目標量は示されていないため 0 (目標なし) の行だけを置く。',
         '脂質異常症の重症化予防には 200 mg/日未満が望ましいとされる。必要な人には問診で直接入力する。',
-    ], []),
+        'この行があることで、表が14成分のすべてに届いていることを読み込むときに確かめられる。',
+    ], [
+        ('0', '0', '0'),
+    ]),
     (13, [
         '食物繊維総量: 目標量 (g/日 以上)。1〜2歳は値なし。',
         '妊婦は値なしのため行を置かない (妊娠していない人の値のまま)。授乳婦は 18 以上',
@@ -276,6 +279,8 @@ def check():
             assert not condition_seen, f'nutrient {nutrient}: an age row after a condition row'
             assert age >= ages.get(level, -1), f'nutrient {nutrient}: ages must ascend per level'
             ages[level] = age
+    # The reader refuses a table without a row for each of the fourteen nutrients (a cut file).
+    assert {b[0] for b in BLOCKS if b[2]} == set(range(1, 15)), 'every nutrient needs a row'
     # Energy comes before every formula that reads it; only the lactation flag precedes it.
     last_energy = max(i for i, b in enumerate(BLOCKS) if b[0] == 1)
     assert BLOCKS[0][0] == LACTATION_FLAG and all(b[0] == 1 for b in BLOCKS[1:last_energy + 1]), \

@@ -172,9 +172,8 @@ TEST(ShippedNutrientTargets, EveryValueIsANumberOrAFormulaTheEvaluatorAccepts)
             }
         }
     }
-    // Cholesterol (12) has no target for healthy people; every other nutrient has rows.
-    EXPECT_EQ(nutrients.size(), 13u);
-    EXPECT_FALSE(nutrients.count(12));
+    // Every nutrient has rows; cholesterol (12), without a target for healthy people, its 0 row.
+    EXPECT_EQ(nutrients.size(), 14u);
 }
 
 TEST(ShippedNutrientTargets, EnergyShareFormulasGiveTheIntendedGrams)
