@@ -126,11 +126,13 @@ TMainForm::TMainForm(TMainModel &model, TDialogs &dialogs, QWidget *parent)
     FModelChanged = FModel.OnChanged([this] {
         SyncDayTabs();
         RefreshMenuGrid();
+        UpdateEditActions();
     });
     FRecordChanged = FModel.Session().OnRecordChanged([this] { UpdateTitle(); });
     Guard([this] { RebuildClassTabs(); });
     SyncDayTabs();
     UpdateTitle();
+    UpdateEditActions();
 }
 
 // The model outlives the window and the grid calls no window back once it is going, so the
@@ -413,6 +415,22 @@ void TMainForm::BuildMenus()
     QAction *exit = shortcut(AddAction(file, QStringLiteral("MM_File_Exit"), QStringLiteral("終了 (&X)")), Qt::CTRL | Qt::Key_Q);
     connect(exit, &QAction::triggered, this, &QWidget::close);
 
+    // Taking menu edits back; the grid's popup offers the same two items.
+    QMenu *editMenu = bar->addMenu(QStringLiteral("編集 (&E)"));
+    editMenu->setObjectName(QStringLiteral("MM_Edit"));
+    const auto history = [this](QAction *action, bool (TMainModel::*step)()) {
+        connect(action, &QAction::triggered, this, [this, step] {
+            Guard([this, step] {
+                CloseCellEditor();
+                (FModel.*step)();
+            });
+        });
+    };
+    history(shortcut(AddAction(editMenu, QStringLiteral("MM_Edit_Undo"), QStringLiteral("元に戻す (&U)")), Qt::CTRL | Qt::Key_Z),
+            &TMainModel::Undo);
+    history(shortcut(AddAction(editMenu, QStringLiteral("MM_Edit_Redo"), QStringLiteral("やり直し (&R)")), Qt::CTRL | Qt::Key_Y),
+            &TMainModel::Redo);
+
     QAction *interview = bar->addAction(QStringLiteral("問診 (&I)"));
     interview->setObjectName(QStringLiteral("MM_Interview"));
     command(interview, &TMainForm::MM_InterviewClick);
@@ -481,6 +499,9 @@ void TMainForm::BuildPopups()
     };
     FPumGrid = new QMenu(this);
     FPumGrid->setObjectName(QStringLiteral("pumGrid"));
+    FPumGrid->addAction(Action(QStringLiteral("MM_Edit_Undo")));
+    FPumGrid->addAction(Action(QStringLiteral("MM_Edit_Redo")));
+    FPumGrid->addSeparator();
     command(AddAction(FPumGrid, QStringLiteral("pumGridDelete"), QStringLiteral("料理削除(&D)")),
             [this] { pumGridDeleteClick(); });
     FPumGrid->addSeparator();
@@ -715,6 +736,12 @@ void TMainForm::Guard(const std::function<void()> &command)
     RunGuarded(this, command);
 }
 
+void TMainForm::UpdateEditActions()
+{
+    Action(QStringLiteral("MM_Edit_Undo"))->setEnabled(FModel.CanUndo());
+    Action(QStringLiteral("MM_Edit_Redo"))->setEnabled(FModel.CanRedo());
+}
+
 void TMainForm::UpdateTitle()
 {
     // The desktop adds the application's name; [*] shows the modified mark.
@@ -772,7 +799,8 @@ bool TMainForm::OpenRecord(const std::string &bytes, const QString &caption)
 
 void TMainForm::SaveRecord(const QString &path)
 {
-    const std::string done = FModel.Session().SaveWork(path.toStdString());
+    const std::string done = FModel.SaveWork(path.toStdString());
+    UpdateEditActions();
     statusBar()->showMessage(ToUi(done));
 }
 
@@ -950,6 +978,7 @@ void TMainForm::tbcDaysChange(int index)
 
 void TMainForm::pumGridPopup()
 {
+    UpdateEditActions();
     const TGridPopupState state = FModel.GridPopupState(FCtgMenu->Row());
     Action(QStringLiteral("pumGridDelete"))->setEnabled(state.FDeleteDish);
     for (const char *name : {"pumGridClearDay", "pumGridClearBreakfast", "pumGridClearLunch", "pumGridClearDinner"})

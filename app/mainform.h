@@ -158,6 +158,8 @@ private:
     bool SaveRecordInPlace();
     void SaveRecord(const QString &path);
     void UpdateTitle();
+    // 元に戻す and やり直し, enabled while the model has a step to take.
+    void UpdateEditActions();
 
     // event handlers
     void trvCooksChange();

@@ -8,7 +8,9 @@
 #include "model/servcookbean.h"
 
 // std
+#include <algorithm>
 #include <string_view>
+#include <type_traits>
 
 namespace mirume {
 
@@ -56,18 +58,30 @@ TMainModel::TMainModel(std::unique_ptr<TRecordSession> session) : FSession(std::
 std::vector<std::string> TMainModel::OpenWork(const std::string &path)
 {
     TChangeNotifier::TScope scope(FNotifier);
-    return FSession->OpenWork(path);
+    std::vector<std::string> messages = FSession->OpenWork(path);
+    ForgetEdits();
+    return messages;
 }
 
 std::vector<std::string> TMainModel::OpenWorkRecord(const std::string &bytes, const std::string &caption)
 {
     TChangeNotifier::TScope scope(FNotifier);
-    return FSession->OpenWorkRecord(bytes, caption);
+    std::vector<std::string> messages = FSession->OpenWorkRecord(bytes, caption);
+    ForgetEdits();
+    return messages;
+}
+
+std::string TMainModel::SaveWork(const std::string &path)
+{
+    std::string done = FSession->SaveWork(path);
+    ForgetEdits();
+    return done;
 }
 
 void TMainModel::ClearWork()
 {
     TChangeNotifier::TScope scope(FNotifier);
+    ForgetEdits();
     // A reset that failed on the way still leaves a new record, shown from day 1.
     try {
         FSession->ClearWork();
@@ -153,6 +167,7 @@ const TMenuBean *TMainModel::GetCurrentMenu() const
 
 void TMainModel::MenuChanged()
 {
+    ++FMenuRevision;
     SyncDayTabs();
     FNotifier.Notify();
 }
@@ -244,6 +259,82 @@ std::string TMainModel::RatioText(const TServCookBean &dish)
 }
 
 // ---------------------------------------------------------------------------------------------
+// undo
+
+TMainModel::TMenuState TMainModel::CurrentState() const
+{
+    TMenuState state;
+    for (const auto &day : Menu().Menus())
+        state.Days.push_back(day->Clone());
+    state.SelectedTab = FSelectedTab;
+    return state;
+}
+
+void TMainModel::Restore(TMenuState state)
+{
+    TChangeNotifier::TScope scope(FNotifier);
+    Menu().ReplaceDays(std::move(state.Days));
+    FSelectedTab = std::clamp(state.SelectedTab, 0, FDayTabCount - 1);
+    FNotifier.Notify();
+}
+
+template <class Command>
+auto TMainModel::Recorded(Command &&command)
+{
+    TMenuState before = CurrentState();
+    const unsigned revision = FMenuRevision;
+    const auto record = [&] {
+        if (FMenuRevision == revision)
+            return;
+        FUndo.push_back(std::move(before));
+        if (FUndo.size() > static_cast<std::size_t>(MaxUndoSteps))
+            FUndo.erase(FUndo.begin());
+        FRedo.clear();
+    };
+    try {
+        if constexpr (std::is_void_v<decltype(command())>) {
+            command();
+            record();
+        } else {
+            auto result = command();
+            record();
+            return result;
+        }
+    } catch (...) {
+        record();
+        throw;
+    }
+}
+
+bool TMainModel::Undo()
+{
+    if (FUndo.empty())
+        return false;
+    TMenuState previous = std::move(FUndo.back());
+    FUndo.pop_back();
+    FRedo.push_back(CurrentState());
+    Restore(std::move(previous));
+    return true;
+}
+
+bool TMainModel::Redo()
+{
+    if (FRedo.empty())
+        return false;
+    TMenuState next = std::move(FRedo.back());
+    FRedo.pop_back();
+    FUndo.push_back(CurrentState());
+    Restore(std::move(next));
+    return true;
+}
+
+void TMainModel::ForgetEdits()
+{
+    FUndo.clear();
+    FRedo.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
 // commands
 
 void TMainModel::AddDish(const TCookBean &dish, int row)
@@ -251,8 +342,10 @@ void TMainModel::AddDish(const TCookBean &dish, int row)
     const int meal = MealOfRow(row);
     if (meal < 0)
         throw Exception("不明な食事区分");
-    TChangeNotifier::TScope scope(FNotifier);
-    Menu().AddDish(*GetCurrentDay(true), meal, dish);
+    Recorded([&] {
+        TChangeNotifier::TScope scope(FNotifier);
+        Menu().AddDish(*GetCurrentDay(true), meal, dish);
+    });
 }
 
 bool TMainModel::Drop(TDragCook &drag, int row)
@@ -260,13 +353,13 @@ bool TMainModel::Drop(TDragCook &drag, int row)
     const int meal = MealOfRow(row);
     if (meal < 0 || !drag.FData)
         return false;
-    {
+    Recorded([&] {
         TChangeNotifier::TScope scope(FNotifier);
         const int day = *GetCurrentDay(true);
         Menu().AddDish(day, meal, *drag.FData);
         if (drag.FSourceKind == TDragCook::FromGrid)
             RemoveDraggedSource(drag, day);
-    }
+    });
     if (drag.FEndDrag)
         drag.FEndDrag();
     return true;
@@ -292,13 +385,13 @@ bool TMainModel::EditCell(int col, int row, const std::string &text)
     if (!slot || IsBlankText(text))
         return false;
     if (col == 1) {
-        Menu().SetDishName(slot->FDay, slot->FMealKind, slot->FSlot, text);
+        Recorded([&] { Menu().SetDishName(slot->FDay, slot->FMealKind, slot->FSlot, text); });
         return true;
     }
     const std::optional<Currency> ratio = TryParseCurrency(text);
     if (!ratio)
         return false;
-    Menu().SetRatio(slot->FDay, slot->FMealKind, slot->FSlot, *ratio);
+    Recorded([&] { Menu().SetRatio(slot->FDay, slot->FMealKind, slot->FSlot, *ratio); });
     return true;
 }
 
@@ -307,7 +400,7 @@ bool TMainModel::RemoveDishAtRow(int row)
     const auto slot = SlotAtRow(row);
     if (!slot)
         return false;
-    Menu().RemoveDish(slot->FDay, slot->FMealKind, slot->FSlot);
+    Recorded([&] { Menu().RemoveDish(slot->FDay, slot->FMealKind, slot->FSlot); });
     return true;
 }
 
@@ -316,10 +409,12 @@ bool TMainModel::ClearDay()
     const TMenuBean *menu = GetCurrentMenu();
     if (!menu)
         return false;
-    TChangeNotifier::TScope scope(FNotifier);
-    for (int meal = 1; meal <= 3; ++meal)
-        while (!menu->GetMeal(meal).empty())
-            Menu().RemoveDish(FSelectedTab, meal, static_cast<int>(menu->GetMeal(meal).size()) - 1);
+    Recorded([&] {
+        TChangeNotifier::TScope scope(FNotifier);
+        for (int meal = 1; meal <= 3; ++meal)
+            while (!menu->GetMeal(meal).empty())
+                Menu().RemoveDish(FSelectedTab, meal, static_cast<int>(menu->GetMeal(meal).size()) - 1);
+    });
     return true;
 }
 
@@ -329,9 +424,11 @@ bool TMainModel::ClearMeal(int mealKind)
     const TMenuBean *menu = GetCurrentMenu();
     if (!menu)
         return false;
-    TChangeNotifier::TScope scope(FNotifier);
-    while (!menu->GetMeal(mealKind).empty())
-        Menu().RemoveDish(FSelectedTab, mealKind, static_cast<int>(menu->GetMeal(mealKind).size()) - 1);
+    Recorded([&] {
+        TChangeNotifier::TScope scope(FNotifier);
+        while (!menu->GetMeal(mealKind).empty())
+            Menu().RemoveDish(FSelectedTab, mealKind, static_cast<int>(menu->GetMeal(mealKind).size()) - 1);
+    });
     return true;
 }
 
@@ -339,7 +436,7 @@ bool TMainModel::RemoveCurrentDay()
 {
     if (!DaysPopupState().FDeleteDay)
         return false;
-    Menu().RemoveDay(FSelectedTab);
+    Recorded([&] { Menu().RemoveDay(FSelectedTab); });
     return true;
 }
 
@@ -350,8 +447,10 @@ bool TMainModel::DuplicateCurrentDay()
 {
     if (!GetCurrentMenu())
         return false;
-    TChangeNotifier::TScope scope(FNotifier);
-    FSelectedTab = Menu().DuplicateDay(FSelectedTab);
+    Recorded([&] {
+        TChangeNotifier::TScope scope(FNotifier);
+        FSelectedTab = Menu().DuplicateDay(FSelectedTab);
+    });
     return true;
 }
 
@@ -378,13 +477,15 @@ int TMainModel::CopyMealAtRow(int row, int targetDay)
     const int meal = MealOfRow(row);
     if (!GetCurrentMenu() || meal < 0)
         return 0;
-    TChangeNotifier::TScope scope(FNotifier);
-    const int copied = Menu().CopyMeal(FSelectedTab, meal, targetDay);
-    if (copied > 0) {
-        FSelectedTab = targetDay;
-        FNotifier.Notify();
-    }
-    return copied;
+    return Recorded([&] {
+        TChangeNotifier::TScope scope(FNotifier);
+        const int copied = Menu().CopyMeal(FSelectedTab, meal, targetDay);
+        if (copied > 0) {
+            FSelectedTab = targetDay;
+            FNotifier.Notify();
+        }
+        return copied;
+    });
 }
 
 std::optional<int> TMainModel::SelectMenuSlot(int day, int mealKind, int slot)

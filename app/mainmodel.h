@@ -177,12 +177,39 @@ public: // enable rules of the two popups
     TGridPopupState GridPopupState(int row) const;
     TDaysPopupState DaysPopupState() const;
 
+public: // taking menu edits back
+    // Each command on the menu above (adding, dropping, a cell edit, removing, clearing,
+    // copying, duplicating) that changed it can be taken back, the latest first, and done again
+    // until the next edit. Opening, clearing and saving the record start a new history.
+    static constexpr int MaxUndoSteps = 100;
+    bool CanUndo() const { return !FUndo.empty(); }
+    bool CanRedo() const { return !FRedo.empty(); }
+    // The menu and the selected day tab as they were before the latest edit; false when there
+    // is none to take back.
+    bool Undo();
+    bool Redo();
+    // TRecordSession::SaveWork, starting a new history.
+    std::string SaveWork(const std::string &path);
+
 public: // notification
     // Called once after each change of the menu or of the selected day tab.
     [[nodiscard]] TConnection OnChanged(std::function<void()> listener);
 
 private:
     void MenuChanged();
+    // The menu as an undo step holds it: every day copied, and the tab that was selected.
+    struct TMenuState
+    {
+        TMenuDays Days;
+        int SelectedTab = 0;
+    };
+    TMenuState CurrentState() const;
+    void Restore(TMenuState state);
+    // Runs one command; when it changed the menu, also when it then threw, the state before it
+    // becomes the latest undo step.
+    template <class Command>
+    auto Recorded(Command &&command);
+    void ForgetEdits();
     void RemoveDraggedSource(TDragCook &drag, int day);
     // Brings the day tabs to the number of days the way a tab control would: tabs are added
     // and removed just before "(新規)", and the selection follows its tab.
@@ -193,6 +220,10 @@ private:
     int FDayTabCount = 2;
     int FSelectedTab = 0;
     TChangeNotifier FNotifier;
+    // Counts the menu's changes, so a command knows whether it changed anything.
+    unsigned FMenuRevision = 0;
+    std::vector<TMenuState> FUndo;   // oldest first
+    std::vector<TMenuState> FRedo;   // the next to redo last
     TConnection FMenuChanged;
 };
 

@@ -578,5 +578,110 @@ TEST(MainModelDrag, APayloadForEachKindOfRow)
     EXPECT_EQ(fromTree.FData, &tree);
 }
 
+// The menu as the window shows it: each dish as "day/meal name ×ratio", then the tabs.
+std::vector<std::string> MenuState(const TMainModel &model)
+{
+    std::vector<std::string> lines;
+    for (int day = 0; day < model.Menu().DayCount(); ++day)
+        for (int meal = 1; meal <= 3; ++meal)
+            for (const auto &dish : model.Menu().Day(day).GetMeal(meal))
+                lines.push_back(std::to_string(day + 1) + "/" + std::to_string(meal) + " " + dish->FCookName + " ×" +
+                                TMainModel::RatioText(*dish));
+    lines.push_back("tabs " + std::to_string(model.DayTabCount()) + ", selected " + std::to_string(model.SelectedDayTab()));
+    return lines;
+}
+
+TEST(MainModelUndo, EveryMenuEditIsTakenBackAndDoneAgain)
+{
+    // Day 1: breakfast A, B and dinner C (rows A B _ | _ | C _); day 2: breakfast D.
+    struct Case { const char *why; int tab; std::function<void(TMainModel &)> edit; };
+    const Case cases[] = {
+        {"料理削除", 0, [](TMainModel &m) { m.RemoveDishAtRow(1); }},
+        {"一日クリア", 0, [](TMainModel &m) { m.ClearDay(); }},
+        {"朝食クリア", 0, [](TMainModel &m) { m.ClearMeal(1); }},
+        {"a ratio typed over", 0, [](TMainModel &m) { m.EditCell(2, 0, "0.5"); }},
+        {"a name typed over", 0, [](TMainModel &m) { m.EditCell(1, 4, "焼き鮭 (半身)"); }},
+        {"a dish dragged from breakfast to lunch", 0,
+         [](TMainModel &m) {
+             TDragCook drag = *m.GridDrag(0);
+             m.Drop(drag, 3);
+         }},
+        {"a dish of the tree dropped on (新規), which makes a day", 2,
+         [](TMainModel &m) {
+             const TCookBean dish = test::Dish("E");
+             TDragCook drag = TMainModel::TreeDrag(dish);
+             m.Drop(drag, 0);
+         }},
+        {"a dish added with >", 0, [](TMainModel &m) { m.AddDish(test::Dish("F"), 3); }},
+        {"この食事を複製 into day 2", 0, [](TMainModel &m) { m.CopyMealAtRow(0, 1); }},
+        {"一日複製", 1, [](TMainModel &m) { m.DuplicateCurrentDay(); }},
+        {"一日削除", 0, [](TMainModel &m) { m.RemoveCurrentDay(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        TMainModel model;
+        FillTwoBreakfastsOneDinner(model);
+        model.Menu().AddDay();
+        model.Menu().AddDish(1, 1, test::Dish("D"));
+        model.SelectDayTab(c.tab);
+        EXPECT_FALSE(model.CanUndo()) << "changes made around the commands are no steps";
+        const std::vector<std::string> before = MenuState(model);
+        c.edit(model);
+        const std::vector<std::string> after = MenuState(model);
+        ASSERT_NE(after, before);
+        ASSERT_TRUE(model.Undo());
+        EXPECT_EQ(MenuState(model), before);
+        EXPECT_FALSE(model.CanUndo());
+        ASSERT_TRUE(model.Redo());
+        EXPECT_EQ(MenuState(model), after);
+        EXPECT_FALSE(model.CanRedo());
+    }
+}
+
+TEST(MainModelUndo, StepsGoBackInOrderAndANewHistoryStartsWithTheRecord)
+{
+    TLoadedModel loaded;
+    TMainModel &model = loaded.Model;
+    FillTwoBreakfastsOneDinner(model);
+    const std::vector<std::string> start = MenuState(model);
+    model.RemoveDishAtRow(0);
+    const std::vector<std::string> afterRemove = MenuState(model);
+    model.EditCell(2, 0, "2");
+    EXPECT_FALSE(model.EditCell(2, 0, "abc"));
+    model.Undo();
+    EXPECT_EQ(MenuState(model), afterRemove) << "a text that is no number was no step";
+    model.Undo();
+    EXPECT_EQ(MenuState(model), start);
+    EXPECT_FALSE(model.Undo());
+    model.Redo();
+    model.ClearMeal(3);
+    EXPECT_FALSE(model.CanRedo()) << "a new edit ends what could be redone";
+
+    for (int i = 0; i < TMainModel::MaxUndoSteps + 5; ++i)
+        model.AddDish(test::Dish("N"), 0);
+    int steps = 0;
+    while (model.Undo())
+        ++steps;
+    EXPECT_EQ(steps, TMainModel::MaxUndoSteps);
+
+    struct Case { const char *why; std::function<void(TMainModel &)> command; };
+    const std::string path = loaded.File("undo.mls");
+    const Case cases[] = {
+        {"saving", [&](TMainModel &m) { m.SaveWork(path); }},
+        {"opening", [&](TMainModel &m) { m.OpenWork(path); }},
+        {"クリア", [](TMainModel &m) { m.ClearWork(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        model.AddDish(test::Dish("X"), 0);
+        model.AddDish(test::Dish("Y"), 0);
+        model.Undo();
+        ASSERT_TRUE(model.CanUndo() && model.CanRedo());
+        c.command(model);
+        EXPECT_FALSE(model.CanUndo());
+        EXPECT_FALSE(model.CanRedo());
+    }
+}
+
 } // namespace
 } // namespace mirume

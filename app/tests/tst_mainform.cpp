@@ -645,6 +645,45 @@ private slots:
         form.pumGrid()->close();
     }
 
+    // Delete asks nothing, so what it removed comes back with 元に戻す, from the keyboard, the
+    // 編集 menu or the grid's popup alike.
+    void MenuEditsAreTakenBackAndDoneAgain()
+    {
+        TMainForm &form = Open();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QAction *undo = form.Action(QStringLiteral("MM_Edit_Undo"));
+        QAction *redo = form.Action(QStringLiteral("MM_Edit_Redo"));
+        QCOMPARE(undo->text(), QStringLiteral("元に戻す (&U)"));
+        QCOMPARE(redo->text(), QStringLiteral("やり直し (&R)"));
+        QVERIFY(form.pumGrid()->actions().contains(undo) && form.pumGrid()->actions().contains(redo));
+        QVERIFY(!undo->isEnabled() && !redo->isEnabled());
+
+        form.Model().AddDish(test::Dish("A"), 0);
+        form.Model().AddDish(test::Dish("B"), 0);
+        TCtrlGrid *grid = form.ctgMenu();
+        grid->setFocus();
+        grid->SetCurrentCell(1, 0);
+        QTest::keyClick(grid, Qt::Key_Delete);
+        QCOMPARE(Meal(0, 1), (std::vector<std::string>{"B"}));
+        QVERIFY(undo->isEnabled());
+
+        QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Meal(0, 1), (std::vector<std::string>{"A", "B"}));
+        QCOMPARE(grid->Text(1, 0), QStringLiteral("A"));
+        QVERIFY(redo->isEnabled());
+        QTest::keyClick(grid, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(Meal(0, 1), (std::vector<std::string>{"B"}));
+        undo->trigger();   // as the popup's item does
+        QCOMPARE(Meal(0, 1), (std::vector<std::string>{"A", "B"}));
+
+        // A save starts a new history.
+        QTemporaryDir dir;
+        FDialogs.ChooseFile(dir.filePath(QStringLiteral("undo.mls")));
+        form.Action(QStringLiteral("MM_File_Save"))->trigger();
+        QVERIFY(!undo->isEnabled() && !redo->isEnabled());
+    }
+
     void TheDayTabPopupActsOnTheTabRightClicked()
     {
         TMainForm &form = Open();
@@ -831,6 +870,7 @@ private slots:
             {"MM_File_SaveAs", "名前を付けて保存 (&A)", true}, {"MM_File_Export", "書き出し (&E)", true},
             {"MM_File_Backup", "マスタバックアップ (&B)", true}, {"MM_File_Restore", "マスタリストア (&R)", true},
             {"MM_File_Clear", "クリア (&C)", true},         {"MM_File_Exit", "終了 (&X)", true},
+            {"MM_Edit_Undo", "元に戻す (&U)", false},      {"MM_Edit_Redo", "やり直し (&R)", false},
             {"MM_Interview", "問診 (&I)", true},
             {"MM_Diagnosis", "診断 (&D)", true},            {"MM_Setting_Basic", "基本設定 (&B)", true},
             {"MM_Setting_Class", "分類マスタ (&C)", true}, {"MM_Setting_Cook", "料理マスタ (&O)", true},
@@ -850,7 +890,8 @@ private slots:
         QStringList menus;
         for (QAction *top : form.menuBar()->actions())
             menus << top->text();
-        QCOMPARE(menus, (QStringList{QStringLiteral("ﾌｧｲﾙ (&F)"), QStringLiteral("問診 (&I)"), QStringLiteral("診断 (&D)"),
+        QCOMPARE(menus, (QStringList{QStringLiteral("ﾌｧｲﾙ (&F)"), QStringLiteral("編集 (&E)"), QStringLiteral("問診 (&I)"),
+                                     QStringLiteral("診断 (&D)"),
                                      QStringLiteral("設定 (&S)"), QStringLiteral("相談者 (&K)"), QStringLiteral("媒体 (&M)"),
                                      QStringLiteral("ヘルプ (&H)")}));
     }
