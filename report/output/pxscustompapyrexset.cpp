@@ -16,6 +16,7 @@
 #include "report/layout/pxrepexceptions.h"
 #include "report/layout/pxelmtext.h"
 #include "report/layout/report.h"
+#include "report/layout/reportunits.h"
 #include "report/pdftext/pdftounicode.h"
 
 // Qt
@@ -415,6 +416,9 @@ std::string TPXSCustomPapyrexSet::RepairedPdf(std::string pdf, const std::vector
                     families.insert(text->Font().Name);
         }
     }
+    // Pages of charts alone still get their glyphs named; the look-alikes are those of the
+    // templates' font.
+    if (families.empty()) families.insert(TPxFont().Name);
     for (const std::string &family : families) pdf = RepairPdfToUnicode(pdf, QString::fromStdString(family), &drawn);
     return pdf;
 }
