@@ -154,7 +154,7 @@ void ReplaceFile(const std::string &source, const std::string &target)
     staged.Commit();
 }
 
-void ReadFileChunks(const std::string &path, const std::function<void(std::string_view)> &take, std::uint64_t maxBytes,
+void ReadFileChunks(const std::string &path, const std::function<bool(std::string_view)> &take, std::uint64_t maxBytes,
                     std::uint64_t *size)
 {
     // Without O_NONBLOCK, opening a FIFO would wait for a writer that never comes.
@@ -186,7 +186,7 @@ void ReadFileChunks(const std::string &path, const std::function<void(std::strin
             throw EInOutError("ファイル「" + path + "」は大きすぎるため読み込めません。(上限 " + std::to_string(maxBytes) +
                                   " バイト)",
                               path, "EReadError");
-        take(std::string_view(buffer, static_cast<std::size_t>(n)));
+        if (!take(std::string_view(buffer, static_cast<std::size_t>(n)))) return;
     }
 }
 
@@ -199,6 +199,7 @@ std::string ReadFileBytes(const std::string &path, std::uint64_t maxBytes)
         [&](std::string_view chunk) {
             if (bytes.empty()) bytes.reserve(static_cast<std::size_t>(size));
             bytes += chunk;
+            return true;
         },
         maxBytes, &size);
     return bytes;

@@ -46,8 +46,9 @@ inline constexpr std::uint64_t MaxReadFileBytes = 64ULL * 1024 * 1024;
 // larger than maxBytes throws EInOutError naming the path, as does a file that cannot be opened.
 std::string ReadFileBytes(const std::string &path, std::uint64_t maxBytes = MaxReadFileBytes);
 // The same file in pieces of at most 64 KB handed to take as they are read, after the same
-// checks: for a file that need not be held whole. size receives the file's size first.
-void ReadFileChunks(const std::string &path, const std::function<void(std::string_view)> &take,
+// checks: for a file that need not be held whole. take returns false when it has read enough.
+// size receives the file's size first.
+void ReadFileChunks(const std::string &path, const std::function<bool(std::string_view)> &take,
                     std::uint64_t maxBytes = MaxReadFileBytes, std::uint64_t *size = nullptr);
 // Writes bytes beside path and renames over it: readers never see a half-written file.
 void WriteFileAtomic(const std::string &path, std::string_view bytes);

@@ -135,7 +135,7 @@ std::string_view TIniFile::RawOf(const TLine &line) const { return std::string_v
 
 std::string_view TIniFile::NameOf(const TLine &line, std::string &scratch) const
 {
-    if (line.Edited) return line.Edited->Name;
+    if (line.Edited && !line.Edited->Name.empty()) return line.Edited->Name;
     const std::string_view name = RawOf(line).substr(line.NameStart, line.NameLength);
     if (line.AsciiName) return name;
     scratch = FromCp932(name);   // checked when the file was read
@@ -151,7 +151,13 @@ std::string_view TIniFile::ValueOf(const TLine &line, bool &edited) const
 
 std::string TIniFile::TextOf(const TLine &line) const
 {
-    return line.Edited ? line.Edited->Text : FromCp932(RawOf(line));
+    if (!line.Edited) return FromCp932(RawOf(line));
+    std::string scratch;
+    const std::string_view name = NameOf(line, scratch);
+    std::string text;
+    if (line.Kind == TLine::EKind::Section)
+        return text.append(1, '[').append(name).append(1, ']');
+    return text.append(name).append(1, '=').append(line.Edited->Value);
 }
 
 std::size_t TIniFile::SlotOf(const TSection &section, std::string_view name) const
@@ -253,6 +259,7 @@ TIniFile TIniFile::ReadKeys(std::string path, const TKeyFilter &filter)
     struct stat st;
     if (::stat(ini.FFileName.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return ini;
     std::string pending;   // the start of a line whose end has not been read yet
+    bool enough = false;
     const auto takeLines = [&](bool atEnd) {
         std::size_t pos = 0;
         for (;;) {
@@ -264,7 +271,13 @@ TIniFile TIniFile::ReadKeys(std::string path, const TKeyFilter &filter)
             if (end == pending.size() && pos == end) break;
             const std::size_t next = end == pending.size() ? end
                                      : end + 1 + (pending[end] == '\r' && end + 1 < pending.size() && pending[end + 1] == '\n');
+            const std::size_t keptBefore = ini.FBytes.size();
             ini.TakeLine(std::string_view(pending).substr(pos, end - pos), &filter);
+            if (ini.FBytes.size() != keptBefore && filter.Enough(ini)) {
+                enough = true;
+                pending.clear();
+                return;
+            }
             pos = next;
             if (pos >= pending.size()) break;
         }
@@ -273,8 +286,10 @@ TIniFile TIniFile::ReadKeys(std::string path, const TKeyFilter &filter)
     ReadFileChunks(ini.FFileName, [&](std::string_view chunk) {
         pending += chunk;
         takeLines(false);
+        return !enough;
     });
-    takeLines(true);
+    if (!enough)
+        takeLines(true);
     ini.FinishSections();
     return ini;
 }
@@ -457,23 +472,22 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
         TLine header;
         header.Kind = TLine::EKind::Section;
         const std::string name(Trim(section));
-        header.Edited = std::make_unique<TEdited>(TEdited{name, {}, "[" + name + "]"});
+        header.Edited = std::make_unique<TEdited>(TEdited{name, {}});
         FSections.emplace_back().Header = std::move(header);
         FSectionIndex.emplace(FoldedName(section), FSections.size() - 1);
         s = &FSections.back();
     }
     if (const std::optional<std::size_t> at = FindKeyLine(*s, key)) {
         TLine &existing = s->Lines[*at];
-        std::string scratch;
-        std::string name(NameOf(existing, scratch));   // the key keeps its stored spelling
-        std::string text = name + "=" + std::string(value);
-        existing.Edited = std::make_unique<TEdited>(TEdited{std::move(name), std::string(value), std::move(text)});
+        // the key keeps its stored spelling: an edited one its given name, a read one its bytes
+        std::string name = existing.Edited ? std::move(existing.Edited->Name) : std::string();
+        existing.Edited = std::make_unique<TEdited>(TEdited{std::move(name), std::string(value)});
         return;
     }
     TLine line;
     line.Kind = TLine::EKind::Key;
     const std::string name(Trim(key));
-    line.Edited = std::make_unique<TEdited>(TEdited{name, std::string(value), name + "=" + std::string(value)});
+    line.Edited = std::make_unique<TEdited>(TEdited{name, std::string(value)});
     s->Lines.push_back(std::move(line));
     AddKey(*s, s->Lines.size() - 1);
 }
@@ -509,11 +523,13 @@ void TIniFile::UpdateFile() const
         if (!line.Edited) {
             bytes += RawOf(line);
         } else {
+            const std::string text = TextOf(line);
             try {
-                bytes += ToCp932(line.Edited->Text);
+                bytes += ToCp932(text);
             } catch (const EEncodingError &e) {
+                std::string scratch;
                 const std::string where =
-                    line.Kind == TLine::EKind::Key ? "[" + std::string(section) + "] " + line.Edited->Name : line.Edited->Text;
+                    line.Kind == TLine::EKind::Key ? "[" + std::string(section) + "] " + std::string(NameOf(line, scratch)) : text;
                 throw EEncodingError("ファイル " + FFileName + " に書き込めません (" + where + ")。" + e.Message());
             }
         }

@@ -28,6 +28,8 @@ public:
     {
         std::function<bool(std::string_view section)> Section;
         std::function<bool(std::string_view section, std::string_view key)> Key;
+        // Asked after each key kept; true ends the read there (what was kept decides already).
+        std::function<bool(const TIniFile &kept)> Enough = [](const TIniFile &) { return false; };
     };
     // The keys the filter takes, of the first header of each section it takes, without holding
     // the file: it is read in pieces and every other line passes by. What a caller needs before
@@ -74,9 +76,8 @@ private:
     // keys, and a string or a map node per key would cost many times the file.
     struct TEdited
     {
-        std::string Name;    // UTF-8, blanks around it dropped
+        std::string Name;    // UTF-8, blanks around it dropped; empty: the line's own name as read
         std::string Value;   // UTF-8, as given
-        std::string Text;    // the whole line, UTF-8
     };
     struct TLine
     {
@@ -88,7 +89,7 @@ private:
         std::uint32_t ValueStart = 0;   // the value runs to the end of the line, as stored
         EKind Kind = EKind::Other;
         bool AsciiName = true;          // the raw name reads the same as UTF-8
-        std::unique_ptr<TEdited> Edited;   // once changed or added: written from this text
+        std::unique_ptr<TEdited> Edited;   // once changed or added: written from this
     };
     // Key lines of a section by folded name: open addressing over line numbers, each with the
     // upper half of its name's hash, so a probe rarely has to look at another line's name.
@@ -116,6 +117,7 @@ private:
     std::string_view NameOf(const TLine &line, std::string &scratch) const;
     // The value as stored: UTF-8 for an edited line, else CP932 (edited says which).
     std::string_view ValueOf(const TLine &line, bool &edited) const;
+    // The line's text, UTF-8: "[name]" or "name=value" once edited, else as read.
     std::string TextOf(const TLine &line) const;
     void IndexKeys(TSection &section) const;
     void AddKey(TSection &section, std::size_t lineIndex) const;

@@ -205,7 +205,9 @@ void CheckMenuCounts(const std::string &path)
 {
     const TIniFile counts = TIniFile::ReadKeys(
         path, {[](std::string_view section) { return AsciiEqualsIgnoreCase(section, MenuSection); },
-               [](std::string_view, std::string_view key) { return IsMenuCountKey(key); }});
+               [](std::string_view, std::string_view key) { return IsMenuCountKey(key); },
+               // the first day count stands: one beyond the limit needs no more of the file
+               [](const TIniFile &kept) { return kept.ReadInteger(MenuSection, "Days.Count", 0) > MaxMenuDays; }});
     ReadMenuShape(counts);
 }
 

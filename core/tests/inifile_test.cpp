@@ -262,6 +262,12 @@ TEST_F(IniFile, ReadKeysKeepsWhatTheFilterTakesAndReadsItAsTheWholeFileDoes)
     EXPECT_FALSE(kept.ValueExists("MainForm", "Days0.Menu1.Cook0.CookCd")) << "not taken by the filter";
     EXPECT_FALSE(kept.SectionExists("Other"));
     EXPECT_EQ(kept.ReadSection("MainForm").size(), 7u) << "six meal counts and Days.Count";
+
+    TIniFile::TKeyFilter untilDay1000 = counts;
+    untilDay1000.Enough = [](const TIniFile &k) { return k.ValueExists("MainForm", "Days1000.Menu1.Count"); };
+    const TIniFile early = TIniFile::ReadKeys(path, untilDay1000);
+    EXPECT_EQ(early.ReadSection("MainForm"), (std::vector<std::string>{"Days0.Menu1.Count", "Days1000.Menu1.Count"}))
+        << "the read ends where the filter has enough";
 }
 
 TEST_F(IniFile, AFileThatCannotBeReadIsAnError)
