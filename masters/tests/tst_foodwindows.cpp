@@ -1,0 +1,218 @@
+// masters/tests/tst_foodwindows.cpp — the food window and the dish master's recipe pane as a
+// user works them: a food found by its reading typed through the input method, grams, the food
+// chosen into a recipe, 「食品から計算」 and the servings suggestion taken over into the grid.
+
+// own
+#include "masters/foodsform.h"
+#include "masters/mstcookform.h"
+#include "masters/recipepane.h"
+
+// lower layers
+#include "core/numberformat.h"
+#include "testsupport/widgetinput.h"
+#include "ui/controls/emrdbllinebutton.h"
+#include "ui/controls/emrescfuncbuttons.h"
+#include "ui/grid/ctrlgrid.h"
+
+// Qt
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QtTest>
+
+namespace mirume {
+
+class TestFoodWindows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void aFoodIsFoundByItsReadingAndShownForTheGramsTyped();
+    void theRecipePaneComputesADishAndTheUserTakesItsFiguresOver();
+    void recipeMistakesAreRefusedInJapaneseAndChangeNothing();
+
+private:
+    TFoodCatalog FFoods{MIRUME_RESOURCE_DIR};
+};
+
+namespace {
+
+// The rows of the food list as food numbers.
+QStringList Numbers(const TFoodsForm &form)
+{
+    QStringList numbers;
+    for (int row = 0; row < form.tblFoods()->model()->rowCount(); ++row)
+        numbers << form.tblFoods()->model()->index(row, foodcol::Number).data().toString();
+    return numbers;
+}
+
+// The detail row of a component caption: per 100 g and per the grams typed.
+QStringList DetailOf(const TFoodsForm &form, const QString &caption)
+{
+    for (int row = 0; row < form.tblDetail()->rowCount(); ++row)
+        if (form.tblDetail()->item(row, 0)->text() == caption)
+            return {form.tblDetail()->item(row, 1)->text(), form.tblDetail()->item(row, 2)->text()};
+    return {};
+}
+
+TIdSetStringList Classes()
+{
+    TIdSetStringList classes(2);
+    classes.SetString({6, 0}, "丼・麺・複合料理");
+    classes.SetString({6, 1}, "丼もの・カレー");
+    return classes;
+}
+
+} // namespace
+
+void TestFoodWindows::aFoodIsFoundByItsReadingAndShownForTheGramsTyped()
+{
+    TFoodsForm form(FFoods);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(Numbers(form).size(), 2538);
+    QVERIFY(form.findChild<QLabel *>(QStringLiteral("lblFoodSource"))->text().contains(QStringLiteral("増補2023年")));
+
+    // もめん, committed by the input method as a user types it, finds 木綿豆腐 written in kanji.
+    form.edtSearch()->setFocus();
+    test::CommitText(form.edtSearch(), QStringLiteral("もめん"));
+    QVERIFY(Numbers(form).contains(QStringLiteral("04032")));
+    QCOMPARE(form.lblStatus()->text(), QStringLiteral("%1件").arg(Numbers(form).size()));
+    form.tblFoods()->setCurrentIndex(form.tblFoods()->model()->index(int(Numbers(form).indexOf(QStringLiteral("04032"))), 1));
+    QCOMPARE(form.Model().SelectedFood()->FNumber, std::string("04032"));
+    QCOMPARE(DetailOf(form, QStringLiteral("たんぱく質 (g)")), QStringList({QStringLiteral("7.0"), QString()}));
+
+    QTest::keyClicks(form.edtGrams(), QStringLiteral("150"));
+    QCOMPARE(DetailOf(form, QStringLiteral("たんぱく質 (g)")), QStringList({QStringLiteral("7.0"), QStringLiteral("10.5")}));
+    QCOMPARE(DetailOf(form, QStringLiteral("カルシウム (mg)")), QStringList({QStringLiteral("93"), QStringLiteral("140")}));
+    // The refuse share does not scale with the amount.
+    QCOMPARE(DetailOf(form, QStringLiteral("廃棄率 (%)"))[1], QString());
+    QCOMPARE(form.Model().PerGrams()[0], std::string("110"));   // 73 kcal × 1.5 = 109.5
+
+    // A group that holds no tofu empties the list; every group brings it back.
+    form.cmbGroup()->setCurrentIndex(10);   // 10 魚介類
+    QCOMPARE(form.lblStatus()->text(), QStringLiteral("該当する食品はありません"));
+    form.cmbGroup()->setCurrentIndex(0);
+    QVERIFY(Numbers(form).contains(QStringLiteral("04032")));
+
+    // Grams that are no amount say so and keep the last figures.
+    form.edtGrams()->setText(QStringLiteral("たくさん"));
+    QVERIFY(form.lblStatus()->text().contains(QStringLiteral("グラムは")));
+    QCOMPARE(form.Model().Grams(), std::optional<Currency>(150));
+}
+
+void TestFoodWindows::theRecipePaneComputesADishAndTheUserTakesItsFiguresOver()
+{
+    TIdSetStringList classes = Classes();
+    TCookList cooks;
+    auto dish = std::make_unique<TCookBean>();
+    dish->FCookCd = 6001;
+    dish->FCookName = "カレーライス";
+    dish->FClassCd = 6;
+    dish->FDivisionCd = 1;
+    cooks.push_back(std::move(dish));
+    TRecipeMaster recipes;
+    recipes[6001] = TRecipe{"かれーらいす", 1, "", {{"11130", 60, true}, {"17051", 20, false}}};
+
+    TMstCookForm form;
+    form.AttachRecipes(FFoods);
+    form.show();
+    form.LoadDishes(classes, cooks, recipes);
+    QVERIFY2(form.IsMarked(1), "stored zeros differ from the recipe");
+    QVERIFY(form.SelectDish(6001));
+    TRecipePane *pane = form.RecipePane();
+    QCOMPARE(pane->tblLines()->rowCount(), 2);
+    QCOMPARE(pane->edtReading()->text(), QStringLiteral("かれーらいす"));
+
+    // The rice is chosen in the food window by its reading, with its grams.
+    test::WhenModal<TFoodsForm>([](TFoodsForm &foods) {
+        test::CommitText(foods.edtSearch(), QStringLiteral("すいとうめし せいはくまい うるちまい"));
+        QTest::keyClicks(foods.edtGrams(), QStringLiteral("200"));
+        QCOMPARE(foods.Model().SelectedFood()->FNumber, std::string("01088"));
+        QTest::keyClick(&foods, Qt::Key_Return);
+    }, &form);
+    QTest::mouseClick(pane->btnAddFood(), Qt::LeftButton);
+    QCOMPARE(pane->tblLines()->rowCount(), 3);
+    QCOMPARE(pane->tblLines()->item(2, 0)->text(), QStringLiteral("01088"));
+    QCOMPARE(pane->tblLines()->item(2, 2)->text(), QStringLiteral("200"));
+    QCOMPARE(pane->tblLines()->item(2, 3)->checkState(), Qt::Checked);
+
+    // Rice 200 g, pork 60 g, roux 20 g: 312 + 102.6 + 94.8 kcal; 主食 74.2 / 40, 主菜 12.3 / 6.
+    QCOMPARE(pane->tblFigures()->item(0, 0)->text(), QStringLiteral("509"));
+    QCOMPARE(pane->tblFigures()->item(1, 0)->text(), QStringLiteral("主食 1.9 (2)"));
+    QCOMPARE(pane->tblFigures()->item(1, 2)->text(), QStringLiteral("主菜 2.1 (2)"));
+
+    QTest::mouseClick(pane->btnTakeNutrients(), Qt::LeftButton);
+    TCtrlGrid *grid = form.ctgCook();
+    QCOMPARE(grid->Text(cookcol::FirstNutrition, 1), QStringLiteral("509"));
+    // Servings change only on request.
+    QCOMPARE(grid->Text(cookcol::FirstSv, 1), QStringLiteral("0"));
+    QVERIFY2(form.IsMarked(1), "the servings still differ");
+    QTest::mouseClick(pane->btnTakeServings(), Qt::LeftButton);
+    QCOMPARE(grid->Text(cookcol::FirstSv, 1), QStringLiteral("2"));
+    QCOMPARE(grid->Text(cookcol::FirstSv + 2, 1), QStringLiteral("2"));
+    QVERIFY(!form.IsMarked(1));
+
+    // Unticking the pork as a main ingredient changes the suggestion, not the grid.
+    pane->tblLines()->item(0, 3)->setCheckState(Qt::Unchecked);
+    QCOMPARE(pane->tblFigures()->item(1, 2)->text(), QStringLiteral("主菜 0.0 (0)"));
+    QVERIFY(form.IsMarked(1));
+
+    QTest::mouseClick(form.efbFuncs()->Button(11), Qt::LeftButton);   // F12 登録
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    const TRecipeMaster saved = form.RecipesToSave();
+    QCOMPARE(saved.at(6001).FLines.size(), std::size_t(3));
+    QCOMPARE(saved.at(6001).FLines[0].FMain, false);
+}
+
+void TestFoodWindows::recipeMistakesAreRefusedInJapaneseAndChangeNothing()
+{
+    TRecipePaneModel model(FFoods);
+    model.Load({});
+    struct Case { const char *why; std::function<void()> act; const char *message; };
+    const Case beforeADish[] = {
+        {"no dish code yet", [&] { model.AddFood("01088", "100"); }, "料理コードを入力してから"},
+    };
+    for (const Case &c : beforeADish) {
+        try {
+            c.act();
+            QFAIL(c.why);
+        } catch (const Exception &e) {
+            QVERIFY2(e.Message().find(c.message) != std::string::npos, c.why);
+        }
+    }
+    model.ShowDish(9000, "鶏肉の照り焼き");
+    // The dictionary's reading, with the reviewed fixes (鶏肉 is とりにく, not けいにく).
+    QCOMPARE(model.ReadingText(), std::string("とりにくのてりやき"));
+    model.AddFood("11221", "100");
+    const Case cases[] = {
+        {"a food the table does not hold", [&] { model.AddFood("99999", "100"); }, "食品成分表にありません"},
+        {"grams that are no number", [&] { model.AddFood("01088", "たくさん"); }, "グラムは"},
+        {"zero grams", [&] { model.SetGrams(0, "0"); }, "グラムは"},
+        {"servings of none", [&] { model.SetServes("0"); }, "1 から 1000"},
+        {"a TAB in the reading", [&] { model.SetReading("とり\tにく"); }, "タブ"},
+    };
+    for (const Case &c : cases) {
+        try {
+            c.act();
+            QFAIL(c.why);
+        } catch (const Exception &e) {
+            QVERIFY2(e.Message().find(c.message) != std::string::npos, c.why);
+        }
+    }
+    QCOMPARE(model.Recipe().FLines.size(), std::size_t(1));
+    QCOMPARE(ShortestDecimal(model.Recipe().FLines[0].FGrams), std::string("100"));
+    QCOMPARE(model.Recipe().FServes, 1);
+    // A food with a value not determined stars that figure and says which food lacks it.
+    model.AddFood("16025", "10");   // 本みりん: cholesterol and fibre "-"
+    QVERIFY(model.NutritionTexts()[11].ends_with("*"));
+    QVERIFY(model.MissingText().find("コレステロール") != std::string::npos);
+}
+
+} // namespace mirume
+
+QTEST_MAIN(mirume::TestFoodWindows)
+#include "tst_foodwindows.moc"
