@@ -4,6 +4,7 @@
 
 // lower layers
 #include "core/fileutils.h"
+#include "testsupport/pgserver.h"
 #include "testsupport/processrun.h"
 #include "testsupport/tempfolder.h"
 
@@ -103,6 +104,34 @@ TEST_F(ClientsCommandTest, ASecondVisitJoinsItsClientAndEachVisitGoesOutAsItsFil
     ASSERT_EQ(exported.ExitCode, 0) << exported.Err;
     EXPECT_EQ(ReadFileBytes(FTemp / "out.mls"), ReadFileBytes(Sample("sample_woman40.mls")));
     EXPECT_EQ(Run({"diagnose", FTemp / "out.mls"}).ExitCode, 0) << "the program reads what it wrote";
+}
+
+TEST_F(ClientsCommandTest, AClinicServerGivesTheSameListAsTheLocalFile)
+{
+    static test::TPgServer server;
+    if (!server.Running())
+        GTEST_SKIP() << "PostgreSQL のサーバーを起動できません: " << server.Reason();
+    const std::string uri = server.Uri("postgres");
+    for (const std::vector<std::string> &where : {std::vector<std::string>{}, std::vector<std::string>{"--database", uri}}) {
+        std::vector<std::string> import = {"clients"};
+        import.insert(import.end(), where.begin(), where.end());
+        import.insert(import.end(), {"import", Sample("sample_woman40.mls"), Sample("sample_man65.mls")});
+        ASSERT_EQ(Run(import).ExitCode, 0);
+    }
+    const test::TProcessRun local = Run({"clients", "list"});
+    const test::TProcessRun clinic = Run({"clients", "--database", uri, "list"});
+    ASSERT_EQ(clinic.ExitCode, 0) << clinic.Err;
+    EXPECT_EQ(clinic.Out, local.Out);
+    EXPECT_EQ(SplitLines(clinic.Out).size(), 2u);
+    const test::TProcessRun history = Run({"clients", "--database", uri, "history", "見本 花子", "--json"});
+    ASSERT_EQ(history.ExitCode, 0) << history.Err;
+    EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(history.Out))
+                  .object()[QStringLiteral("visits")]
+                  .toArray()[0]
+                  .toObject()[QStringLiteral("targetEnergy")],
+              Json({"clients", "history", "見本 花子", "--json"})[QStringLiteral("visits")]
+                  .toArray()[0]
+                  .toObject()[QStringLiteral("targetEnergy")]);
 }
 
 TEST_F(ClientsCommandTest, WhatCannotBeRunIsRefusedWithAMessage)

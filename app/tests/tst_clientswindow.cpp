@@ -8,6 +8,7 @@
 #include "app/mainform.h"
 #include "clients/forms/clientsform.h"
 #include "clients/forms/savevisitform.h"
+#include "clients/forms/trendform.h"
 #include "testsupport/scripteddialogs.h"
 
 // lower layers
@@ -16,6 +17,7 @@
 #include "ui/controls/messagedisplay.h"
 
 // Qt
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -154,6 +156,37 @@ private slots:
         QVERIFY(!FModel->Session().Modified());
         list.Model().SelectClient(man);
         QCOMPARE(list.Model().Visits().size(), 2u);
+    }
+
+    void ARegisterThatCannotBeOpenedIsReportedAndTheRecordStaysWorkable()
+    {
+        TMainForm &form = Open();
+        QFile damaged(QString::fromStdString(FRegister));
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write("no database, only text long enough to be read as a header");
+        damaged.close();
+        form.Action(QStringLiteral("MM_Clients_List"))->trigger();
+        QCOMPARE(FShown.size(), 1);
+        QVERIFY2(FShown[0].contains(QStringLiteral("壊れている")), qPrintable(FShown[0]));
+        form.OpenWorkFile(Samples + QStringLiteral("/sample_woman40.mls"));
+        QVERIFY(form.windowTitle().contains(QStringLiteral("sample_woman40.mls")));
+    }
+
+    void TheTrendIsExportedAsATableThroughTheRecordWriters()
+    {
+        TMainForm &form = Open();
+        TClientsForm &list = ImportedSamples();
+        list.edtSearch()->setText(QStringLiteral("花子"));
+        std::unique_ptr<TTrendForm> trend(form.ClientsWindows().PrepareTrend(list.Model().Current()->Id));
+        const QString csv = FTemp.path() + QStringLiteral("/trend.csv");
+        FDialogs.ChooseFile(csv);
+        trend->ExportClick();
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).remove(QChar(0xFEFF)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);   // the header and the one visit
+        QVERIFY2(lines[0].startsWith(QStringLiteral("来談日,体重,BMI,エネルギー 摂取")), qPrintable(lines[0]));
+        QVERIFY2(lines[1].contains(QStringLiteral(",50.0,19.5,")), qPrintable(lines[1]));
     }
 };
 

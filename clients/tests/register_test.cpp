@@ -391,6 +391,34 @@ TEST(RegisterFile, BadFilesAndLocationsGiveAMessageAndStayAsTheyWere)
     EXPECT_EQ(test::ReadBytes(folder / ClientsFileName), "this is not a database, just text long enough to be read");
 }
 
+TEST(RegisterFile, ARegisterLockedByAnotherProgramSaysSoAndIsLeftAsItWas)
+{
+    EnsureApplication();
+    test::TTempFolder folder;
+    {
+        TClientRegister reg({"", folder.Path(), ""});
+        TClient client;
+        client.Name = "見本 花子";
+        reg.AddClient(client);
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lock"));
+        db.setDatabaseName(QString::fromStdString(folder / ClientsFileName));
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        // The register waits its busy time, then gives up with a message instead of hanging.
+        try {
+            TClientRegister reg({"", folder.Path(), ""});
+            ADD_FAILURE() << "opened a locked register";
+        } catch (const Exception &e) {
+            EXPECT_NE(e.Message().find("使用中"), std::string::npos) << e.Message();
+        }
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("lock"));
+    EXPECT_EQ(TClientRegister({"", folder.Path(), ""}).Clients().size(), 1u);
+}
+
 TEST(RegisterFile, TheFileTakesTheDataFoldersPermissions)
 {
     EnsureApplication();
@@ -431,9 +459,12 @@ TEST(RegisterFile, AnImportKilledAtAnyMomentLeavesOnlyCompleteVisits)
     const char *env = std::getenv("MIRUME_IMPORT_KILLS");
     const int kills = env ? std::atoi(env) : 8;
     test::TTempFolder files;
-    for (int i = 0; i < 12; ++i)
-        test::WriteBytes(files / ("v" + std::to_string(i) + ".mls"),
-                         SampleAs("v", "利用者 " + std::to_string(i % 4), "1970/01/0" + std::to_string(1 + i % 4)));
+    for (int i = 0; i < 12; ++i) {
+        const std::string person = std::to_string(i % 4);
+        std::string name = "利用者 ", birthday = "1970/01/0", file = "v";
+        test::WriteBytes(files / file.append(std::to_string(i)).append(".mls"),
+                         SampleAs("v", name.append(person), birthday.append(std::to_string(1 + i % 4))));
+    }
     const std::vector<std::string> list = ImportFiles({files.Path()});
     std::mt19937 random(27);
     int interrupted = 0;
