@@ -182,18 +182,25 @@ private slots:
         preview.Model().Print(request);
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
 
-        // The queue converts the job and writes it when the backend has finished.
-        QString made;
+        // The queue converts the job and writes it when the backend has finished, possibly under
+        // a passing name first: look again each time and keep the text of the first whole file,
+        // so the file is read once it is complete and never again.
+        QString made, text;
         QElapsedTimer waited;
         waited.start();
-        while (made.isEmpty() && waited.elapsed() < 90000) {
-            for (const QString &name : out.entryList({QStringLiteral("*.pdf")}, QDir::Files))
-                if (!before.contains(name)) made = out.filePath(name);
+        while (text.count(QLatin1Char('\f')) != 2 && waited.elapsed() < 120000) {
+            for (const QString &name : out.entryList({QStringLiteral("*.pdf")}, QDir::Files)) {
+                if (before.contains(name))
+                    continue;
+                made = out.filePath(name);
+                text = PdfText(made);
+                if (text.count(QLatin1Char('\f')) == 2)
+                    break;
+            }
             QThread::msleep(200);
         }
         QVERIFY2(!made.isEmpty(), qPrintable(QStringLiteral("no PDF from the queue in ") + out.path()));
-        QTRY_VERIFY_WITH_TIMEOUT(PdfText(made).count(QLatin1Char('\f')) == 2, 30000);   // written out in full
-        const QStringList pages = PdfText(made).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
         QFile::remove(made);
         QCOMPARE(pages.size(), 2);
         for (const QString &page : pages) {
