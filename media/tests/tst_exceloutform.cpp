@@ -3,6 +3,7 @@
 
 // own
 #include "media/forms/exceloutform.h"
+#include "media/mediafolder.h"
 #include "media/tests/packagebuilder.h"
 #include "media/xlsx/workbook.h"
 #include "media/xlsx/worksheet.h"
@@ -155,6 +156,25 @@ private slots:
         QVERIFY(PixelOf(form.imgPreview(), edge.x(), edge.y()) != background);
         if (edge.x() + 2 < 409) QCOMPARE(PixelOf(form.imgPreview(), edge.x() + 2, 10), background);
         if (edge.y() + 2 < 217) QCOMPARE(PixelOf(form.imgPreview(), 10, edge.y() + 2), background);
+    }
+
+    // The shipped folder: every folder and hand-out the tree lists shows a picture.
+    void everyShippedNodeHasAPreviewPicture()
+    {
+        int templates = 0;
+        const std::string media = std::string(MIRUME_RESOURCE_DIR) + "/Media";
+        std::vector<const TMediaNode *> pending;
+        const std::vector<TMediaNode> nodes = AddMediaNodes(media, templates);
+        for (const TMediaNode &node : nodes)
+            pending.push_back(&node);
+        QVERIFY(!pending.empty());
+        while (!pending.empty()) {
+            const TMediaNode *node = pending.back();
+            pending.pop_back();
+            QVERIFY2(PreviewFile(node->Path), node->Path.c_str());
+            for (const TMediaNode &child : node->Children)
+                pending.push_back(&child);
+        }
     }
 
     void outputWritesANamedWorkbookIntoTheChosenFolderAndStartsTheCompanion()

@@ -2,6 +2,7 @@
 # Renders the preview picture of every shipped hand-out from its real output: each template
 # is filled from a sample record by `mirume media`, all are converted to PDF by one LibreOffice
 # run, and the first page of each becomes P.png beside the template.
+# A folder of hand-outs gets F.png beside it: the first pages of its hand-outs side by side.
 #   tools/mediagen/make_previews.sh [BUILD_DIR]     (default: build/release)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -21,4 +22,10 @@ for t in "${templates[@]}"; do
     name="$(echo "${t#resources/Media/}" | tr '/' '_')"
     # Twice the preview box's height, so the window only ever scales it down.
     pdftoppm -png -f 1 -l 1 -singlefile -scale-to-x -1 -scale-to-y 434 "$work/pdf/${name%.xlsx}.pdf" "${t%.xlsx}"
+done
+mapfile -d '' folders < <(find resources/Media -mindepth 1 -type d -print0 | sort -z)
+for f in "${folders[@]}"; do
+    mapfile -d '' pages < <(find "$f" -maxdepth 1 -name '*.png' -print0 | sort -z)
+    [ ${#pages[@]} -gt 0 ] || continue
+    "$build/tools/mediagen/mirume_folderpreview" "$f.png" 434 "${pages[@]}"
 done
