@@ -6,6 +6,8 @@
 
 // own
 #include "app/cooktree.h"
+#include "app/dishsearchmodel.h"
+#include "app/dishtreemodel.h"
 #include "app/mainform.h"
 #include "app/startup.h"
 
@@ -19,6 +21,7 @@
 #include "masters/mstcommentclassesform.h"
 #include "masters/mstcommentform.h"
 #include "masters/mstcookform.h"
+#include "masters/recipepane.h"
 #include "masters/mstsettingform.h"
 #include "masters/mstyearsoldsvsform.h"
 #include "model/commentmaster.h"
@@ -39,6 +42,7 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScreen>
@@ -109,6 +113,7 @@ private slots:
 
     void everyMasterWindowShowsTheShippedMastersUncut();
     void theSettingsMenuChangesEveryMaster();
+    void aDishStartedFromFoodsIsInTheTreeWithItsRecipe();
     void aNewStartShowsEveryChange();
     void theBinaryStartsOnTheEditedMasters();
 };
@@ -224,6 +229,53 @@ void TstMastersEndToEnd::theSettingsMenuChangesEveryMaster()
     QCOMPARE(model.Masters().Comments().back()->FMessage, std::string("汁物は一日一杯にしましょう。"));
     // The advice typed on the result screen is a change of the record; it is not kept here.
     dialogs.AnswerAlways(test::TScriptedDialogs::TKind::YesNoCancel, TDialogs::TAnswer::No);   // 保存しない
+    main.close();
+}
+
+// 「食品から料理を作る」: a new dish from the table's foods, its figures and servings taken over,
+// is in the tree after F12 and is found by the reading the dictionary gave it.
+void TstMastersEndToEnd::aDishStartedFromFoodsIsInTheTreeWithItsRecipe()
+{
+    test::TScriptedDialogs dialogs;
+    std::unique_ptr<TStartedWindows> started = CreateWindows(DataFolder(), dialogs);
+    QVERIFY(started);
+    TMainForm &main = *started->MainForm;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    WithModal<TMstCookForm>([&] { main.Action(QStringLiteral("MM_Setting_NewDish"))->trigger(); },
+                            [&](TMstCookForm &form) {
+                                TCtrlGrid *grid = form.ctgCook();
+                                const int row = grid->RowCountEx() - 1;
+                                QCOMPARE(grid->Row(), row);
+                                QCOMPARE(grid->Col(), cookcol::Name);
+                                TypeIntoCell(grid, cookcol::Code, row, QStringLiteral("9001"));
+                                TypeIntoCell(grid, cookcol::Name, row, QStringLiteral("鶏肉の照り焼き丼"));
+                                TypeIntoCell(grid, cookcol::ClassCd, row, QStringLiteral("6"));
+                                TypeIntoCell(grid, cookcol::DivisionCd, row, QStringLiteral("1"));
+                                grid->SetCurrentCell(cookcol::Name, row);
+                                form.RecipeModel()->AddFood("01088", "200");
+                                form.RecipeModel()->AddFood("11221", "80");
+                                QTest::mouseClick(form.RecipePane()->btnTakeNutrients(), Qt::LeftButton);
+                                QTest::mouseClick(form.RecipePane()->btnTakeServings(), Qt::LeftButton);
+                                // Rice 200 g is 312 kcal, chicken thigh 80 g 152 kcal; 74.2 / 40 and 13.28 / 6.
+                                QCOMPARE(grid->Text(cookcol::FirstNutrition, row), QStringLiteral("464"));
+                                QCOMPARE(grid->Text(cookcol::FirstSv, row), QStringLiteral("2"));
+                                QCOMPARE(grid->Text(cookcol::FirstSv + 2, row), QStringLiteral("2"));
+                                ClickKey(form.efbFuncs(), 12);
+                            });
+    QVERIFY2(FMessages.Texts().isEmpty(), qPrintable(FMessages.Texts().join(QLatin1Char('\n'))));
+    main.tbcMeals()->setCurrentIndex(5);   // 丼・麺・複合料理
+    QCOMPARE(TreeCaptions(main.trvCooks()).filter(QStringLiteral("鶏肉の照り焼き丼")).size(), 1);
+    const TRecipeMaster &recipes = main.Model().Masters().Recipes();
+    QVERIFY(recipes.count(9001));
+    QCOMPARE(recipes.at(9001).FLines.size(), std::size_t(2));
+    QCOMPARE(recipes.at(9001).FReading, std::string("とりにくのてりやきどん"));
+    QVERIFY(LoadRecipeMaster(JoinPath(DataFolder(), RecipeMasterFileName)) == recipes);
+    // The dish search finds it by its reading.
+    const TDishTreeModel tree(main.Model().Masters());
+    TDishSearchModel search(tree);
+    search.SetText("てりやきどん");
+    QVERIFY(search.Selected() && search.Selected()->FCookCd == 9001);
     main.close();
 }
 
