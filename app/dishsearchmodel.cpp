@@ -5,6 +5,7 @@
 
 // lower layers
 #include "core/namesearch.h"
+#include "foods/dishmatch.h"
 #include "model/cookbean.h"
 
 // std
@@ -53,11 +54,7 @@ void TDishSearchModel::Search()
         for (const TDishTreeDivision &division : FTree.DishTree(tab)) {
             TDishSearchGroup group{tab, tabs[static_cast<std::size_t>(tab)].FName, division.FName, {}};
             for (const TCookBean *dish : division.FDishes) {
-                // The reading finds a dish by how its name is said: さけ finds 焼き鮭.
-                const TRecipeMaster &recipes = FTree.Masters().Recipes();
-                const auto recipe = recipes.find(dish->FCookCd);
-                const std::string reading = recipe == recipes.end() ? std::string() : recipe->second.FReading;
-                if (MatchesTerms(FoldForDishSearch(dish->FCookName), FoldForDishSearch(reading), terms))
+                if (DishMatches(dish->FCookName, dish->FCookCd, FTree.Masters().Recipes(), terms))
                     group.FDishes.push_back(dish);
             }
             if (!group.FDishes.empty())

@@ -10,6 +10,7 @@
 #include "core/numberformat.h"
 #include "foods/dishcalc.h"
 #include "foods/dishcheck.h"
+#include "foods/dishmatch.h"
 #include "foods/foodcatalog.h"
 #include "model/datafolder.h"
 #include "model/masterfiles.h"
@@ -86,10 +87,9 @@ int RunDishesCommand(const std::vector<std::string> &args, const std::string &da
         }
         const std::vector<std::string> terms = SearchTerms(JoinWords(words));
         for (const auto &dish : dishes) {
-            const auto recipe = recipes.find(dish->FCookCd);
-            const std::string reading = recipe == recipes.end() ? std::string() : recipe->second.FReading;
-            if (!terms.empty() && !MatchesTerms(FoldForDishSearch(dish->FCookName), FoldForDishSearch(reading), terms))
+            if (!terms.empty() && !DishMatches(dish->FCookName, dish->FCookCd, recipes, terms))
                 continue;
+            const auto recipe = recipes.find(dish->FCookCd);
             out << dish->FCookCd << '\t' << dish->FCookName << '\t' << dish->FClassCd << '\t' << dish->FDivisionCd;
             for (Currency sv : dish->FSvs)
                 out << '\t' << ShortestDecimal(sv);

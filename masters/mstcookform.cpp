@@ -12,6 +12,10 @@
 #include "ui/windowfit.h"
 
 // Qt
+#include <QAction>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -23,6 +27,8 @@ const int ColumnWidths[cookcol::FirstSv] = {32, 96, 16, 64, 16, 64};
 constexpr int SvWidth = 32;
 // A dish whose figures are not what its recipe gives.
 const QColor DiffersFromRecipe(255, 208, 160);
+// The name of a dish the search found.
+const QColor SearchMatch(255, 240, 150);
 
 // How wide a column may grow for its texts; a longer one shows whole in its tooltip.
 int FitLimit(int col)
@@ -103,8 +109,38 @@ void TMstCookForm::BuildControls()
                          {{7, QStringLiteral("行削除")}, {9, QStringLiteral("検索")}, {12, QStringLiteral("登録")}}, MasterFuncBarHeight);
     connect(FFuncs, &TEMREscFuncButtons::OnCustomClick, this, [this](int key) { FuncClick(key); });
 
+    // The search by name works as the main window's does: as the query is typed, the first
+    // dish it finds becomes current; Enter goes on to the next one.
+    FEedSearch = new QLineEdit(this);
+    FEedSearch->setObjectName(QStringLiteral("eedSearch"));
+    FEedSearch->setPlaceholderText(QStringLiteral("料理検索 (Ctrl+F)"));
+    FEedSearch->setClearButtonEnabled(true);
+    FEedSearch->setToolTip(QStringLiteral("料理名かよみの一部を入力すると、その料理の行に移ります。"
+                                          "Enterで次の料理、Shift+Enterで前の料理に移ります。"));
+    ApplyImeMode(FEedSearch, TImeMode::imHira);
+    FEedSearch->installEventFilter(this);
+    FLblSearch = new QLabel(this);
+    FLblSearch->setObjectName(QStringLiteral("lblSearch"));
+    // Room for the longest status from the start, so the box does not jump as the query is typed.
+    FLblSearch->setMinimumWidth(FLblSearch->fontMetrics().horizontalAdvance(QStringLiteral("該当する料理はありません")) + 8);
+    connect(FEedSearch, &QLineEdit::textChanged, this, [this](const QString &text) {
+        FBinding.Command([&] { FModel.SetSearchText(FromUi(text)); });
+        GoToMatch();
+    });
+    auto *find = new QAction(this);
+    find->setShortcut(QKeySequence::Find);
+    connect(find, &QAction::triggered, this, [this] {
+        FEedSearch->setFocus(Qt::ShortcutFocusReason);
+        FEedSearch->selectAll();
+    });
+    addAction(find);
+    auto *searchRow = new QHBoxLayout;
+    searchRow->addWidget(FEedSearch, 1);
+    searchRow->addWidget(FLblSearch);
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
+    layout->addLayout(searchRow);
     layout->addWidget(FGrid, 1);
     layout->addWidget(FFuncs);
     resize(1000, 560);
@@ -124,15 +160,17 @@ void TMstCookForm::AttachRecipes(TFoodCatalog &foods)
         FModel.TakeOverFigures(FGrid->Row(), figures, false, true);
     };
     FRecipeConnection = FRecipeModel->OnChanged([this] { MarkRows(); });
+    FModel.SetRecipes(&FRecipeModel->Recipes());
     // The grid above, the recipe of its current dish below, sized by the user.
     auto *layout = static_cast<QVBoxLayout *>(this->layout());
     auto *split = new QSplitter(Qt::Vertical, this);
+    const int gridAt = layout->indexOf(FGrid);
     layout->removeWidget(FGrid);
     split->addWidget(FGrid);
     split->addWidget(FRecipePane);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
-    layout->insertWidget(0, split, 1);
+    layout->insertWidget(gridAt, split, 1);
     resize(1100, 760);
 }
 
@@ -216,6 +254,37 @@ void TMstCookForm::Refresh()
     UpdateKeys();
     MarkRows();
     ShowCurrentDish();
+    const QColor plain = palette().color(QPalette::Base);
+    for (int row = 1; row < FModel.RowCount() && row < FGrid->RowCountEx(); ++row)
+        FGrid->SetColor(cookcol::Name, row, FModel.IsSearchMatch(row) ? SearchMatch : plain);
+    FLblSearch->setText(ToUi(FModel.SearchStatusText()));
+}
+
+void TMstCookForm::GoToMatch()
+{
+    if (const std::optional<int> row = FModel.SearchRow()) {
+        FGrid->SetCurrentCell(cookcol::Name, *row);
+        UpdateKeys();
+        ShowCurrentDish();
+    }
+}
+
+bool TMstCookForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FEedSearch && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            FBinding.Command([&] { FModel.NextMatch(key->modifiers().testFlag(Qt::ShiftModifier)); });
+            GoToMatch();
+            return true;   // not the dialog's default button
+        }
+        // Down leaves the search for the grid, at the match.
+        if (key->key() == Qt::Key_Down) {
+            FGrid->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TMstCookForm::UpdateKeys()

@@ -12,6 +12,9 @@
 // Qt
 #include <QDialog>
 
+class QLabel;
+class QLineEdit;
+
 namespace mirume {
 
 class TCtrlGrid;
@@ -54,6 +57,11 @@ public: // controls
     TCtrlGrid *ctgCook() const { return FGrid; }
     TEMREscFuncButtons *efbFuncs() const { return FFuncs; }
     TSelectForm *Picker() const { return FPicker; }
+    QLineEdit *eedSearch() const { return FEedSearch; }
+    QLabel *lblSearch() const { return FLblSearch; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BuildControls();
@@ -65,12 +73,16 @@ private:
     void Submit();
     void ShowCurrentDish();
     void MarkRows();
+    // The search's match becomes the current row, its name cell current.
+    void GoToMatch();
 
     TMstCookModel FModel;
     TCookList FDishes;
     TSelectForm *FPicker;
     TCtrlGrid *FGrid;
     TEMREscFuncButtons *FFuncs;
+    QLineEdit *FEedSearch;
+    QLabel *FLblSearch;
     TFormBinding FBinding{this, [this] { Refresh(); }};
     TConnection FModelConnection;
     std::unique_ptr<TRecipePaneModel> FRecipeModel;

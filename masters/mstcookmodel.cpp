@@ -2,9 +2,11 @@
 #include "masters/mstcookmodel.h"
 
 // lower layers
+#include "core/namesearch.h"
 #include "core/numberformat.h"
 #include "core/rowerror.h"
 #include "foods/dishcalc.h"
+#include "foods/dishmatch.h"
 #include "model/dietcodes.h"
 
 // std
@@ -75,6 +77,7 @@ void TMstCookModel::LoadDishes(const TIdSetStringList &classes, const TCookList 
         FillNames(row);
         ++row;
     }
+    FindMatches();
     FNotifier.Notify();
 }
 
@@ -106,6 +109,7 @@ void TMstCookModel::SetCell(int col, int row, const std::string &text)
         FillNames(row);
     if (IsEntryRow(row) && !text.empty() && (col == cookcol::Code || col == cookcol::Name))
         FCells.SetRowCount(RowCount() + 1);
+    FindMatches();
     FNotifier.Notify();
 }
 
@@ -115,6 +119,7 @@ bool TMstCookModel::DeleteRow(int row)
         return false;
     TChangeNotifier::TScope scope(FNotifier);
     FCells.DeleteRow(row);
+    FindMatches();
     FNotifier.Notify();
     return true;
 }
@@ -226,6 +231,82 @@ TCookList TMstCookModel::BuildDishes() const
         return a->FCookCd < b->FCookCd;
     });
     return dishes;
+}
+
+void TMstCookModel::SetRecipes(const TRecipeMaster *recipes)
+{
+    TChangeNotifier::TScope scope(FNotifier);
+    FRecipes = recipes;
+    FindMatches();
+    FNotifier.Notify();
+}
+
+void TMstCookModel::SetSearchText(const std::string &text)
+{
+    TChangeNotifier::TScope scope(FNotifier);
+    FSearchText = text;
+    FSearchIndex = -1;   // a new query starts at its first match
+    FindMatches();
+    FNotifier.Notify();
+}
+
+bool TMstCookModel::SearchActive() const
+{
+    return !SearchTerms(FSearchText).empty();
+}
+
+bool TMstCookModel::IsSearchMatch(int row) const
+{
+    return std::binary_search(FSearchMatches.begin(), FSearchMatches.end(), row);
+}
+
+std::optional<int> TMstCookModel::SearchRow() const
+{
+    if (FSearchIndex < 0 || FSearchIndex >= static_cast<int>(FSearchMatches.size()))
+        return std::nullopt;
+    return FSearchMatches[static_cast<std::size_t>(FSearchIndex)];
+}
+
+void TMstCookModel::NextMatch(bool backwards)
+{
+    const int count = static_cast<int>(FSearchMatches.size());
+    if (count == 0)
+        return;
+    TChangeNotifier::TScope scope(FNotifier);
+    FSearchIndex = (FSearchIndex + (backwards ? count - 1 : 1)) % count;
+    FNotifier.Notify();
+}
+
+std::string TMstCookModel::SearchStatusText() const
+{
+    if (!SearchActive())
+        return {};
+    if (FSearchMatches.empty())
+        return "該当する料理はありません";
+    return std::to_string(FSearchMatches.size()) + "件中" + std::to_string(FSearchIndex + 1) + "件目";
+}
+
+void TMstCookModel::FindMatches()
+{
+    const std::optional<int> was = SearchRow();
+    FSearchMatches.clear();
+    FSearchIndex = -1;
+    const std::vector<std::string> terms = SearchTerms(FSearchText);
+    if (terms.empty())
+        return;
+    static const TRecipeMaster noRecipes;
+    for (int row = 1; row < RowCount(); ++row) {
+        const std::string &name = FCells.Text(cookcol::Name, row);
+        if (IsEntryRow(row) || name.empty())
+            continue;
+        const int code = TryParseInt(FCells.Text(cookcol::Code, row)).value_or(0);
+        if (DishMatches(name, code, FRecipes ? *FRecipes : noRecipes, terms))
+            FSearchMatches.push_back(row);
+    }
+    if (FSearchMatches.empty())
+        return;
+    const auto at = was ? std::lower_bound(FSearchMatches.begin(), FSearchMatches.end(), *was) : FSearchMatches.begin();
+    FSearchIndex = at == FSearchMatches.end() ? 0 : static_cast<int>(at - FSearchMatches.begin());
 }
 
 } // namespace mirume

@@ -1,6 +1,6 @@
 // masters/mstcookmodel.h — the dish master grid without widgets: one row per dish and an entry
 // row, the class and division names filled in as codes change, the picker lists of F9, and
-// the save key's checks that turn the rows into a dish list.
+// the save key's checks that turn the rows into a dish list, and the search by name.
 #pragma once
 
 // own
@@ -10,11 +10,14 @@
 #include "core/changenotifier.h"
 #include "core/gridcells.h"
 #include "core/idsetlist.h"
+#include "foods/recipe.h"
 #include "model/masterfiles.h"
 
 // std
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace mirume {
 
@@ -67,14 +70,40 @@ public: // commands
     // class, division and code; the first bad row throws EMasterRowError. Codes may repeat.
     TCookList BuildDishes() const;
 
+public: // the search by name (Ctrl+F): the main window's rule, over the rows as they are typed
+    // The readings a dish is also found by (the recipe master being edited beside the grid); it
+    // must outlive the model or be replaced. None: names only.
+    void SetRecipes(const TRecipeMaster *recipes);
+    // Searches the dish rows again (the entry row never matches); the first match is current.
+    void SetSearchText(const std::string &text);
+    const std::string &SearchText() const { return FSearchText; }
+    // A query with at least one term was typed.
+    bool SearchActive() const;
+    // The matching rows in grid order; edits and deleted rows are followed.
+    const std::vector<int> &SearchMatches() const { return FSearchMatches; }
+    bool IsSearchMatch(int row) const;
+    // The row of the current match; none when nothing matches.
+    std::optional<int> SearchRow() const;
+    // The next match after the current one (the previous one backwards), round the ends.
+    void NextMatch(bool backwards = false);
+    // 「3件中1件目」 or 「該当する料理はありません」; empty while no query is typed.
+    std::string SearchStatusText() const;
+
     [[nodiscard]] TConnection OnChanged(std::function<void()> listener) { return FNotifier.Subscribe(std::move(listener)); }
 
 private:
     void FillNames(int row);
     std::unique_ptr<TCookBean> ParseRow(int row) const;
 
+    // After the rows changed: the matches again, the current one kept at its row or the next.
+    void FindMatches();
+
     const TIdSetStringList *FClasses = nullptr;
     TGridCells FCells{cookcol::Count};
+    const TRecipeMaster *FRecipes = nullptr;
+    std::string FSearchText;
+    std::vector<int> FSearchMatches;
+    int FSearchIndex = -1;
     TChangeNotifier FNotifier;
 };
 

@@ -190,6 +190,62 @@ TEST(MstCookModel, PickerListsClassesOrTheDivisionsOfTheRowsClass)
     EXPECT_FALSE(TMstCookModel::CanSearch(cookcol::Code));
 }
 
+TEST(MstCookModel, SearchFindsRowsByNameOrReadingAsTheMainWindowDoes)
+{
+    const TIdSetStringList classes = SampleClasses();
+    TCookList dishes;
+    dishes.push_back(test::Dish("焼き鮭").Code(11).Class(3, 5).Owned());
+    dishes.push_back(test::Dish("ごはん").Code(1).Class(1, 1).Owned());
+    dishes.push_back(test::Dish("鮭のムニエル").Code(12).Class(3, 5).Owned());
+    dishes.push_back(test::Dish("サケ茶漬け").Code(2).Class(1, 1).Owned());
+    TRecipeMaster recipes;
+    recipes[11].FReading = "やきさけ";
+    recipes[12].FReading = "さけのむにえる";
+    TMstCookModel model;
+    model.LoadDishes(classes, dishes);
+    model.SetRecipes(&recipes);
+
+    struct Case { const char *why; const char *query; std::vector<int> rows; const char *status; };
+    const Case cases[] = {
+        {"hiragana find katakana in a name and the readings", "さけ", {1, 3, 4}, "3件中1件目"},
+        {"half-width kana the same", "ｻｹ", {1, 3, 4}, "3件中1件目"},
+        {"every term must occur", "さけ むにえる", {3}, "1件中1件目"},
+        {"kanji find the kanji", "鮭", {1, 3}, "2件中1件目"},
+        {"nothing found is said", "カレー", {}, "該当する料理はありません"},
+        {"blanks are no query", "　", {}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        model.SetSearchText(c.query);
+        EXPECT_EQ(model.SearchMatches(), c.rows);
+        EXPECT_EQ(model.SearchStatusText(), c.status);
+        EXPECT_EQ(model.SearchRow(), c.rows.empty() ? std::nullopt : std::optional<int>(c.rows.front()));
+    }
+
+    // Enter goes round the matches, Shift+Enter back.
+    model.SetSearchText("さけ");
+    model.NextMatch();
+    EXPECT_EQ(model.SearchRow(), 3);
+    model.NextMatch();
+    model.NextMatch();
+    EXPECT_EQ(model.SearchRow(), 1) << "round the end";
+    model.NextMatch(true);
+    EXPECT_EQ(model.SearchRow(), 4) << "backwards round the start";
+    EXPECT_EQ(model.SearchStatusText(), "3件中3件目");
+
+    // The matches follow what is typed and deleted; the current one stays on its dish.
+    model.NextMatch(true);
+    ASSERT_EQ(model.SearchRow(), 3);
+    model.SetCell(cookcol::Name, 4, "お茶漬け");
+    EXPECT_EQ(model.SearchMatches(), (std::vector<int>{1, 3}));
+    model.DeleteRow(1);
+    EXPECT_EQ(model.SearchMatches(), (std::vector<int>{2}));
+    EXPECT_EQ(model.SearchRow(), 2);
+    model.SetCell(cookcol::Name, model.RowCount() - 1, "さけおにぎり");
+    EXPECT_EQ(model.SearchMatches(), (std::vector<int>{2, 4})) << "a new dish is found at once";
+    EXPECT_FALSE(model.IsSearchMatch(model.RowCount() - 1)) << "never the entry row";
+}
+
 TEST(SelectModel, ItemsFillTheGridColumnByColumn)
 {
     struct Case { const char *why; int items, rows, cols; int col, row; int id; };

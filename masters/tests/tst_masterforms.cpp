@@ -30,6 +30,7 @@
 
 // Qt
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -83,6 +84,7 @@ private slots:
     void aNewDishRowIsTypedSavedAndReadBack();
     void aBadDishRowSelectsItselfAndSavesNothing();
     void f9PicksADivisionForTheCurrentRow();
+    void ctrlFSearchesDishesAsTheyAreTypedAndEnterGoesOn();
     void aClassBlockGrowsByTypingADivision();
     void f7DeletesADivisionAtOnceAndAClassAfterAsking();
     void aCommentClassInUseCannotBeDropped();
@@ -177,6 +179,56 @@ void TestMasterForms::f9PicksADivisionForTheCurrentRow()
     QTRY_COMPARE(form.ctgCook()->Text(cookcol::DivisionCd, 1), QStringLiteral("3"));
     QCOMPARE(listed, (QStringList{QStringLiteral("1 - 野菜"), QStringLiteral("3 - 海藻")}));
     QCOMPARE(form.ctgCook()->Text(cookcol::DivisionName, 1), QStringLiteral("海藻"));
+}
+
+void TestMasterForms::ctrlFSearchesDishesAsTheyAreTypedAndEnterGoesOn()
+{
+    TIdSetStringList classes = SampleClasses();
+    TCookList cooks;
+    cooks.push_back(test::Dish("焼き鮭").Code(11).Class(1, 1).Owned());
+    cooks.push_back(test::Dish("ごはん").Code(1).Class(1, 1).Owned());
+    cooks.push_back(test::Dish("サケ茶漬け").Code(2).Class(1, 1).Owned());
+    TRecipeMaster recipes;
+    recipes[11].FReading = "やきさけ";
+    TMstCookForm form;
+    form.Model().SetRecipes(&recipes);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.LoadDishes(classes, cooks);
+    TCtrlGrid *grid = form.ctgCook();
+    grid->setFocus();
+
+    QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(form.eedSearch()->hasFocus());
+    test::CommitText(form.eedSearch(), QStringLiteral("さけ"));   // as an input method commits it
+    // The reading finds 焼き鮭 as in the main window; the first match is current at once.
+    QCOMPARE(form.lblSearch()->text(), QStringLiteral("2件中1件目"));
+    QCOMPARE(grid->Row(), 1);
+    QCOMPARE(grid->Col(), cookcol::Name);
+    QVERIFY(grid->CellInfo(cookcol::Name, 1).Color() != grid->CellInfo(cookcol::Name, 2).Color());
+
+    struct Step { Qt::KeyboardModifiers modifiers; int row; const char *status; };
+    const Step steps[] = {
+        {Qt::NoModifier, 3, "2件中2件目"},
+        {Qt::NoModifier, 1, "2件中1件目"},      // round the end
+        {Qt::ShiftModifier, 3, "2件中2件目"},   // and back
+    };
+    for (const Step &step : steps) {
+        QTest::keyClick(form.eedSearch(), Qt::Key_Return, step.modifiers);
+        QCOMPARE(grid->Row(), step.row);
+        QCOMPARE(form.lblSearch()->text(), QString::fromUtf8(step.status));
+    }
+    QVERIFY2(form.isVisible(), "Enter in the search is no F12");
+
+    test::CommitText(form.eedSearch(), QStringLiteral("ぱん"));
+    QCOMPARE(form.lblSearch()->text(), QStringLiteral("該当する料理はありません"));
+    QCOMPARE(grid->Row(), 3);
+    form.eedSearch()->clear();
+    QCOMPARE(form.lblSearch()->text(), QString());
+    QCOMPARE(grid->CellInfo(cookcol::Name, 1).Color(), grid->CellInfo(cookcol::Name, 2).Color());
+    QTest::keyClick(form.eedSearch(), Qt::Key_Down);
+    QVERIFY(grid->hasFocus());
 }
 
 void TestMasterForms::aClassBlockGrowsByTypingADivision()
