@@ -243,7 +243,7 @@ bool TRecordSession::Modified() const
         return false;
     if (FCompareDue) {
         try {
-            FModified = WorkSnapshot(*FInterview, FMETs, FMenu) != FCleanSnapshot;
+            FModified = !MatchesSnapshot(FCleanSnapshot, *FInterview, FMETs, FMenu);
         } catch (const Exception &) {
             FModified = true;   // a record no file can hold is certainly not saved
         }

@@ -102,7 +102,11 @@ std::size_t FindAsciiInCp932(std::string_view text, char c)
     return std::string_view::npos;
 }
 
-bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+// One pass over the text: find_first_of with a set searches the set for every character.
+bool HasLineBreak(std::string_view text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; });
+}
 
 std::string FoldedName(std::string_view name) { return AsciiLowerCopy(Trim(name)); }
 

@@ -244,9 +244,19 @@ std::string FormatFixed(double value, int decimals)
 
 std::string ShortestDecimal(Currency value)
 {
-    std::string text = FormatFixed(value, 4);
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
+    // Straight from the ten-thousandths: a save file writes twenty of these a dish.
+    const std::int64_t raw = value.Raw();
+    const std::uint64_t magnitude = raw < 0 ? 0 - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
+    std::string text = raw < 0 ? "-" : "";
+    text += std::to_string(magnitude / 10000);
+    unsigned fraction = static_cast<unsigned>(magnitude % 10000);
+    if (fraction != 0) {
+        char digits[5] = {char('0' + fraction / 1000), char('0' + fraction / 100 % 10), char('0' + fraction / 10 % 10),
+                          char('0' + fraction % 10), 0};
+        int length = 4;
+        while (digits[length - 1] == '0') --length;
+        text.append(1, '.').append(digits, static_cast<std::size_t>(length));
+    }
     return text;
 }
 

@@ -460,17 +460,26 @@ void WriteMenu(TProfile &ini, const TMenuModel &menu)
             ini.WriteInteger(MenuSection, prefix + ".Count", static_cast<int>(dishes.size()));
             for (std::size_t k = 0; k < dishes.size(); ++k) {
                 const TServCookBean &dish = *dishes[k];
-                const std::string q = DishPrefix(prefix, static_cast<int>(k));
-                ini.WriteInteger(MenuSection, q + ".CookCd", dish.FCookCd);
-                ini.WriteString(MenuSection, q + ".CookName", dish.FCookName);
-                ini.WriteString(MenuSection, q + ".Ratio", ShortestDecimal(dish.FRatio));
-                ini.WriteInteger(MenuSection, q + ".ClassCd", dish.FClassCd);
-                ini.WriteInteger(MenuSection, q + ".DivisionCd", dish.FDivisionCd);
+                // one buffer for the dish's keys: a long menu writes hundreds of thousands of them
+                std::string key = DishPrefix(prefix, static_cast<int>(k));
+                const std::size_t base = key.size();
+                const auto field = [&](const char *name, int number = -1) -> const std::string & {
+                    key.resize(base);
+                    key += name;
+                    if (number >= 0)
+                        key += Num(number);
+                    return key;
+                };
+                ini.WriteInteger(MenuSection, field(".CookCd"), dish.FCookCd);
+                ini.WriteString(MenuSection, field(".CookName"), dish.FCookName);
+                ini.WriteString(MenuSection, field(".Ratio"), ShortestDecimal(dish.FRatio));
+                ini.WriteInteger(MenuSection, field(".ClassCd"), dish.FClassCd);
+                ini.WriteInteger(MenuSection, field(".DivisionCd"), dish.FDivisionCd);
                 // The stored values, before the ratio: the ratio is saved on its own.
                 for (int i = 1; i <= SvCount; ++i)
-                    ini.WriteString(MenuSection, q + ".Svs" + Num(i), ShortestDecimal(dish.FSvs[i - 1]));
+                    ini.WriteString(MenuSection, field(".Svs", i), ShortestDecimal(dish.FSvs[i - 1]));
                 for (int i = 1; i <= NutritionCount; ++i)
-                    ini.WriteString(MenuSection, q + ".Nutritions" + Num(i), ShortestDecimal(dish.FNutritions[i - 1]));
+                    ini.WriteString(MenuSection, field(".Nutritions", i), ShortestDecimal(dish.FNutritions[i - 1]));
             }
         }
     }
@@ -579,32 +588,72 @@ std::vector<std::string> LoadWorkFile(const std::string &path, const TWorkState 
     return messages;
 }
 
+namespace {
+
+// Every key as the save writes it, in one text: a section's name once where it starts, then
+// each key and value (unit and record separators keep the parts apart), then the advices. No
+// profile is built for it: the record is compared after every change, and a long menu has
+// hundreds of thousands of keys. The text goes to Take in pieces, to keep or to compare.
+template <class TTake>
+class TSnapshotWriter
+{
+public:
+    explicit TSnapshotWriter(TTake take) : FTake(std::move(take)) {}
+
+    void WriteString(std::string_view section, std::string_view key, std::string_view value)
+    {
+        TIniFile::CheckWritable({}, section, key, value);
+        if (section != FSection) {
+            FSection = section;
+            Put("\x1d"), Put(section), Put("\x1e");
+        }
+        Put(key), Put("\x1f"), Put(value), Put("\x1e");
+    }
+    void WriteInteger(std::string_view section, std::string_view key, int value) { WriteString(section, key, std::to_string(value)); }
+
+    void Write(const TInterviewModel &interview, const TMETsModel &mets, const TMenuModel &menu)
+    {
+        WriteInterview(*this, interview);
+        WriteMETs(*this, mets);
+        WriteMenu(*this, menu);
+        const TIdStringList &advices = menu.Advices();
+        Put("\x1d");
+        for (int i = 0; i < advices.Count(); ++i)
+            Put(AdviceKeyOf(advices.IdAt(i))), Put("\x1f"), Put(advices.ValueAt(i)), Put("\x1e");
+    }
+
+private:
+    void Put(std::string_view part) { FTake(part); }
+
+    TTake FTake;
+    std::string FSection;
+};
+
+template <class TTake>
+TSnapshotWriter<TTake> SnapshotWriter(TTake take)
+{
+    return TSnapshotWriter<TTake>(std::move(take));
+}
+
+} // namespace
+
 std::string WorkSnapshot(const TInterviewModel &interview, const TMETsModel &mets, const TMenuModel &menu)
 {
-    // Every key as the save writes it, straight into one text: no profile is built for it, as
-    // the record is compared after every change and a long menu has hundreds of thousands of keys.
-    class TSnapshot
-    {
-    public:
-        void WriteString(std::string_view section, std::string_view key, std::string_view value)
-        {
-            TIniFile::CheckWritable({}, section, key, value);
-            // Unit and record separators keep the parts apart.
-            Text.append(section).append(1, '\x1f').append(key).append(1, '\x1f').append(value).append(1, '\x1e');
-        }
-        void WriteInteger(std::string_view section, std::string_view key, int value)
-        {
-            WriteString(section, key, std::to_string(value));
-        }
-        std::string Text;
-    } snapshot;
-    WriteInterview(snapshot, interview);
-    WriteMETs(snapshot, mets);
-    WriteMenu(snapshot, menu);
-    const TIdStringList &advices = menu.Advices();
-    for (int i = 0; i < advices.Count(); ++i)
-        snapshot.Text.append(AdviceKeyOf(advices.IdAt(i))).append(1, '\x1f').append(advices.ValueAt(i)).append(1, '\x1e');
-    return std::move(snapshot.Text);
+    std::string text;
+    SnapshotWriter([&](std::string_view part) { text += part; }).Write(interview, mets, menu);
+    return text;
+}
+
+bool MatchesSnapshot(const std::string &snapshot, const TInterviewModel &interview, const TMETsModel &mets,
+                     const TMenuModel &menu)
+{
+    std::size_t at = 0;
+    bool same = true;
+    SnapshotWriter([&](std::string_view part) {
+        same = same && at + part.size() <= snapshot.size() && snapshot.compare(at, part.size(), part) == 0;
+        at += part.size();
+    }).Write(interview, mets, menu);
+    return same && at == snapshot.size();
 }
 
 void ClearWork(const TWorkState &work)

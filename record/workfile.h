@@ -42,6 +42,10 @@ std::vector<std::string> LoadWorkFile(const std::string &path, const TWorkState 
 // their snapshots are equal, which is how the main window knows the record was changed.
 // EEncodingError for a text no save file can hold.
 std::string WorkSnapshot(const TInterviewModel &interview, const TMETsModel &mets, const TMenuModel &menu);
+// Whether the record's snapshot would equal this one, without making it: the comparison after
+// every change holds no second copy of a long menu. Throws as WorkSnapshot does.
+bool MatchesSnapshot(const std::string &snapshot, const TInterviewModel &interview, const TMETsModel &mets,
+                     const TMenuModel &menu);
 
 // A new work: the interview reset, the METs grid back to its header and one empty row, one
 // empty day and no advice.

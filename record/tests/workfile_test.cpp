@@ -25,6 +25,7 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -436,6 +437,37 @@ TEST_F(WorkFileTest, DamagedFilesLeaveTheWorkAsItWas)
     LoadWorkFile(Path("limit.mls"), Work(), FSettings);
     EXPECT_EQ(FMenu.DayCount(), 200);
     EXPECT_EQ(FMenu.Day(199).GetMeal(1).size(), 100u) << "20,000 dishes, the most a record holds";
+}
+
+TEST_F(WorkFileTest, TheSnapshotTellsEveryChangeAndOnlyAChange)
+{
+    AddBreakfastDish();
+    AddBreakfastDish();
+    FMenu.SetAdvice(0, "助言");
+    const std::string clean = WorkSnapshot(*FInterview, FMETs, FMenu);
+    EXPECT_TRUE(MatchesSnapshot(clean, *FInterview, FMETs, FMenu)) << "nothing changed";
+    struct Case
+    {
+        const char *why;
+        std::function<void()> change, undo;
+    };
+    const Case cases[] = {
+        {"a portion", [&] { FMenu.SetRatio(0, 1, 1, Raw(5000)); }, [&] { FMenu.SetRatio(0, 1, 1, Currency(1)); }},
+        {"a dish more", [&] { AddBreakfastDish(); }, [&] { FMenu.RemoveDish(0, 1, 2); }},
+        {"a dish less", [&] { FMenu.RemoveDish(0, 1, 1); }, [&] { AddBreakfastDish(); }},
+        {"an advice", [&] { FMenu.SetAdvice(0, "助言。"); }, [&] { FMenu.SetAdvice(0, "助言"); }},
+        {"the name", [&] { FInterview->SetName("別の人"); }, [&] { FInterview->SetName(""); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        c.change();
+        EXPECT_FALSE(MatchesSnapshot(clean, *FInterview, FMETs, FMenu));
+        EXPECT_NE(WorkSnapshot(*FInterview, FMETs, FMenu), clean);
+        c.undo();
+        EXPECT_TRUE(MatchesSnapshot(clean, *FInterview, FMETs, FMenu)) << "changed back";
+    }
+    EXPECT_FALSE(MatchesSnapshot(clean.substr(0, clean.size() - 1), *FInterview, FMETs, FMenu)) << "a shorter text";
+    EXPECT_FALSE(MatchesSnapshot(clean + "x", *FInterview, FMETs, FMenu)) << "a longer text";
 }
 
 TEST_F(WorkFileTest, FieldsThatCannotBeReadTakeTheirDefaults)
