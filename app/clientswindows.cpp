@@ -5,7 +5,9 @@
 #include "app/mainform.h"
 
 // lower layers
+#include "clients/forms/clienteditform.h"
 #include "clients/forms/clientsform.h"
+#include "clients/forms/importplanform.h"
 #include "clients/forms/savevisitform.h"
 #include "clients/forms/trendform.h"
 #include "core/numberformat.h"
@@ -130,19 +132,42 @@ bool TClientsWindows::SaveOverOrigin()
     return true;
 }
 
-bool TClientsWindows::SaveRecordToClient()
+namespace {
+
+TVisitPerson PersonOf(TMainForm &main)
+{
+    const TInterviewModel *interview = main.Model().Interview();
+    if (!interview)
+        throw Exception("問診がまだ準備できていません。");
+    return {interview->Name(), interview->Birthday(), interview->Sex().SelectedKey()};
+}
+
+} // namespace
+
+TSaveVisitForm *TClientsWindows::PrepareSaveVisit()
 {
     TClientsModel &model = Model();
     model.Reload();
-    const TInterviewModel *interview = FMain.Model().Interview();
-    if (!interview)
-        throw Exception("問診がまだ準備できていません。");
-    const TVisitPerson person{interview->Name(), interview->Birthday(), interview->Sex().SelectedKey()};
-    const bool fromVisit = RecordFromVisit();
-    TSaveVisitForm form(model, person, fromVisit ? &*FOrigin : nullptr, Today(), &FMain);
-    if (form.exec() != QDialog::Accepted)
+    return new TSaveVisitForm(model, PersonOf(FMain), RecordFromVisit() ? &*FOrigin : nullptr, Today(), &FMain);
+}
+
+TImportPlanForm *TClientsWindows::PrepareImportPlan(const std::string &folder)
+{
+    TClientsModel &model = Model();
+    const std::optional<TImportPlan> plan = PlanImport(ImportFiles({folder}), model.Context(), model.AllClients());
+    return new TImportPlanForm(*plan, model.AllClients(), &FMain);
+}
+
+TClientEditForm *TClientsWindows::PrepareClientEdit() { return new TClientEditForm(TClient{}, &FMain); }
+
+bool TClientsWindows::SaveRecordToClient()
+{
+    TClientsModel &model = Model();
+    const TVisitPerson person = PersonOf(FMain);
+    const std::unique_ptr<TSaveVisitForm> form(PrepareSaveVisit());
+    if (form->exec() != QDialog::Accepted)
         return false;
-    const TSaveVisitChoice choice = form.Choice();
+    const TSaveVisitChoice choice = form->Choice();
     if (choice.OverOrigin)
         return SaveOverOrigin();
     TRowId client = 0;

@@ -17,7 +17,10 @@
 
 namespace mirume {
 
+class TClientEditForm;
 class TClientsForm;
+class TImportPlanForm;
+class TSaveVisitForm;
 class TMainForm;
 class TTrendForm;
 
@@ -33,6 +36,11 @@ public:
     TClientsForm *PrepareClients();
     // A 経過 view of the client (by number); Exception for a client not in the register.
     TTrendForm *PrepareTrend(TRowId client);
+    // The dialogs of 「相談者に保存」 for the record as it is, of 取り込み for a folder and of a
+    // new client, made and not yet shown (the commands run them; --window photographs them).
+    TSaveVisitForm *PrepareSaveVisit();
+    TImportPlanForm *PrepareImportPlan(const std::string &folder);
+    TClientEditForm *PrepareClientEdit();
     // 「相談者に保存」: over the visit the record came from or as a new visit, as the user chooses.
     // False when the user called it off.
     bool SaveRecordToClient();

@@ -11,7 +11,10 @@
 #include "app/version.h"
 
 // lower layers
+#include "clients/forms/clienteditform.h"
 #include "clients/forms/clientsform.h"
+#include "clients/forms/importplanform.h"
+#include "clients/forms/savevisitform.h"
 #include "clients/forms/trendform.h"
 #include "anim/vk4koma3dform.h"
 #include "core/exceptions.h"
@@ -138,6 +141,15 @@ QWidget *ShowWindow(QWidget *window)
     return window;
 }
 
+// A window one of the register's commands makes: a failure (a register that cannot be opened)
+// is shown as the command would show it, and nothing is photographed.
+QWidget *ShowMadeWindow(TStartedWindows &started, const std::function<QWidget *()> &make)
+{
+    QWidget *window = nullptr;
+    RunGuarded(started.MainForm.get(), [&] { window = make(); });
+    return ShowWindow(window);
+}
+
 // "result:TAB" shows the result screen on tab TAB (0 合計, k day k; 0 without it).
 QWidget *ShowResultScreen(TStartedWindows &started, const std::string &argument)
 {
@@ -220,22 +232,31 @@ const TScreenshotWindow ScreenshotWindows[] = {
      }},
     {"preview", ShowSheetPreview},
     {"clients",
-     [](TStartedWindows &s, TArgument) -> QWidget * {
-         QWidget *form = nullptr;
-         RunGuarded(s.MainForm.get(), [&] { form = s.MainForm->ClientsWindows().PrepareClients(); });
-         return ShowWindow(form);
+     [](TStartedWindows &s, TArgument) {
+         return ShowMadeWindow(s, [&s]() -> QWidget * { return s.MainForm->ClientsWindows().PrepareClients(); });
      }},
     // "trend:CLIENT": the 経過 of the client with that number.
     {"trend",
-     [](TStartedWindows &s, TArgument client) -> QWidget * {
-         QWidget *form = nullptr;
-         RunGuarded(s.MainForm.get(), [&] {
+     [](TStartedWindows &s, TArgument client) {
+         return ShowMadeWindow(s, [&]() -> QWidget * {
              const std::optional<int> id = TryParseInt(client);
              if (!id)
                  throw Exception("trend: の後に相談者の番号を指定してください。");
-             form = s.MainForm->ClientsWindows().PrepareTrend(*id);
+             return s.MainForm->ClientsWindows().PrepareTrend(*id);
          });
-         return ShowWindow(form);
+     }},
+    // The register's dialogs: a new client, 「相談者に保存」 for the record, 取り込み of FOLDER.
+    {"clientedit",
+     [](TStartedWindows &s, TArgument) {
+         return ShowMadeWindow(s, [&s]() -> QWidget * { return s.MainForm->ClientsWindows().PrepareClientEdit(); });
+     }},
+    {"savevisit",
+     [](TStartedWindows &s, TArgument) {
+         return ShowMadeWindow(s, [&s]() -> QWidget * { return s.MainForm->ClientsWindows().PrepareSaveVisit(); });
+     }},
+    {"importplan",
+     [](TStartedWindows &s, TArgument folder) {
+         return ShowMadeWindow(s, [&]() -> QWidget * { return s.MainForm->ClientsWindows().PrepareImportPlan(folder); });
      }},
     {"searchcomment",
      [](TStartedWindows &s, TArgument) {

@@ -7,6 +7,7 @@
 #include "app/clientswindows.h"
 #include "app/mainform.h"
 #include "clients/forms/clientsform.h"
+#include "clients/forms/importplanform.h"
 #include "clients/forms/savevisitform.h"
 #include "clients/forms/trendform.h"
 #include "testsupport/scripteddialogs.h"
@@ -20,10 +21,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -68,11 +71,20 @@ private:
         return *FForm;
     }
 
+    // The samples folder through 取り込み, its review dialog looked at and accepted as a user
+    // would once it is up, the first file's date typed over.
     TClientsForm &ImportedSamples()
     {
         TClientsForm &list = *FForm->ClientsWindows().PrepareClients();
         list.show();
         FDialogs.ChooseFile(Samples);
+        QTimer::singleShot(0, [] {
+            auto *review = qobject_cast<TImportPlanForm *>(QApplication::activeModalWidget());
+            QVERIFY(review);
+            QCOMPARE(review->grdFiles()->rowCount(), 3);
+            review->grdFiles()->item(0, 4)->setText(QStringLiteral("2026/03/03"));
+            review->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
         QTest::mouseClick(list.Button(QStringLiteral("btnImport")), Qt::LeftButton);
         return list;
     }
@@ -94,6 +106,11 @@ private slots:
         TMainForm &form = Open();
         TClientsForm &list = ImportedSamples();
         QCOMPARE(list.Model().ClientCount(), 3);
+        int typed = 0;
+        for (const TClient &c : list.Model().AllClients())
+            for (const TVisit &v : list.Model().Register().Visits(c.Id))
+                typed += v.Date == EncodeDate(2026, 3, 3) ? 1 : 0;
+        QCOMPARE(typed, 1);
         list.edtSearch()->setText(QStringLiteral("はなこ　花子"));   // no reading stored: the name decides
         QCOMPARE(list.Model().Shown().size(), 0u);
         list.edtSearch()->setText(QStringLiteral("花子"));

@@ -1,6 +1,7 @@
 // own
 #include "clients/forms/clientsform.h"
 #include "clients/forms/clienteditform.h"
+#include "clients/forms/importplanform.h"
 #include "clients/forms/rowstablemodel.h"
 
 // lower layers
@@ -63,7 +64,7 @@ QTableView *MakeTable(QWidget *parent, const QString &name, TRowsTableModel *row
 TClientsForm::TClientsForm(TClientsModel &model, std::function<void(const TVisitOrigin &)> open,
                            std::function<void(TRowId)> trend, TDialogs &dialogs, QWidget *parent)
     : QWidget(parent), FModel(model), FOpen(std::move(open)), FTrend(std::move(trend)), FDialogs(dialogs),
-      FEditors{&TClientEditForm::Edit, &TClientEditForm::EditDate}, FBinding(this, [this] { Refresh(); })
+      FEditors{&TClientEditForm::Edit, &TClientEditForm::EditDate, &TImportPlanForm::Review}, FBinding(this, [this] { Refresh(); })
 {
     setObjectName(QStringLiteral("ClientsForm"));
     setWindowTitle(QStringLiteral("相談者"));
@@ -298,9 +299,11 @@ void TClientsForm::ImportClick()
             return !progress.wasCanceled();
         };
     };
-    const std::optional<TImportPlan> plan =
-        PlanImport(files, FModel.Context(), FModel.Register().Clients(), step(0));
+    std::optional<TImportPlan> plan = PlanImport(files, FModel.Context(), FModel.Register().Clients(), step(0));
     if (!plan)
+        return;
+    progress.hide();
+    if (!FEditors.ReviewImport(this, *plan, FModel.AllClients()))
         return;
     progress.setLabelText(QStringLiteral("来談として保存しています…"));
     const std::optional<TImportResult> result = FModel.CommitImport(*plan, step(static_cast<int>(files.size())));
@@ -309,17 +312,10 @@ void TClientsForm::ImportClick()
         FStatus->setText(QStringLiteral("取り込みを取り消しました。何も保存していません。"));
         return;
     }
-    QString text = QStringLiteral("来談 %1 件を取り込みました（新しい相談者 %2 人）。")
-                       .arg(result->Visits)
-                       .arg(result->NewClients);
-    if (!plan->Failures.empty()) {
-        text += QStringLiteral("\n\n読み込めなかったファイル (%1 個):").arg(plan->Failures.size());
-        for (const TImportFailure &f : plan->Failures)
-            text += QStringLiteral("\n") + Q(f.Message);
-    }
-    FStatus->setText(text.section(u'\n', 0, 0));
+    QString text = QStringLiteral("来談 %1 件を取り込みました（新しい相談者 %2 人）。").arg(result->Visits).arg(result->NewClients);
     if (!plan->Failures.empty())
-        FDialogs.ShowProblems(this, text.split(u'\n'));
+        text += QStringLiteral("読み込めなかった %1 個のファイルは取り込んでいません。").arg(plan->Failures.size());
+    FStatus->setText(text);
 }
 
 void TClientsForm::BackupClick()

@@ -30,12 +30,14 @@ class TClientsForm : public QWidget
     Q_OBJECT
 
 public:
-    // The client's fields and a visit date edited in their dialogs (TClientEditForm by
-    // default); false when cancelled. Tests fill them in at once.
+    // The client's fields and a visit date edited in their dialogs (TClientEditForm and
+    // TImportPlanForm by default); false when cancelled. Tests fill them in at once.
     struct TEditors
     {
         std::function<bool(QWidget *parent, TClient &client)> EditClient;
         std::function<bool(QWidget *parent, double &date)> EditDate;
+        // The files of an import, their clients and dates, before anything is stored.
+        std::function<bool(QWidget *parent, TImportPlan &plan, const std::vector<TClient> &clients)> ReviewImport;
     };
     // Open loads a visit into the main window as a file would; Trend shows the 経過 of a client.
     TClientsForm(TClientsModel &model, std::function<void(const TVisitOrigin &)> open,

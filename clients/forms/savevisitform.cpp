@@ -66,6 +66,7 @@ TSaveVisitForm::TSaveVisitForm(const TClientsModel &model, const TVisitPerson &p
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     form->addRow(buttons);
+    setMinimumWidth(400);
 }
 
 TSaveVisitChoice TSaveVisitForm::Choice() const
