@@ -4,6 +4,7 @@
 
 // lower layers
 #include "ui/formkit.h"
+#include "core/exceptions.h"
 #include "model/dietcodes.h"
 #include "ui/commandguard.h"
 #include "ui/controls/imemode.h"
@@ -149,6 +150,20 @@ void TRecipePane::AddFood()
 }
 
 void TRecipePane::Refresh()
+{
+    // Without a readable food table the pane says why instead of failing the grid's event.
+    try {
+        RefreshContents();
+    } catch (const Exception &e) {
+        FLines->setRowCount(0);
+        FMissing->setText(ToUi(e.Message()));
+        FTakeNutrients->setEnabled(false);
+        FTakeServings->setEnabled(false);
+    }
+    FRefreshing = false;
+}
+
+void TRecipePane::RefreshContents()
 {
     FRefreshing = true;
     const bool has = FModel.HasDish();

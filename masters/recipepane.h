@@ -46,6 +46,7 @@ public: // controls
 private:
     void BuildControls();
     void Refresh();
+    void RefreshContents();
 
     TRecipePaneModel &FModel;
     TFoodCatalog &FFoods;

@@ -210,6 +210,24 @@ void TestFoodWindows::recipeMistakesAreRefusedInJapaneseAndChangeNothing()
     model.AddFood("16025", "10");   // 本みりん: cholesterol and fibre "-"
     QVERIFY(model.NutritionTexts()[11].ends_with("*"));
     QVERIFY(model.MissingText().find("コレステロール") != std::string::npos);
+
+    // A food table that cannot be read: the dish master still opens and the pane says why.
+    TFoodCatalog missing("/nonexistent-resource-folder");
+    TMstCookForm form;
+    form.AttachRecipes(missing);
+    TIdSetStringList classes = Classes();
+    TCookList cooks;
+    cooks.push_back(std::make_unique<TCookBean>());
+    cooks.back()->FCookCd = 6001;
+    cooks.back()->FCookName = "カレーライス";
+    cooks.back()->FClassCd = 6;
+    cooks.back()->FDivisionCd = 1;
+    TRecipeMaster recipes;
+    recipes[6001] = TRecipe{"かれーらいす", 1, "", {{"11130", 60, true}}};
+    form.LoadDishes(classes, cooks, recipes);
+    QVERIFY(form.SelectDish(6001));
+    QVERIFY(!form.RecipePane()->lblMissing()->text().isEmpty());
+    QVERIFY(!form.RecipePane()->btnTakeNutrients()->isEnabled());
 }
 
 } // namespace mirume
