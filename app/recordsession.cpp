@@ -106,6 +106,9 @@ std::unique_ptr<TRecordSession> TRecordSession::Open(const std::string &file, co
     std::unique_ptr<TRecordSession> session = OpenFolder(dataDirOption, warnings);
     for (const std::string &message : session->OpenWork(file))
         warnings << "警告: " << message << '\n';
+    // A report names the targets it compares with; a record without a birthday has none.
+    if (!session->Interview()->HasBirthday())
+        throw Exception("保存ファイル " + file + " に生年月日がないため、目標量を計算できません。");
     session->CheckTargetsComputable();
     return session;
 }

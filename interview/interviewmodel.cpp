@@ -91,13 +91,17 @@ TInterviewModel::TInterviewModel(const TNutritionTargets &targets, const TSettin
       FActivityLevel(DesignedActivityLevels(), 0),
       FActivityFactor("1.5"), FStressFactor("1.0"), FMets("1.00")
 {
-    FBirthday = DateOf(Now());
     FPage = ValidPageOr(FSettings.FCalcMethod, CalcPageIntake);
+    // A broken target table is reported at the start, not at the first birthday typed: it is
+    // tried once for a person born today, then the interview starts without a birthday.
+    FBirthday = DateOf(Now());
     try {
         Recalculate();
     } catch (const Exception &e) {
         FStartupMessage = e.Message();
     }
+    FBirthday = NullDate;
+    FTargetTexts = {};
     FBuilding = false;
 }
 
@@ -158,25 +162,25 @@ double TInterviewModel::Now() const
 
 int TInterviewModel::YearsOld() const
 {
-    return TJpCalendar(FBirthday).YearsOld(Now());
+    return HasBirthday() ? TJpCalendar(FBirthday).YearsOld(Now()) : 0;
 }
 
 double TInterviewModel::ExactAge() const
 {
-    return TJpCalendar(FBirthday).ExactAge(Now());
+    return HasBirthday() ? TJpCalendar(FBirthday).ExactAge(Now()) : 0;
 }
 
 std::string TInterviewModel::AgeText() const
 {
     const double years = std::floor(ExactAge());
-    if (years < 0)
+    if (!HasBirthday() || years < 0)
         return "-- 歳";
     return std::to_string(static_cast<long long>(years)) + " 歳";
 }
 
 bool TInterviewModel::BirthdayInFuture() const
 {
-    return DateOf(FBirthday) > DateOf(Now());
+    return HasBirthday() && DateOf(FBirthday) > DateOf(Now());
 }
 
 bool TInterviewModel::PregnancyEnabled() const
@@ -270,6 +274,15 @@ void TInterviewModel::SetName(const std::string &text)
 
 void TInterviewModel::SetBirthday(double dayNumber)
 {
+    if (dayNumber == NullDate) {
+        TChangeNotifier::TScope scope(FNotifier);
+        FBirthday = NullDate;
+        FLevelNote.clear();
+        FActivityLevel.SetItems(DesignedActivityLevels());
+        FActivityLevel.SelectIndex(0);
+        Recalculate();
+        return;
+    }
     if (!std::isfinite(dayNumber))
         throw EConvertError::InvalidDate();
     DecodeDate(dayNumber);   // throws for a day outside the calendar before anything changes
@@ -425,6 +438,10 @@ void TInterviewModel::Recalculate()
     if (FLocked)
         return;
     TChangeNotifier::TScope scope(FNotifier);
+    if (!HasBirthday()) {
+        FTargetTexts = {};
+        return;
+    }
     TNutritionData record;
     record.SetEnergy(CalcEnergy());
     if (FSettings.FProteinCalcMethod == 1) {
@@ -453,7 +470,7 @@ void TInterviewModel::Reset()
     FWeight.clear();
     FNormalWeight.clear();
     FCircum.clear();
-    FBirthday = DateOf(Now());
+    FBirthday = NullDate;
     FSex.SelectIndex(0);
     FPregnancy.SelectIndex(0);
     FMilk.SelectIndex(0);

@@ -48,9 +48,10 @@ public:
     using TClock = std::function<double()>;   // the current date and time as a day number
 
     // targets and settings outlive the model (the main window owns both for the run). The
-    // model starts as a new interview: birthday today, sex 男, factors "1.5" and "1.0", METs
-    // "1.00", the settings' energy method, targets computed. A failing target table does not
-    // stop the construction: its message is kept in StartupMessage() and the targets stay empty.
+    // model starts as a new interview: no birthday, sex 男, factors "1.5" and "1.0", METs
+    // "1.00", the settings' energy method, targets blank until a birthday is entered. A target
+    // table that fails for a person of today does not stop the construction: its message is
+    // kept in StartupMessage().
     TInterviewModel(const TNutritionTargets &targets, const TSettings &settings, TClock now = NowDateTime);
 
 public: // the fixed item lists of the combos
@@ -66,11 +67,13 @@ public: // the fixed item lists of the combos
 
 public: // queries: the fields
     const std::string &Name() const { return FName; }
+    // The day number, or NullDate while none has been entered.
     double Birthday() const { return FBirthday; }
-    // Whole years and fractional age from the birthday to now.
+    bool HasBirthday() const { return FBirthday != NullDate; }
+    // Whole years and fractional age from the birthday to now; 0 without a birthday.
     int YearsOld() const;
     double ExactAge() const;
-    // "40 歳", or "-- 歳" for a birthday in the future.
+    // "40 歳", or "-- 歳" without a birthday or for one in the future.
     std::string AgeText() const;
     const TKeyChoice &Sex() const { return FSex; }
     const TKeyChoice &Pregnancy() const { return FPregnancy; }
@@ -109,8 +112,9 @@ public: // queries: what others compute from the fields
 
 public: // commands named after what the user does; each runs the rule of that change
     void SetName(const std::string &text);
-    // Rebuilds the activity-level list, then recalculates. EConvertError for a day number that
-    // is no date of years 1..9999; nothing changes then.
+    // Rebuilds the activity-level list, then recalculates. NullDate takes the birthday away
+    // again. EConvertError for a day number that is no date of years 1..9999; nothing changes
+    // then.
     void SetBirthday(double dayNumber);
     // Select by key: the first item whose key is not below key; no such item keeps the selection.
     void SelectSex(int key);
@@ -139,11 +143,12 @@ public: // commands named after what the user does; each runs the rule of that c
     void SetTargetText(int row, const std::string &text);
     // Entering the activity-factor or stress-factor box shows that reference table.
     void ShowReference(TReferenceTable table);
-    // Energy and all fourteen targets into the grid, "%.1f", unless locked. On failure the
-    // grid keeps its texts and the exception passes on.
+    // Energy and all fourteen targets into the grid, "%.1f", unless locked; all blank without a
+    // birthday, as no target applies to nobody in particular. On failure the grid keeps its
+    // texts and the exception passes on.
     void Recalculate();
     // A new interview for a cleared work: lock off; name, height, weight, standard weight and
-    // waist empty; birthday today; first items of sex, pregnancy, lactation and activity level;
+    // waist empty; no birthday; first items of sex, pregnancy, lactation and activity level;
     // invasion 0; the settings' energy method; factors and METs empty; then recalculates.
     void Reset();
 

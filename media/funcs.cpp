@@ -204,7 +204,8 @@ void TFuncs::RegisterAll()
         const int key = person.Sex().SelectedKey();
         return std::string(key == 1 ? "男" : key == 2 ? "女" : "");
     }));
-    AddFunc("**年齢", text([&person] { return std::to_string(person.YearsOld()); }));
+    // A record without a birthday has no age to print, rather than 0.
+    AddFunc("**年齢", text([&person] { return person.HasBirthday() ? std::to_string(person.YearsOld()) : std::string(); }));
     AddFunc("**腹囲", text([&person] { return person.CircumText(); }));
     AddFunc("**標準体重", text([&person] { return person.NormalWeightText(); }));
     AddFunc("**BMI", text([&person] {
@@ -218,6 +219,7 @@ void TFuncs::RegisterAll()
         return OneDecimal((*weight - *standard) / *standard * 100);
     }));
     AddFunc("**生年月日", text([&person] {
+        if (!person.HasBirthday()) return std::string();
         const TJpCalendar birthday(person.Birthday());
         return birthday.EraName() + std::to_string(birthday.EraYear()) + "年" + std::to_string(birthday.Month()) + "月" +
                std::to_string(birthday.Day()) + "日";

@@ -288,8 +288,9 @@ private:
     void ReadInterview(TInterviewValues &v) const
     {
         v.Name = Text(InterviewSection, "Name");
-        v.Birthday = Today();
-        if (const auto date = FIni.Find(InterviewSection, "BirthDay")) {
+        // A record saved before a birthday was entered has none, and reads so again.
+        v.Birthday = NullDate;
+        if (const auto date = FIni.Find(InterviewSection, "BirthDay"); date && !date->empty()) {
             try {
                 v.Birthday = ParseShortDate(*date);
             } catch (const EConvertError &) {
@@ -418,7 +419,7 @@ template <class TProfile>
 void WriteInterview(TProfile &ini, const TInterviewModel &interview)
 {
     ini.WriteString(InterviewSection, "Name", interview.Name());
-    ini.WriteString(InterviewSection, "BirthDay", FormatShortDate(interview.Birthday()));
+    ini.WriteString(InterviewSection, "BirthDay", interview.HasBirthday() ? FormatShortDate(interview.Birthday()) : "");
     ini.WriteInteger(InterviewSection, "Gender", interview.Sex().SelectedKey());
     ini.WriteString(InterviewSection, "Height", interview.HeightText());
     ini.WriteString(InterviewSection, "Weight", interview.WeightText());

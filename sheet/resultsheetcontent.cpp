@@ -109,7 +109,7 @@ void TResultSheetContent::FillPerson(const TInterviewModel &interview)
     AddText("txtName", interview.Name() + " 様");
     const int sex = interview.Sex().SelectedKey();
     AddText("txtSex", sex == 1 ? "男" : sex == 2 ? "女" : "");
-    AddText("txtYearsOld", std::to_string(interview.YearsOld()));
+    AddText("txtYearsOld", interview.HasBirthday() ? std::to_string(interview.YearsOld()) : std::string());
     AddText("txtHeight", CutCp932Bytes(interview.HeightText(), PersonFieldBytes));
     AddText("txtWeight", CutCp932Bytes(interview.WeightText(), PersonFieldBytes));
     AddText("txtNormalWeight", CutCp932Bytes(interview.NormalWeightText(), PersonFieldBytes));

@@ -7,6 +7,7 @@
 
 // lower layers
 #include "core/exceptions.h"
+#include "core/datenum.h"
 #include "core/fileutils.h"
 
 // std
@@ -90,15 +91,23 @@ TEST(RecordSessionOpen, TheCommandLineRefusesWhatTheWindowsWouldShowAsAnError)
         TStartupNotes notes;
         const auto session = TRecordSession::Start(data, notes);
         session->SaveWork(dir / "new.mls");
+        session->Interview()->SetBirthday(EncodeDate(1980, 4, 1));
+        session->SaveWork(dir / "born.mls");
     }
     std::ostringstream warnings;
-    EXPECT_NO_THROW(TRecordSession::Open(dir / "new.mls", data, warnings));
+    EXPECT_NO_THROW(TRecordSession::Open(dir / "born.mls", data, warnings));
     EXPECT_EQ(warnings.str(), "");
+    try {
+        TRecordSession::Open(dir / "new.mls", data, warnings);
+        ADD_FAILURE() << "a record without a birthday was reported on";
+    } catch (const Exception &e) {
+        EXPECT_NE(e.Message().find("生年月日がないため"), std::string::npos) << e.Message();
+    }
 
     // A report made over the defaults of a broken settings file would look right and be wrong.
     WriteFileAtomic(data + "/mirume.ini", "[Setting]\r\nCalcMethod=\xFF\xFF\r\n");
     try {
-        TRecordSession::Open(dir / "new.mls", data, warnings);
+        TRecordSession::Open(dir / "born.mls", data, warnings);
         ADD_FAILURE() << "a broken settings file was accepted";
     } catch (const Exception &e) {
         EXPECT_NE(e.Message().find("mirume.ini"), std::string::npos) << e.Message();
@@ -117,6 +126,7 @@ TEST(RecordSessionRules, AnInterviewThatCannotCalculateKeepsItsGridWhenTheSettin
     TStartupNotes notes;
     session.Load(folder.Path(), folder.Path(), notes);
     EXPECT_EQ(notes.Errors, std::vector<std::string>{"目標成分値が正しく与えられていません。[abc]"});
+    EXPECT_THROW(session.Interview()->SetBirthday(EncodeDate(1980, 4, 1)), Exception);
     session.Interview()->SetTargetText(1, "1800");
     EXPECT_NO_THROW(session.ApplySettings());
     EXPECT_EQ(session.Interview()->TargetText(1), "1800");
@@ -128,8 +138,8 @@ TEST(RecordSessionRules, ABirthdayAfterTodayHasNoTargetsToReportAgainst)
     TRecordSession session;
     TStartupNotes notes;
     session.Load(folder.Path(), folder.Path(), notes);
-    EXPECT_NO_THROW(session.CheckTargetsComputable());
-    session.Interview()->SetBirthday(session.Interview()->Birthday() + 1);
+    EXPECT_NO_THROW(session.CheckTargetsComputable()) << "no birthday yet: nothing to refuse in the windows";
+    session.Interview()->SetBirthday(DateOf(NowDateTime()) + 1);
     try {
         session.CheckTargetsComputable();
         ADD_FAILURE() << "a birthday after today was accepted";

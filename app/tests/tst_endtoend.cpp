@@ -470,7 +470,7 @@ void TstEndToEnd::AWholeWorkIsComposedSavedClearedAndOpenedAgain()
     QVERIFY(interview->eedAF()->text().isEmpty());
     QCOMPARE(interview->emcGender()->GetSelectedIntKey(), 1);
     QCOMPARE(interview->pgcCalc()->currentIndex(), CalcPageIntake);
-    QCOMPARE(interview->jdeBirthDay()->Date(), Today());
+    QCOMPARE(interview->jdeBirthDay()->Date(), NullDate);   // a cleared interview has no birthday
     QVERIFY(interview->ctgTargets()->Text(1, 1) != ExpectedEnergy);
     QCOMPARE(form.Model().METs().RowCount(), 2);
 

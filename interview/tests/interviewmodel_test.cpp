@@ -69,8 +69,12 @@ TEST_F(InterviewModelTest, ANewInterviewStartsWithTheDesignedDefaults)
     FSettings.FCalcMethod = CalcPageMets;
     MakeModel();
     const TInterviewModel &m = *FModel;
-    EXPECT_EQ(m.Birthday(), EncodeDate(2024, 6, 15));
-    EXPECT_EQ(m.AgeText(), "0 歳");
+    // Nothing entered reads as nothing: no birthday, no age, no targets.
+    EXPECT_FALSE(m.HasBirthday());
+    EXPECT_EQ(m.Birthday(), NullDate);
+    EXPECT_EQ(m.AgeText(), "-- 歳");
+    EXPECT_EQ(m.YearsOld(), 0);
+    EXPECT_FALSE(m.BirthdayInFuture());
     EXPECT_EQ(m.Sex().SelectedKey(), 1);
     EXPECT_FALSE(m.PregnancyEnabled());
     EXPECT_EQ(m.ActivityLevel().SelectedKey(), 1);
@@ -78,9 +82,26 @@ TEST_F(InterviewModelTest, ANewInterviewStartsWithTheDesignedDefaults)
     EXPECT_EQ(m.StressFactorText(), "1.0");
     EXPECT_EQ(m.MetsText(), "1.00");
     EXPECT_EQ(m.Page(), CalcPageMets);
-    EXPECT_EQ(m.TargetText(1), "0.0") << "METs page with no weight";
+    for (int row = 1; row <= NutritionCount; ++row)
+        EXPECT_EQ(m.TargetText(row), "") << row;
+    EXPECT_EQ(m.GetTargetEnergy(), Currency());
     EXPECT_EQ(m.StartupMessage(), "");
     EXPECT_TRUE(m.ClosingMessages().empty());
+}
+
+TEST_F(InterviewModelTest, TargetsAppearWithTheBirthdayAndGoWithIt)
+{
+    MakeModel();
+    TInterviewModel &m = *FModel;
+    m.SetWeightText("50");
+    EXPECT_EQ(m.TargetText(1), "") << "a weight alone names no one's targets";
+    m.SetBirthday(BornYearsAgo(40));
+    EXPECT_EQ(m.AgeText(), "40 歳");
+    EXPECT_NE(m.TargetText(1), "");
+    m.SetBirthday(NullDate);
+    EXPECT_FALSE(m.HasBirthday());
+    EXPECT_EQ(m.TargetText(1), "");
+    EXPECT_EQ(m.ActivityLevel().Items(), TInterviewModel::DesignedActivityLevels());
 }
 
 TEST_F(InterviewModelTest, EachPageComputesTheEnergyOfItsMethod)
@@ -376,7 +397,7 @@ TEST_F(InterviewModelTest, ResetClearsThePersonAsOneChange)
     for (const std::string &text : {m.Name(), m.HeightText(), m.WeightText(), m.NormalWeightText(), m.CircumText(),
                                     m.ActivityFactorText(), m.StressFactorText(), m.MetsText()})
         EXPECT_EQ(text, "");
-    EXPECT_EQ(m.Birthday(), EncodeDate(2024, 6, 18));
+    EXPECT_FALSE(m.HasBirthday());
     EXPECT_EQ(m.Sex().SelectedKey(), 1);
     EXPECT_EQ(m.Pregnancy().SelectedKey(), 0);
     EXPECT_EQ(m.Invasion().SelectedKey(), 0);
@@ -386,5 +407,5 @@ TEST_F(InterviewModelTest, ResetClearsThePersonAsOneChange)
     EXPECT_EQ(m.ActivityLevel().Items(), TInterviewModel::DesignedActivityLevels());
     EXPECT_EQ(m.ActivityLevel().Index(), 0);
     EXPECT_EQ(m.Page(), CalcPageTee);
-    EXPECT_EQ(m.TargetText(1), "0.0");
+    EXPECT_EQ(m.TargetText(1), "");
 }

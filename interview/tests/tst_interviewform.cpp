@@ -6,6 +6,7 @@
 
 // lower layers
 #include "core/datenum.h"
+#include "core/exceptions.h"
 #include "model/settings.h"
 #include "testsupport/scripteddialogs.h"
 #include "testsupport/widgetinput.h"
@@ -13,6 +14,7 @@
 #include "ui/controls/imemode.h"
 #include "ui/controls/emrmultilinecombobox.h"
 #include "ui/controls/messagedisplay.h"
+#include "ui/dateedit/datecombo.h"
 #include "ui/dateedit/jpdateedit.h"
 #include "ui/dialogs/errormessageform.h"
 #include "ui/dialogs/qtdialogs.h"
@@ -123,6 +125,7 @@ class TestInterviewForm : public QObject
     Q_OBJECT
 
 private slots:
+    void ANewInterviewShowsNothingEnteredUntilTheBirthday();
     void init();
     void cleanup();
 
@@ -146,6 +149,14 @@ private:
     // Over the scripted dialogs unless given others (the ones a user sees).
     TInterviewForm &MakeForm(const char *table = AdultTable, TDialogs *dialogs = nullptr);
     QString EnergyRow() const { return FForm->ctgTargets()->Text(1, 1); }
+    // Born today: the person these cases compute for; a table that fails is the case's to show.
+    void BornToday()
+    {
+        try {
+            FModel->SetBirthday(DateOf(Now()));
+        } catch (const Exception &) {
+        }
+    }
 
     TSettings FSettings;
     TNutritionTargets FTargets;
@@ -182,6 +193,25 @@ TInterviewForm &TestInterviewForm::MakeForm(const char *table, TDialogs *dialogs
     // Every typed key comes after a pause, so each one starts a new type-ahead search.
     FForm->emcGender()->SetKeySearcherClock([ms = std::uint64_t{0}]() mutable { return ms += 10000; });
     return *FForm;
+}
+
+void TestInterviewForm::ANewInterviewShowsNothingEnteredUntilTheBirthday()
+{
+    TInterviewForm &form = MakeForm();
+    form.show();
+    // The era box and the date box are empty, no age and no target is shown.
+    QCOMPARE(form.jdeBirthDay()->Date(), NullDate);
+    QCOMPARE(form.jdeBirthDay()->EraCombo()->currentIndex(), -1);
+    QCOMPARE(form.jdeBirthDay()->DateCombo()->text(), QString());
+    QCOMPARE(form.lblYearsOld()->text(), QStringLiteral("-- 歳"));
+    QTest::keyClicks(form.eedWeight(), QStringLiteral("60"));
+    for (int row = 1; row <= NutritionCount; ++row)
+        QCOMPARE(form.ctgTargets()->Text(1, row), QString());
+
+    form.jdeBirthDay()->SetDate(EncodeDate(1984, 6, 15));
+    QCOMPARE(form.lblYearsOld()->text(), QStringLiteral("40 歳"));
+    QVERIFY(!EnergyRow().isEmpty());
+    QVERIFY(FMessages.isEmpty());
 }
 
 void TestInterviewForm::TypingThePersonOnTheTeePageFillsTheEnergyRow()
@@ -246,6 +276,7 @@ void TestInterviewForm::TheLockKeepsTheGridUntilItIsUnticked()
 {
     TInterviewForm &form = MakeForm();
     form.show();
+    BornToday();
     ClickTab(form.pgcCalc(), CalcPageMets);
     QTest::keyClicks(form.eedWeight(), QStringLiteral("60"));
     TypeOver(form.eedMets(), QStringLiteral("1.50"));
@@ -460,6 +491,7 @@ void TestInterviewForm::AFailingRecalculationIsShownAndTheWindowGoesOn()
     const QByteArray tableText = table.toLatin1();
     TInterviewForm &form = MakeForm(tableText.constData());
     form.show();
+    BornToday();
     const QString before = EnergyRow();
     QTest::keyClicks(form.eedWeight(), QStringLiteral("5"));
 
@@ -498,6 +530,7 @@ void TestInterviewForm::TheMetsInterviewResultIsCopiedOnlyOnOk()
     TInterviewForm &form = MakeForm();
     form.SetMETsForm(&metsForm);
     form.show();
+    BornToday();
     ClickTab(form.pgcCalc(), CalcPageMets);
     QTest::keyClicks(form.eedWeight(), QStringLiteral("60"));
     QCOMPARE(EnergyRow(), QStringLiteral("1512.0"));

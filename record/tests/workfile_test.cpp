@@ -477,11 +477,20 @@ TEST_F(WorkFileTest, FieldsThatCannotBeReadTakeTheirDefaults)
                                 "[MainForm]\r\nDays.Count=-3\r\n");
     FInterview->SetBirthday(EncodeDate(1970, 1, 1));
     LoadWorkFile(Path("odd.mls"), Work(), FSettings);
-    EXPECT_EQ(FInterview->Birthday(), Today()) << "a day that does not exist";
+    EXPECT_FALSE(FInterview->HasBirthday()) << "a day that does not exist";
     EXPECT_EQ(FInterview->Sex().SelectedKey(), 1) << "key 0 selects the first item";
     EXPECT_EQ(FInterview->Page(), CalcPageMets) << "a page that does not exist takes the settings' method";
     EXPECT_EQ(FInterview->TargetText(1), "2000") << "targets come last, over the recalculated ones";
     EXPECT_EQ(FMenu.DayCount(), 1) << "a negative day count still gives one day";
+
+    // A record saved before a birthday was entered keeps having none, through the file.
+    FInterview->SetBirthday(NullDate);
+    SaveWorkFile(Path("nobirthday.mls"), Work());
+    EXPECT_NE(FromCp932(ReadFileBytes(Path("nobirthday.mls"))).find("BirthDay=\r\n"), std::string::npos);
+    FInterview->SetBirthday(EncodeDate(1970, 1, 1));
+    LoadWorkFile(Path("nobirthday.mls"), Work(), FSettings);
+    EXPECT_FALSE(FInterview->HasBirthday());
+    EXPECT_EQ(FInterview->TargetText(2), "") << "no targets without a birthday";
 }
 
 TEST_F(WorkFileTest, ATextThatCp932CannotHoldWritesNothing)
