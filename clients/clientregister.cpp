@@ -390,13 +390,16 @@ public:
     }
 
     // SQLite takes the write lock at the start, so two writers wait for each other instead
-    // of failing half way; PostgreSQL locks rows as it goes.
+    // of failing half way; PostgreSQL locks rows as it goes. A reading transaction on the
+    // server sees one snapshot for all its statements, as SQLite's does by itself.
     void Begin(bool write)
     {
         if (Depth++ > 0)
             return;
         try {
-            ExecText(Server || !write ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), "更新");
+            ExecText(Server ? (write ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"))
+                            : (write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")),
+                     "更新");
         } catch (...) {
             --Depth;
             throw;

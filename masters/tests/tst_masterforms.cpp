@@ -434,6 +434,12 @@ void TestMasterForms::theSettingsRefuseABadCodeAndSaveAPickedOne()
     QTRY_COMPARE(grid->Text(0, 3), QStringLiteral("0"));
     TypeIntoCell(grid, 0, 4, QStringLiteral("13"));
     QCOMPARE(grid->Text(1, 4), QStringLiteral("食物繊維総量"));
+    // The clinic's register: a password in its URI is refused, a URI without one is kept.
+    form.edtClientsDatabase()->setText(QStringLiteral("postgresql://kim:secret@db/mirume"));
+    ClickKey(form.efbFuncs(), 12);
+    QVERIFY2(shown.Texts.last().contains(QStringLiteral("パスワード")), qPrintable(shown.Texts.last()));
+    QVERIFY(!FileExists(path));
+    form.edtClientsDatabase()->setText(QStringLiteral("postgresql://kim@db/mirume"));
     form.emcTasty()->SelectIntKey(5);
     ClickKey(form.efbFuncs(), 12);
     QCOMPARE(form.result(), int(QDialog::Accepted));
@@ -443,6 +449,7 @@ void TestMasterForms::theSettingsRefuseABadCodeAndSaveAPickedOne()
     ReadSettings(path, reread);
     QCOMPARE(reread.FNutritionCds[3], 13);
     QCOMPARE(reread.FTastyClassCd, 5);
+    QCOMPARE(reread.FClientsDatabase, std::string("postgresql://kim@db/mirume"));
 }
 
 void TestMasterForms::aFailedWriteBringsTheDishMasterBackWithTheEdit()
