@@ -7,6 +7,7 @@
 #include "ui/controls/imemode.h"
 #include "ui/formkit.h"
 #include "ui/grid/ctrlgrid.h"
+#include "ui/windowfit.h"
 
 // Qt
 #include <QHBoxLayout>
@@ -52,7 +53,8 @@ TSearchCommentForm::TSearchCommentForm(const TCdValueList &classes, const TComme
     FClasses->SetFixedColsEx(0);
     FClasses->SetFixedRowsEx(0);
     FClasses->SetOptions({TGridOption::goRowSelect});
-    FClasses->SetColWidth(0, 32);
+    FClasses->SetColFitWidth(0, 32, 64);
+    FClasses->SetColFitWidth(1, 16, 280, true);
     FClasses->setMinimumWidth(200);
 
     FComments = new TCtrlGrid(this);
@@ -62,8 +64,10 @@ TSearchCommentForm::TSearchCommentForm(const TCdValueList &classes, const TComme
     FComments->SetFixedColsEx(0);
     FComments->SetFixedRowsEx(1);
     FComments->SetOptions({TGridOption::goRowSelect});
-    FComments->SetColWidth(0, 64);
-    FComments->SetColWidth(1, 128);
+    // A message is mostly longer than any column; its tooltip shows it whole.
+    FComments->SetColFitWidth(0, 64, 96);
+    FComments->SetColFitWidth(1, 128, 240);
+    FComments->SetColFitWidth(2, 16, 560, true);
     FComments->SetText(0, 0, QStringLiteral("CD"));
     FComments->SetText(1, 0, QStringLiteral("検索ｶﾅ"));
     FComments->SetText(2, 0, QStringLiteral("メッセージ"));
@@ -84,6 +88,7 @@ TSearchCommentForm::TSearchCommentForm(const TCdValueList &classes, const TComme
     layout->addLayout(grids, 1);
     layout->addWidget(FFuncs);
     resize(760, 480);
+    OpenWideEnough(*this);
 
     // A click filters even on the class already current (the kana may have changed since);
     // moving with the keys filters too.
@@ -94,8 +99,6 @@ TSearchCommentForm::TSearchCommentForm(const TCdValueList &classes, const TComme
     connect(FKana, &QLineEdit::textChanged, this, [this] { RunGuarded(this, [this] { Filter(); }); });
     connect(FKana, &QLineEdit::returnPressed, this, [this] { RunGuarded(this, [this] { Filter(); }); });
     FComments->OnCellDown = [this](TDrawGridEx *, int, int row) { ChooseRow(row); };
-    FComments->OnResize = [this](TDrawGridEx *) { FitColumns(); };
-    FClasses->OnResize = [this](TDrawGridEx *) { FitColumns(); };
     connect(FFuncs, &TEMREscFuncButtons::OnCustomClick, this, [this](int key) {
         if (key == TEMREscFuncButtons::EscKeyCode)
             reject();
@@ -120,21 +123,7 @@ TSearchCommentForm::~TSearchCommentForm()
 {
     FClasses->OnClick = {};
     FClasses->OnCellDown = {};
-    FClasses->OnResize = {};
     FComments->OnCellDown = {};
-    FComments->OnResize = {};
-}
-
-void TSearchCommentForm::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    FitColumns();
-}
-
-void TSearchCommentForm::FitColumns()
-{
-    FClasses->SetColWidth(1, std::max(16, FClasses->ClientWidth() - FClasses->ColWidth(0) - 2));
-    FComments->SetColWidth(2, std::max(16, FComments->ClientWidth() - 195));
 }
 
 void TSearchCommentForm::Filter()

@@ -42,12 +42,8 @@ public: // controls
     TCtrlGrid *ctgComments() const { return FComments; }
     TEMREscFuncButtons *efbFuncs() const { return FFuncs; }
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     void Refresh();
-    void FitColumns();
     void Filter();
     void ChooseRow(int row);
 
