@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -58,12 +59,16 @@ public:
     const QString &Failure() const { return FFailure; }
     QString Socket() const { return FDir.filePath(QStringLiteral("cups.sock")); }
     // Where cups-pdf puts the jobs of this user: the PDF folder of the home the password
-    // database gives, as its configuration says ("Out ${HOME}/PDF").
+    // database gives, as its configuration (always the system's) says ("Out ${HOME}/PDF").
     static QString OutputFolder()
     {
         const passwd *user = ::getpwuid(::geteuid());
         return user ? QString::fromLocal8Bit(user->pw_dir) + QStringLiteral("/PDF") : QString();
     }
+    // The file the server's first job becomes there. cups-pdf names it after the job's number,
+    // which every new server would start at 1; this one starts at a number of its own, so two
+    // runs at once (or a file left by an earlier one) are never taken for this run's job.
+    QString FirstJobSuffix() const { return QStringLiteral("-job_%1.pdf").arg(FFirstJob); }
 
 private:
     QString Start()
@@ -96,6 +101,10 @@ private:
                                          "PageLog %1/log/page_log\nSandboxing Relaxed\nUser lp\nGroup lp\nSystemGroup root\n")
                               .arg(root)))
             return QStringLiteral("cannot write the server's configuration");
+        FFirstJob = QRandomGenerator::global()->bounded(100000, 1000000);
+        if (!WriteText(FDir.filePath(QStringLiteral("cache/job.cache")),
+                       QStringLiteral("# Job cache file for CUPS\nNextJobId %1\n").arg(FFirstJob)))
+            return QStringLiteral("cannot write the server's job cache");
         FServer.setProcessChannelMode(QProcess::MergedChannels);
         FServer.start(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"), FDir.filePath(QStringLiteral("cupsd.conf")),
                               QStringLiteral("-s"), FDir.filePath(QStringLiteral("cups-files.conf"))});
@@ -137,6 +146,7 @@ private:
 
     QTemporaryDir FDir;
     QProcess FServer;
+    int FFirstJob = 1;
     QString FFailure;
 };
 
@@ -173,7 +183,6 @@ private slots:
         QCOMPARE(sheet->PageCount(), 1);
 
         const QDir out(TCupsServer::OutputFolder());
-        const QStringList before = out.entryList({QStringLiteral("*.pdf")}, QDir::Files);
         TPXSPreviewForm preview;
         preview.SetReportSet(*sheet);
         TPrintRequest request;
@@ -189,9 +198,7 @@ private slots:
         QElapsedTimer waited;
         waited.start();
         while (text.count(QLatin1Char('\f')) != 2 && waited.elapsed() < 120000) {
-            for (const QString &name : out.entryList({QStringLiteral("*.pdf")}, QDir::Files)) {
-                if (before.contains(name))
-                    continue;
+            for (const QString &name : out.entryList({QStringLiteral("*") + Server->FirstJobSuffix()}, QDir::Files)) {
                 made = out.filePath(name);
                 text = PdfText(made);
                 if (text.count(QLatin1Char('\f')) == 2)
