@@ -212,6 +212,7 @@ void TMETsModel::SetCurrentRow(int row)
 void TMETsModel::SetTitle(int row, const std::string &text)
 {
     TMETsRow &r = MutableRow(row);
+    CheckRoomFor(row, text);
     TChangeNotifier::TScope scope(FNotifier);
     r.Title = text;
     KeepEntryRow(row);
@@ -220,6 +221,7 @@ void TMETsModel::SetTitle(int row, const std::string &text)
 void TMETsModel::SetMETsText(int row, const std::string &text)
 {
     TMETsRow &r = MutableRow(row);
+    CheckRoomFor(row, text);
     TChangeNotifier::TScope scope(FNotifier);
     r.METs = text;
     KeepEntryRow(row);
@@ -232,6 +234,7 @@ void TMETsModel::EnterTime(int row, TMETsColumn column, const std::string &typed
         throw Exception("開始時・終了時の列ではありません。");
     TMETsRow &r = MutableRow(row);
     const std::string text = typed.empty() ? std::string() : NormalizeTimeEntry(typed);
+    CheckRoomFor(row, text);
     TChangeNotifier::TScope scope(FNotifier);
     (column == TMETsColumn::From ? r.From : r.To) = text;
     KeepEntryRow(row);
@@ -244,6 +247,7 @@ void TMETsModel::InsertActivity(const TMETsBean &bean)
 {
     if (!CanChoose(bean))
         throw Exception("「" + bean.Name + "」は分類のため選択できません。");
+    CheckRoomFor(static_cast<int>(FRows.size()), "+");
     TChangeNotifier::TScope scope(FNotifier);
     TMETsRow row;
     row.Title = bean.Name;
@@ -334,6 +338,23 @@ std::optional<Currency> TMETsModel::TimeToHours(const std::string &text)
     if (value < 0 || value > 24)
         throw Exception("1日の範囲内に時間が収まっていません。(" + text + ")");
     return Currency::FromDouble(value);
+}
+
+void TMETsModel::CheckRoomFor(int row, const std::string &text) const
+{
+    // The save file reads a value of up to 2047 bytes back whole (a CP932 character is two).
+    if (text.size() > 1023) {
+        std::size_t bytes = 0;
+        try {
+            bytes = ToCp932(text).size();
+        } catch (const EEncodingError &) {
+        }
+        if (bytes > 2047)
+            throw Exception("入力が長すぎます。保存できるのは 2047 バイト (全角でおよそ 1023 文字) までです。");
+    }
+    // Text in the entry row makes a row more; the save file holds no more rows than it reads.
+    if (row == static_cast<int>(FRows.size()) && !text.empty() && RowCount() >= MaxRowCount)
+        throw Exception("METsの行数が多すぎます。" + std::to_string(MaxRowCount - 2) + "行までです。");
 }
 
 void TMETsModel::KeepEntryRow(int row)

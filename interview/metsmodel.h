@@ -123,6 +123,9 @@ public: // the rules behind the commands, open to the window and the tests
 private:
     TMETsRow &MutableRow(int row);
     void KeepEntryRow(int row);
+    // Exception, before anything changes, when text typed into row would need a row beyond
+    // MaxRowCount, or is longer than a save file holds.
+    void CheckRoomFor(int row, const std::string &text) const;
     void Compute();
     void SortByStart();
 

@@ -4,9 +4,12 @@
 #include "model/servcookbean.h"
 
 // lower layers
+#include "core/cp932.h"
 #include "core/exceptions.h"
+#include "model/dietcodes.h"
 
 // std
+#include <optional>
 #include <utility>
 
 namespace mirume {
@@ -33,6 +36,53 @@ TServCookBean &TMenuModel::MutableDish(int day, int mealKind, int slot)
     return *meal[static_cast<std::size_t>(slot)];
 }
 
+namespace {
+
+// Longest value a save file reads back whole (its profile reads 2048 bytes, the terminator
+// included); advice is stored in Base64, four bytes for every three.
+constexpr std::size_t MaxStoredBytes = 2047;
+
+// The CP932 size of a text, or none for one CP932 cannot hold (the save names that character).
+std::optional<std::size_t> StoredBytes(const std::string &text)
+{
+    try {
+        return ToCp932(text).size();
+    } catch (const EEncodingError &) {
+        return std::nullopt;
+    }
+}
+
+void CheckDishName(const std::string &name)
+{
+    if (name.size() > MaxStoredBytes / 2 && StoredBytes(name).value_or(0) > MaxStoredBytes)
+        throw Exception("料理名が長すぎます。保存できるのは " + std::to_string(MaxStoredBytes) + " バイト (全角でおよそ " +
+                        std::to_string(MaxStoredBytes / 2) + " 文字) までです。");
+}
+
+} // namespace
+
+int TMenuModel::TotalDishes() const
+{
+    int total = 0;
+    for (const auto &day : FMenus)
+        for (int meal = 1; meal <= 3; ++meal)
+            total += static_cast<int>(day->GetMeal(meal).size());
+    return total;
+}
+
+void TMenuModel::CheckRoom(int day, int mealKind, int mealDishes, int addedDishes) const
+{
+    if (mealDishes > 0) {
+        const int has = day < DayCount() ? static_cast<int>(Day(day).GetMeal(mealKind).size()) : 0;
+        if (has + mealDishes > MaxMealDishes)
+            throw Exception(std::to_string(day + 1) + "日目の" + MealLabel(mealKind) + "には " + std::to_string(has) +
+                            " 品あり、" + std::to_string(mealDishes) + " 品を加えると上限の " + std::to_string(MaxMealDishes) +
+                            " 品を超えます。1食の料理は " + std::to_string(MaxMealDishes) + " 品までです。");
+    }
+    if (TotalDishes() + addedDishes > MaxMenuDishes)
+        throw Exception("献立の料理は全部で " + std::to_string(MaxMenuDishes) + " 品までです。");
+}
+
 int TMenuModel::AddDay()
 {
     if (DayCount() >= MaxMenuDays)
@@ -47,6 +97,10 @@ int TMenuModel::DuplicateDay(int day)
     const TMenuBean &source = Day(day);
     if (DayCount() >= MaxMenuDays)
         throw Exception("献立は " + std::to_string(MaxMenuDays) + " 日までです。");
+    int dishes = 0;
+    for (int meal = 1; meal <= 3; ++meal)
+        dishes += static_cast<int>(source.GetMeal(meal).size());
+    CheckRoom(DayCount(), 1, 0, dishes);
     FMenus.push_back(source.Clone());
     FNotifier.Notify();
     return DayCount() - 1;
@@ -67,6 +121,7 @@ int TMenuModel::CopyMeal(int fromDay, int mealKind, int toDay)
         return 0;
     if (toDay == DayCount() && DayCount() >= MaxMenuDays)
         throw Exception("献立は " + std::to_string(MaxMenuDays) + " 日までです。");
+    CheckRoom(toDay, mealKind, static_cast<int>(copies.size()), static_cast<int>(copies.size()));
     if (toDay == DayCount())
         FMenus.push_back(std::make_unique<TMenuBean>());
     TServCookList &target = MutableDay(toDay).GetMeal(mealKind);
@@ -87,6 +142,9 @@ void TMenuModel::RemoveDay(int day)
 
 int TMenuModel::AddDish(int day, int mealKind, const TCookBean &dish)
 {
+    Day(day).GetMeal(mealKind);
+    CheckRoom(day, mealKind, 1, 1);
+    CheckDishName(dish.FCookName);
     TServCookList &meal = MutableDay(day).GetMeal(mealKind);
     auto served = std::make_unique<TServCookBean>();
     served->Assign(dish);
@@ -112,6 +170,7 @@ void TMenuModel::SetRatio(int day, int mealKind, int slot, Currency ratio)
 
 void TMenuModel::SetDishName(int day, int mealKind, int slot, const std::string &name)
 {
+    CheckDishName(name);
     MutableDish(day, mealKind, slot).FCookName = name;
     FNotifier.Notify();
 }
@@ -122,15 +181,32 @@ void TMenuModel::ReplaceDays(TMenuDays days)
         throw Exception("献立には少なくとも1日が必要です。");
     if (days.size() > static_cast<std::size_t>(MaxMenuDays))
         throw Exception("献立は " + std::to_string(MaxMenuDays) + " 日までです。");
-    for (const auto &day : days)
-        if (!day)
+    long long total = 0;
+    for (std::size_t d = 0; d < days.size(); ++d) {
+        if (!days[d])
             throw Exception("献立の日が空です。");
+        for (int meal = 1; meal <= 3; ++meal) {
+            const auto count = days[d]->GetMeal(meal).size();
+            if (count > static_cast<std::size_t>(MaxMealDishes))
+                throw Exception(std::to_string(d + 1) + "日目の" + MealLabel(meal) + "の料理 " + std::to_string(count) +
+                                " 品は上限の " + std::to_string(MaxMealDishes) + " 品を超えています。");
+            total += static_cast<long long>(count);
+        }
+    }
+    if (total > MaxMenuDishes)
+        throw Exception("献立の料理は全部で " + std::to_string(MaxMenuDishes) + " 品までです。");
     FMenus = std::move(days);
     FNotifier.Notify();
 }
 
 void TMenuModel::SetAdvice(int id, const std::string &text)
 {
+    // Ids are result tabs: the total and one per day, as many as the save file reads back.
+    if (id < 0 || id > MaxMenuDays)
+        throw ERangeError("アドバイスのタブ " + std::to_string(id) + " はありません。");
+    if (text.size() > MaxStoredBytes / 4 * 3 / 2 && (StoredBytes(text).value_or(0) + 2) / 3 * 4 > MaxStoredBytes)
+        throw Exception("アドバイスが長すぎます。保存できるのは全角でおよそ " + std::to_string(MaxStoredBytes / 4 * 3 / 2) +
+                        " 文字までです。");
     // An empty text is no advice: looking at a tab without typing leaves the record as it was.
     if (text.empty() ? !FAdvices.Contains(id) : FAdvices.Contains(id) && FAdvices.GetValue(id) == text)
         return;

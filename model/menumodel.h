@@ -31,6 +31,8 @@ inline constexpr int MaxMenuDays = 1000;
 // hundred megabytes however few bytes a file spends on them (a dish the file only counts is
 // still a dish).
 inline constexpr int MaxMenuDishes = 20000;
+// Most dishes one meal holds: a real meal has a handful; a hundred is far beyond it.
+inline constexpr int MaxMealDishes = 100;
 
 class TMenuModel
 {
@@ -85,6 +87,12 @@ public: // commands: check, change, then notify once
     [[nodiscard]] TConnection OnChanged(std::function<void()> listener);
 
 private:
+    // Exception, before anything changes, when adding dishes to the meal of a day (day ==
+    // DayCount() for a new one) or a day of addedDishes would leave the menu beyond what a
+    // save file holds (MaxMealDishes, MaxMenuDishes): every limit the loader keeps, the
+    // commands keep, so no record is saved that cannot be opened.
+    void CheckRoom(int day, int mealKind, int mealDishes, int addedDishes) const;
+    int TotalDishes() const;
     TMenuBean &MutableDay(int day);
     TServCookBean &MutableDish(int day, int mealKind, int slot);
 

@@ -39,9 +39,8 @@ constexpr const char *MenuSection = "MainForm";
 constexpr const char *AdviceSection = "ResultForm";
 constexpr const char *AdviceKey = "Advice";
 
-// A meal of a real menu has a handful of dishes; a hundred is far beyond it and keeps a file
-// of the longest menu within memory.
-constexpr int MaxDishesPerMeal = 100;
+// The menu's own limit, which its commands keep as well.
+constexpr int MaxDishesPerMeal = MaxMealDishes;
 
 std::string Num(int value) { return std::to_string(value); }
 
@@ -415,26 +414,46 @@ std::vector<std::string> ApplyInterview(const TInterviewValues &v, TInterviewMod
     return set.TakeMessages();
 }
 
+// Longest value the profile reads back whole: it reads into 2048 bytes, the terminator included.
+constexpr std::size_t MaxTextBytes = 2047;
+
+// A text as the profile will read it again: blanks or quotes at its ends would be dropped, so
+// such a text goes inside quotes, and one longer than a value can be is refused here rather
+// than cut on the next read.
+template <class TProfile>
+void WriteText(TProfile &ini, const char *section, const std::string &key, const std::string &value)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    const auto quote = [](char c) { return c == '"' || c == '\''; };
+    const bool ends = !value.empty() && (blank(value.front()) || blank(value.back()) ||
+                                         (value.size() >= 2 && quote(value.front()) && value.back() == value.front()));
+    const std::string stored = ends ? '"' + value + '"' : value;
+    if (stored.size() > MaxTextBytes && ToCp932(stored).size() > MaxTextBytes)
+        throw EEncodingError("保存ファイルの [" + std::string(section) + "] " + key + " は長すぎるため保存できません (" +
+                             std::to_string(MaxTextBytes) + " バイトまで)。");
+    ini.WriteString(section, key, stored);
+}
+
 template <class TProfile>
 void WriteInterview(TProfile &ini, const TInterviewModel &interview)
 {
-    ini.WriteString(InterviewSection, "Name", interview.Name());
+    WriteText(ini, InterviewSection, "Name", interview.Name());
     ini.WriteString(InterviewSection, "BirthDay", interview.HasBirthday() ? FormatShortDate(interview.Birthday()) : "");
     ini.WriteInteger(InterviewSection, "Gender", interview.Sex().SelectedKey());
-    ini.WriteString(InterviewSection, "Height", interview.HeightText());
-    ini.WriteString(InterviewSection, "Weight", interview.WeightText());
-    ini.WriteString(InterviewSection, "NormalWeight", interview.NormalWeightText());
-    ini.WriteString(InterviewSection, "Circum", interview.CircumText());
+    WriteText(ini, InterviewSection, "Height", interview.HeightText());
+    WriteText(ini, InterviewSection, "Weight", interview.WeightText());
+    WriteText(ini, InterviewSection, "NormalWeight", interview.NormalWeightText());
+    WriteText(ini, InterviewSection, "Circum", interview.CircumText());
     ini.WriteInteger(InterviewSection, "Pregnant", interview.Pregnancy().SelectedKey());
     ini.WriteInteger(InterviewSection, "Milk", interview.Milk().SelectedKey());
     ini.WriteInteger(InterviewSection, "Invation", interview.Invasion().SelectedKey());
     ini.WriteInteger(InterviewSection, "Calc", interview.Page());
     ini.WriteInteger(InterviewSection, "AL", interview.ActivityLevel().SelectedKey());
-    ini.WriteString(InterviewSection, "AF", interview.ActivityFactorText());
-    ini.WriteString(InterviewSection, "SF", interview.StressFactorText());
-    ini.WriteString(InterviewSection, "METs", interview.MetsText());
+    WriteText(ini, InterviewSection, "AF", interview.ActivityFactorText());
+    WriteText(ini, InterviewSection, "SF", interview.StressFactorText());
+    WriteText(ini, InterviewSection, "METs", interview.MetsText());
     for (int n = 1; n <= NutritionCount; ++n)
-        ini.WriteString(InterviewSection, "TargetNuts" + Num(n), interview.TargetText(n));
+        WriteText(ini, InterviewSection, "TargetNuts" + Num(n), interview.TargetText(n));
 }
 
 template <class TProfile>
@@ -443,10 +462,10 @@ void WriteMETs(TProfile &ini, const TMETsModel &mets)
     ini.WriteInteger(METsSection, "RowCount", mets.RowCount());
     for (int n = 1; n <= mets.RowCount() - 2; ++n) {
         const TMETsRow &row = mets.Row(n);
-        ini.WriteString(METsSection, "Title" + Num(n), row.Title);
-        ini.WriteString(METsSection, "METs" + Num(n), row.METs);
-        ini.WriteString(METsSection, "From" + Num(n), row.From);
-        ini.WriteString(METsSection, "To" + Num(n), row.To);
+        WriteText(ini, METsSection, "Title" + Num(n), row.Title);
+        WriteText(ini, METsSection, "METs" + Num(n), row.METs);
+        WriteText(ini, METsSection, "From" + Num(n), row.From);
+        WriteText(ini, METsSection, "To" + Num(n), row.To);
     }
 }
 
@@ -472,7 +491,7 @@ void WriteMenu(TProfile &ini, const TMenuModel &menu)
                     return key;
                 };
                 ini.WriteInteger(MenuSection, field(".CookCd"), dish.FCookCd);
-                ini.WriteString(MenuSection, field(".CookName"), dish.FCookName);
+                WriteText(ini, MenuSection, field(".CookName"), dish.FCookName);
                 ini.WriteString(MenuSection, field(".Ratio"), ShortestDecimal(dish.FRatio));
                 ini.WriteInteger(MenuSection, field(".ClassCd"), dish.FClassCd);
                 ini.WriteInteger(MenuSection, field(".DivisionCd"), dish.FDivisionCd);
@@ -510,7 +529,7 @@ void WriteAdvices(TIniFile &ini, const TIdStringList &advices)
     }
     ini.EraseSection(AdviceSection);
     for (std::size_t id = 0; id < values.size(); ++id)
-        ini.WriteString(AdviceSection, AdviceKeyOf(static_cast<int>(id)), values[id]);
+        WriteText(ini, AdviceSection, AdviceKeyOf(static_cast<int>(id)), values[id]);
     for (const auto &[key, value] : others)
         ini.WriteString(AdviceSection, key, value);
 }

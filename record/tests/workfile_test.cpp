@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -504,6 +505,60 @@ TEST_F(WorkFileTest, ATextThatCp932CannotHoldWritesNothing)
     FMenu.SetAdvice(1, "😀");
     EXPECT_THROW(SaveWorkFile(path, Work()), EEncodingError);
     EXPECT_EQ(ReadFileBytes(path), before);
+}
+
+// Random edits through the menu's and the activities' own commands, biased towards the limits
+// (copying a meal into the same day again and again, many days): a command either changes the
+// record or refuses and changes nothing, and what is saved opens again as the same record.
+TEST_F(WorkFileTest, RandomEditsSaveAndOpenAsTheSameRecord)
+{
+    std::mt19937 random(20270102);
+    const auto pick = [&](int below) { return below <= 0 ? 0 : static_cast<int>(random() % static_cast<unsigned>(below)); };
+    const std::vector<std::string> names = {"ごはん", "味噌汁 (わかめ)", "=SUM(A1)", "  空白 ", "\"引用\"", "ｶﾀｶﾅ",
+                                            "a;b=c", "[Interview]", std::string(1100, 'x'), std::string(3000, 'y')};
+    const std::vector<Currency> ratios = {Raw(10000), Raw(5000), Raw(-2500), Raw(123456789), Currency()};
+    TCookBean dish;
+    dish.FCookCd = 7;
+    dish.SetSv(1, Raw(15000));
+    dish.SetNutrition(1, Raw(2340000));
+    int refused = 0;
+    bool mealFull = false;
+    for (int step = 0; step < 400; ++step) {
+        const std::string before = WorkSnapshot(*FInterview, FMETs, FMenu);
+        const int days = FMenu.DayCount();
+        const int day = pick(days);
+        const int meal = 1 + pick(3);
+        const int dishes = static_cast<int>(FMenu.Day(day).GetMeal(meal).size());
+        try {
+            switch (pick(12)) {
+            case 10:
+            case 11: if (days > 1) FMenu.CopyMeal(step % 2, meal, 1 - step % 2); break;
+            case 0: FMenu.AddDay(); break;
+            case 1: if (FMenu.CanRemoveDay()) FMenu.RemoveDay(day); break;
+            case 2: FMenu.DuplicateDay(day); break;
+            case 3:
+            case 4: FMenu.CopyMeal(day == 0 ? days - 1 : day, meal, day == 0 ? days : 0); break;
+            case 5: dish.FCookName = names[pick(static_cast<int>(names.size()))]; FMenu.AddDish(day, meal, dish); break;
+            case 6: if (dishes > 0) FMenu.RemoveDish(day, meal, pick(dishes)); break;
+            case 7: if (dishes > 0) FMenu.SetRatio(day, meal, pick(dishes), ratios[pick(static_cast<int>(ratios.size()))]); break;
+            case 8: FMenu.SetAdvice(pick(days + 1), pick(3) == 0 ? std::string() : "助言\r\n" + std::string(pick(2) * 1600, 'z')); break;
+            case 9: FMETs.SetTitle(FMETs.RowCount() - 1, names[pick(static_cast<int>(names.size()))]); break;
+            }
+        } catch (const Exception &e) {
+            ++refused;
+            mealFull = mealFull || e.Message().find("1食の料理") != std::string::npos;
+            ASSERT_EQ(WorkSnapshot(*FInterview, FMETs, FMenu), before) << "step " << step << ": a refused command changed the record";
+        }
+        if (step % 50 != 49)
+            continue;
+        SaveWorkFile(Path("random.mls"), Work());
+        TInterviewModel interview(FTargets, FSettings);
+        TMETsModel mets;
+        TMenuModel menu;
+        ASSERT_NO_THROW(LoadWorkFile(Path("random.mls"), {interview, mets, menu}, FSettings)) << "step " << step;
+        ASSERT_EQ(WorkSnapshot(interview, mets, menu), WorkSnapshot(*FInterview, FMETs, FMenu)) << "step " << step;
+    }
+    EXPECT_TRUE(mealFull) << "the edits reached a meal's limit (" << refused << " refused)";
 }
 
 } // namespace
