@@ -657,8 +657,9 @@ TEST(MainModelUndo, StepsGoBackInOrderAndANewHistoryStartsWithTheRecord)
     model.ClearMeal(3);
     EXPECT_FALSE(model.CanRedo()) << "a new edit ends what could be redone";
 
+    // Breakfast and dinner in turn: one meal holds no more than a hundred dishes.
     for (int i = 0; i < TMainModel::MaxUndoSteps + 5; ++i)
-        model.AddDish(test::Dish("N"), 0);
+        model.AddDish(test::Dish("N"), i % 2 == 0 ? 0 : model.RowCount() - 1);
     int steps = 0;
     while (model.Undo())
         ++steps;
