@@ -47,6 +47,8 @@ public: // commands; a row outside the rows is ignored
         FRows.at(static_cast<std::size_t>(row)) = std::move(cells);
     }
 
+    bool operator==(const TGridCells &) const = default;
+
 private:
     int FColCount;
     std::vector<std::vector<std::string>> FRows;

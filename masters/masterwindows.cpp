@@ -25,7 +25,7 @@ namespace mirume {
 
 TMasterWindows::TMasterWindows(QWidget *owner, TMasterLists lists, std::string dataFolder, TDialogs &dialogs)
     : FOwner(owner), FLists(lists), FDataFolder(std::move(dataFolder)), FDialogs(dialogs),
-      FPicker(new TSelectForm(owner)), FCookForm(new TMstCookForm(FPicker, owner)),
+      FPicker(new TSelectForm(owner)), FCookForm(new TMstCookForm(FDialogs, FPicker, owner)),
       FSvsForm(new TMstYearsOldSvsForm(FDialogs, owner))
 {
     FCookForm->AttachRecipes(FLists.Foods);
@@ -163,7 +163,7 @@ bool TMasterWindows::EditYearsOldServs()
 
 TMstCommentClassesForm *TMasterWindows::PrepareCommentClasses()
 {
-    FCommentClassesForm = std::make_unique<TMstCommentClassesForm>(FOwner);
+    FCommentClassesForm = std::make_unique<TMstCommentClassesForm>(FDialogs, FOwner);
     FCommentClassesForm->SetCommentClasses(FLists.CommentClasses, FLists.Comments);
     return FCommentClassesForm.get();
 }
@@ -181,7 +181,7 @@ bool TMasterWindows::EditCommentClasses()
 TMstSettingForm *TMasterWindows::PrepareSettings()
 {
     FSettingForm = std::make_unique<TMstSettingForm>(FLists.Settings, FLists.Classes, SettingsPath(FDataFolder),
-                                                     FPicker, FOwner);
+                                                     FDialogs, FPicker, FOwner);
     return FSettingForm.get();
 }
 

@@ -126,4 +126,11 @@ void TMstClassesForm::Submit()
     });
 }
 
+void TMstClassesForm::reject()
+{
+    CommitEditor(*FGrid);
+    if (MayDiscardEdits(FDialogs, this, FModel.Modified()))
+        QDialog::reject();
+}
+
 } // namespace mirume

@@ -41,6 +41,11 @@ public: // controls
     TCtrlGrid *ctgClasses() const { return FGrid; }
     TEMREscFuncButtons *efbFuncs() const { return FFuncs; }
 
+public:
+    // Every way of closing without saving (Esc, the close box) asks first when the grid holds
+    // edits that would be lost.
+    void reject() override;
+
 private:
     void BuildControls();
     void Refresh();

@@ -27,6 +27,7 @@ void TMstClassesModel::SetClassSet(const TIdSetStringList &classes, const TCookL
             FBlocks.back().FDivisions.push_back({std::to_string(divisionCd), name});
     }
     FNotifier.Notify();
+    FLoaded = Cells();
 }
 
 int TMstClassesModel::RowCount() const
@@ -211,6 +212,11 @@ std::unique_ptr<TIdSetStringList> TMstClassesModel::BuildClassSet() const
         }
     }
     return classes;
+}
+
+bool TMstClassesModel::Modified() const
+{
+    return Cells() != FLoaded;
 }
 
 } // namespace mirume

@@ -33,6 +33,8 @@ class TMstClassesModel
 {
 public:
     TMstClassesModel();
+    // The grid differs from what was loaded: closing without saving loses an edit.
+    bool Modified() const;
 
 public: // loading
     // Block by block in set order; the dish list (which must outlive the model) is what the
@@ -85,6 +87,8 @@ private:
     std::vector<TBlock> FBlocks;
     const TCookList *FDishes = nullptr;
     TChangeNotifier FNotifier;
+    // What was loaded, for Modified.
+    TGridCells FLoaded{classcol::Count};
 };
 
 } // namespace mirume

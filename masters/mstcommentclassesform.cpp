@@ -5,6 +5,7 @@
 #include "ui/commandguard.h"
 #include "ui/controls/emrescfuncbuttons.h"
 #include "ui/controls/imemode.h"
+#include "ui/dialogs/dialogs.h"
 #include "ui/formkit.h"
 #include "ui/grid/ctrlgrid.h"
 #include "ui/windowfit.h"
@@ -14,7 +15,8 @@
 
 namespace mirume {
 
-TMstCommentClassesForm::TMstCommentClassesForm(QWidget *parent) : QDialog(parent)
+TMstCommentClassesForm::TMstCommentClassesForm(TDialogs &dialogs, QWidget *parent)
+    : QDialog(parent), FDialogs(dialogs)
 {
     setObjectName(QStringLiteral("MstCommentClassesForm"));
     setWindowTitle(QStringLiteral("コメント分類マスタ"));
@@ -88,6 +90,13 @@ void TMstCommentClassesForm::Submit()
         FocusRowOnError(*FGrid, 0, [this] { FEditedClasses = FModel.BuildCommentClasses(); });
         accept();
     });
+}
+
+void TMstCommentClassesForm::reject()
+{
+    CommitEditor(*FGrid);
+    if (MayDiscardEdits(FDialogs, this, FModel.Modified()))
+        QDialog::reject();
 }
 
 } // namespace mirume

@@ -13,6 +13,8 @@
 
 namespace mirume {
 
+class TDialogs;
+
 class TCtrlGrid;
 class TEMREscFuncButtons;
 
@@ -22,7 +24,8 @@ class TMstCommentClassesForm : public QDialog
     Q_OBJECT
 
 public:
-    explicit TMstCommentClassesForm(QWidget *parent = nullptr);
+    // Asks through dialogs, which outlive the window.
+    explicit TMstCommentClassesForm(TDialogs &dialogs, QWidget *parent = nullptr);
     ~TMstCommentClassesForm() override;
 
     // The comment master the save checks against must outlive the window.
@@ -34,12 +37,18 @@ public: // controls
     TCtrlGrid *ctgClass() const { return FGrid; }
     TEMREscFuncButtons *efbFuncs() const { return FFuncs; }
 
+public:
+    // Every way of closing without saving (Esc, the close box) asks first when the grid holds
+    // edits that would be lost.
+    void reject() override;
+
 private:
     void Refresh();
     void FuncClick(int keyCode);
     void Submit();
 
     TMstCommentClassesModel FModel;
+    TDialogs &FDialogs;
     TCdValueList FEditedClasses;
     TCtrlGrid *FGrid;
     TEMREscFuncButtons *FFuncs;

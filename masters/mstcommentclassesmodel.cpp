@@ -25,6 +25,7 @@ void TMstCommentClassesModel::SetCommentClasses(const TCdValueList &classes, con
     for (const auto &value : classes)
         FCells.SetRow(row++, {std::to_string(value->FCd), value->FValue});
     FNotifier.Notify();
+    FLoaded = FCells;
 }
 
 void TMstCommentClassesModel::SetCell(int col, int row, const std::string &text)
@@ -74,6 +75,11 @@ TCdValueList TMstCommentClassesModel::BuildCommentClasses() const
         }
     }
     return classes;
+}
+
+bool TMstCommentClassesModel::Modified() const
+{
+    return FCells != FLoaded;
 }
 
 } // namespace mirume

@@ -18,6 +18,8 @@ class TMstCommentClassesModel
 {
 public:
     TMstCommentClassesModel();
+    // The grid differs from what was loaded: closing without saving loses an edit.
+    bool Modified() const;
 
 public: // loading; the comment master must outlive the model
     void SetCommentClasses(const TCdValueList &classes, const TCommentList &comments);
@@ -41,6 +43,8 @@ private:
     TGridCells FCells{2};
     const TCommentList *FComments = nullptr;
     TChangeNotifier FNotifier;
+    // What was loaded, for Modified.
+    TGridCells FLoaded{2};
 };
 
 } // namespace mirume

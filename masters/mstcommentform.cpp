@@ -249,7 +249,10 @@ void TMstCommentForm::CommentClick(int row)
 void TMstCommentForm::FuncClick(int keyCode)
 {
     switch (FunctionKeyOf(keyCode)) {
-    case 0: accept(); break;
+    case 0:
+        if (SettlePendingEdit())
+            accept();
+        break;
     case 3: Delete(); break;
     case 12: Register(); break;
     default: break;
@@ -285,6 +288,12 @@ void TMstCommentForm::FocusField(TCommentField field)
     case TCommentField::Kana: FKana->setFocus(); break;
     case TCommentField::Message: FMessage->setFocus(); break;
     }
+}
+
+void TMstCommentForm::reject()
+{
+    if (SettlePendingEdit())
+        QDialog::reject();
 }
 
 } // namespace mirume

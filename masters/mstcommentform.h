@@ -53,6 +53,10 @@ public: // controls
     QPlainTextEdit *redMessage() const { return FMessage; }
     TEMREscFuncButtons *efbTest() const { return FFuncs; }
 
+public:
+    // Closing asks first about an edit of the comment shown that is not registered yet.
+    void reject() override;
+
 private:
     void BuildControls();
     void Refresh();

@@ -7,6 +7,7 @@
 #include "ui/commandguard.h"
 #include "ui/controls/emrescfuncbuttons.h"
 #include "ui/controls/imemode.h"
+#include "ui/dialogs/dialogs.h"
 #include "ui/formkit.h"
 #include "ui/grid/ctrlgrid.h"
 #include "ui/windowfit.h"
@@ -39,8 +40,8 @@ int FitLimit(int col)
 }
 } // namespace
 
-TMstCookForm::TMstCookForm(TSelectForm *picker, QWidget *parent)
-    : QDialog(parent), FPicker(picker ? picker : new TSelectForm(this))
+TMstCookForm::TMstCookForm(TDialogs &dialogs, TSelectForm *picker, QWidget *parent)
+    : QDialog(parent), FDialogs(dialogs), FPicker(picker ? picker : new TSelectForm(this))
 {
     setObjectName(QStringLiteral("MstCookForm"));
     setWindowTitle(QStringLiteral("料理マスタ"));
@@ -329,6 +330,13 @@ void TMstCookForm::Submit()
         FocusRowOnError(*FGrid, cookcol::Code, [this] { FDishes = FModel.BuildDishes(); });
         accept();
     });
+}
+
+void TMstCookForm::reject()
+{
+    CommitEditor(*FGrid);
+    if (MayDiscardEdits(FDialogs, this, FModel.Modified()))
+        QDialog::reject();
 }
 
 } // namespace mirume

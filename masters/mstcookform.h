@@ -17,6 +17,8 @@ class QLineEdit;
 
 namespace mirume {
 
+class TDialogs;
+
 class TCtrlGrid;
 class TRecipePane;
 class TEMREscFuncButtons;
@@ -29,7 +31,8 @@ class TMstCookForm : public QDialog
 
 public:
     // The picker is shared with the other windows; null makes one of its own.
-    explicit TMstCookForm(TSelectForm *picker = nullptr, QWidget *parent = nullptr);
+    // Asks through dialogs, which outlive the window.
+    explicit TMstCookForm(TDialogs &dialogs, TSelectForm *picker = nullptr, QWidget *parent = nullptr);
     ~TMstCookForm() override;
 
     // The recipe pane beside the grid, over the run's food table; a window without it edits
@@ -63,6 +66,11 @@ public: // controls
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+public:
+    // Every way of closing without saving (Esc, the close box) asks first when the grid holds
+    // edits that would be lost.
+    void reject() override;
+
 private:
     void BuildControls();
     void Refresh();
@@ -77,6 +85,7 @@ private:
     void GoToMatch();
 
     TMstCookModel FModel;
+    TDialogs &FDialogs;
     TCookList FDishes;
     TSelectForm *FPicker;
     TCtrlGrid *FGrid;

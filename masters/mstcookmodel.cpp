@@ -79,6 +79,7 @@ void TMstCookModel::LoadDishes(const TIdSetStringList &classes, const TCookList 
     }
     FindMatches();
     FNotifier.Notify();
+    FLoaded = FCells;
 }
 
 void TMstCookModel::RefreshClassNames()
@@ -307,6 +308,11 @@ void TMstCookModel::FindMatches()
         return;
     const auto at = was ? std::lower_bound(FSearchMatches.begin(), FSearchMatches.end(), *was) : FSearchMatches.begin();
     FSearchIndex = at == FSearchMatches.end() ? 0 : static_cast<int>(at - FSearchMatches.begin());
+}
+
+bool TMstCookModel::Modified() const
+{
+    return FCells != FLoaded;
 }
 
 } // namespace mirume

@@ -33,6 +33,8 @@ class TMstCookModel
 {
 public:
     TMstCookModel();
+    // The grid differs from what was loaded: closing without saving loses an edit.
+    bool Modified() const;
 
 public: // loading; the class set is the main window's and must outlive this model
     // One row per dish (codes as integers, servings and nutrients as shortest decimals), then
@@ -105,6 +107,8 @@ private:
     std::vector<int> FSearchMatches;
     int FSearchIndex = -1;
     TChangeNotifier FNotifier;
+    // What was loaded, for Modified.
+    TGridCells FLoaded{cookcol::Count};
 };
 
 } // namespace mirume

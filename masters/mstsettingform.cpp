@@ -8,6 +8,7 @@
 #include "ui/controls/emrescfuncbuttons.h"
 #include "ui/controls/emrmultilinecombobox.h"
 #include "ui/controls/imemode.h"
+#include "ui/dialogs/dialogs.h"
 #include "ui/formkit.h"
 #include "ui/grid/ctrlgrid.h"
 #include "ui/windowfit.h"
@@ -38,9 +39,9 @@ TEMRMultiLineComboBox *MakeCombo(QWidget *parent, const QString &name, const TKe
 } // namespace
 
 TMstSettingForm::TMstSettingForm(TSettings &settings, const TIdSetStringList &classes, std::string settingsPath,
-                                 TSelectForm *picker, QWidget *parent)
+                                 TDialogs &dialogs, TSelectForm *picker, QWidget *parent)
     : QDialog(parent), FSettings(settings), FSettingsPath(std::move(settingsPath)), FModel(settings, classes),
-      FPicker(picker ? picker : new TSelectForm(this))
+      FDialogs(dialogs), FPicker(picker ? picker : new TSelectForm(this))
 {
     setObjectName(QStringLiteral("MstSettingForm"));
     setWindowTitle(QStringLiteral("基本設定"));
@@ -146,6 +147,13 @@ void TMstSettingForm::Submit()
         FocusRowOnError(*FGrid, 0, [&] { FModel.Save(choices, FSettingsPath, FSettings); });
         accept();
     });
+}
+
+void TMstSettingForm::reject()
+{
+    CommitEditor(*FGrid);
+    if (MayDiscardEdits(FDialogs, this, FModel.Modified()))
+        QDialog::reject();
 }
 
 } // namespace mirume

@@ -19,6 +19,8 @@ class QLineEdit;
 
 namespace mirume {
 
+class TDialogs;
+
 class TCtrlGrid;
 class TEMREscFuncButtons;
 class TEMRMultiLineComboBox;
@@ -33,7 +35,7 @@ class TMstSettingForm : public QDialog
 public:
     // Edits `settings` (the run's) and writes them to settingsPath; the picker is shared with
     // the other windows, null makes one of its own.
-    TMstSettingForm(TSettings &settings, const TIdSetStringList &classes, std::string settingsPath,
+    TMstSettingForm(TSettings &settings, const TIdSetStringList &classes, std::string settingsPath, TDialogs &dialogs,
                     TSelectForm *picker = nullptr, QWidget *parent = nullptr);
     ~TMstSettingForm() override;
 
@@ -49,6 +51,11 @@ public: // controls
     TEMREscFuncButtons *efbFuncs() const { return FFuncs; }
     TSelectForm *Picker() const { return FPicker; }
 
+public:
+    // Every way of closing without saving (Esc, the close box) asks first when the grid holds
+    // edits that would be lost.
+    void reject() override;
+
 private:
     void BuildControls();
     void Refresh();
@@ -59,6 +66,7 @@ private:
     TSettings &FSettings;
     std::string FSettingsPath;
     TMstSettingModel FModel;
+    TDialogs &FDialogs;
     TSelectForm *FPicker;
     TEMRMultiLineComboBox *FCalc;
     TEMRMultiLineComboBox *FTasty;

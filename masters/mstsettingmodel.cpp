@@ -38,6 +38,7 @@ TMstSettingModel::TMstSettingModel(const TSettings &settings, const TIdSetString
         const std::string code = std::to_string(settings.FNutritionCds[static_cast<std::size_t>(i)]);
         FCells.SetRow(i + 1, {code, CodeName(code)});
     }
+    FLoaded = FCells;
 }
 
 TKeyItems TMstSettingModel::CalcItems()
@@ -100,6 +101,11 @@ void TMstSettingModel::Save(const TSettingChoices &choices, const std::string &p
         next.FClientsDatabase = *choices.FClientsDatabase;
     WriteMaster("基本設定", [&] { WriteSettings(path, next); });
     target = next;
+}
+
+bool TMstSettingModel::Modified() const
+{
+    return FCells != FLoaded;
 }
 
 } // namespace mirume

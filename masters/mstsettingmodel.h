@@ -37,6 +37,8 @@ struct TSettingChoices
 class TMstSettingModel
 {
 public:
+    // The grid differs from what was loaded: closing without saving loses an edit.
+    bool Modified() const;
     // Rows 1-10 of the code grid from the settings; the luxury-food items from the classes.
     TMstSettingModel(const TSettings &settings, const TIdSetStringList &classes);
 
@@ -68,6 +70,8 @@ private:
     TKeyItems FTastyItems;
     TGridCells FCells{2};
     TChangeNotifier FNotifier;
+    // What was loaded, for Modified.
+    TGridCells FLoaded{2};
 };
 
 } // namespace mirume

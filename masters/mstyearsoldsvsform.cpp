@@ -145,4 +145,11 @@ void TMstYearsOldSvsForm::Submit()
     });
 }
 
+void TMstYearsOldSvsForm::reject()
+{
+    CommitEditor(*FGrid);
+    if (MayDiscardEdits(FDialogs, this, FModel.Modified()))
+        QDialog::reject();
+}
+
 } // namespace mirume

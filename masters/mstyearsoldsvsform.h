@@ -46,6 +46,11 @@ public: // controls
     QPushButton *btnCancel() const { return FCancel; }
     QAction *POP_Delete() const { return FDelete; }
 
+public:
+    // Every way of closing without saving (Esc, the close box) asks first when the grid holds
+    // edits that would be lost.
+    void reject() override;
+
 private:
     void BuildControls();
     void Refresh();

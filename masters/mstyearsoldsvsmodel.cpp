@@ -38,6 +38,7 @@ void TMstYearsOldSvsModel::LoadEntries(const TYearsOldServList &entries)
     FResortPending = false;
     RefreshBands();
     FNotifier.Notify();
+    FLoaded = FCells;
 }
 
 void TMstYearsOldSvsModel::RefreshBands()
@@ -139,6 +140,11 @@ TSvCheck TMstYearsOldSvsModel::Check()
     std::stable_sort(check.FEntries.begin(), check.FEntries.end(),
                      [](const auto &a, const auto &b) { return a->FEnergy < b->FEnergy; });
     return check;
+}
+
+bool TMstYearsOldSvsModel::Modified() const
+{
+    return FCells != FLoaded;
 }
 
 } // namespace mirume

@@ -30,6 +30,8 @@ class TMstYearsOldSvsModel
 {
 public:
     TMstYearsOldSvsModel();
+    // The grid differs from what was loaded: closing without saving loses an edit.
+    bool Modified() const;
 
 public: // loading
     void LoadEntries(const TYearsOldServList &entries);
@@ -61,6 +63,8 @@ private:
     TGridCells FCells{svcol::Count};
     bool FResortPending = false;
     TChangeNotifier FNotifier;
+    // What was loaded, for Modified.
+    TGridCells FLoaded{svcol::Count};
 };
 
 } // namespace mirume

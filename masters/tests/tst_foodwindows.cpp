@@ -9,6 +9,7 @@
 
 // lower layers
 #include "core/numberformat.h"
+#include "testsupport/scripteddialogs.h"
 #include "testsupport/widgetinput.h"
 #include "ui/controls/emrdbllinebutton.h"
 #include "ui/controls/emrescfuncbuttons.h"
@@ -117,7 +118,8 @@ void TestFoodWindows::theRecipePaneComputesADishAndTheUserTakesItsFiguresOver()
     TRecipeMaster recipes;
     recipes[6001] = TRecipe{"かれーらいす", 1, "", {{"11130", 60, true}, {"17051", 20, false}}};
 
-    TMstCookForm form;
+    test::TScriptedDialogs dialogs;
+    TMstCookForm form(dialogs);
     form.AttachRecipes(FFoods);
     form.show();
     form.LoadDishes(classes, cooks, recipes);

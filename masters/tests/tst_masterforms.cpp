@@ -82,6 +82,7 @@ class TestMasterForms : public QObject
 
 private slots:
     void aNewDishRowIsTypedSavedAndReadBack();
+    void escCancelsAnEditBeforeItClosesTheWindow();
     void aBadDishRowSelectsItselfAndSavesNothing();
     void f9PicksADivisionForTheCurrentRow();
     void ctrlFSearchesDishesAsTheyAreTypedAndEnterGoesOn();
@@ -100,7 +101,8 @@ void TestMasterForms::aNewDishRowIsTypedSavedAndReadBack()
     TIdSetStringList classes = SampleClasses();
     TCookList cooks;
     cooks.push_back(test::Dish("ごはん").Code(1).Class(1, 1).Owned());
-    TMstCookForm form;
+    test::TScriptedDialogs dialogs;
+    TMstCookForm form(dialogs);
     form.show();
     form.LoadDishes(classes, cooks);
     TCtrlGrid *grid = form.ctgCook();
@@ -129,6 +131,48 @@ void TestMasterForms::aNewDishRowIsTypedSavedAndReadBack()
     QCOMPARE(reread[1]->GetSv(2), Currency::FromRaw(15000));
 }
 
+// The function-key bar leaves Esc to an open cell editor, which cancels the edit; Esc outside
+// an editor closes the window, asking first when an edit would be lost.
+void TestMasterForms::escCancelsAnEditBeforeItClosesTheWindow()
+{
+    TIdSetStringList classes = SampleClasses();
+    TCookList cooks;
+    cooks.push_back(test::Dish("ごはん").Code(1).Class(1, 1).Owned());
+    test::TScriptedDialogs dialogs;
+    TMstCookForm form(dialogs);
+    form.LoadDishes(classes, cooks);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    QTRY_VERIFY(form.isActiveWindow());
+    TCtrlGrid *grid = form.ctgCook();
+    grid->setFocus();
+    grid->SetCurrentCell(cookcol::Name, 1);
+
+    QTest::keyClick(grid, Qt::Key_F2);
+    QLineEdit *editor = grid->InplaceEditor();
+    QVERIFY(editor && grid->EditorMode());
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("x"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QVERIFY(!grid->EditorMode());
+    QCOMPARE(grid->Text(cookcol::Name, 1), QStringLiteral("ごはん"));
+    QVERIFY(form.isVisible());
+    QVERIFY(dialogs.Asked().empty());
+
+    TypeIntoCell(grid, cookcol::Name, 1, QStringLiteral("白ごはん"));
+    dialogs.Answer(TDialogs::TAnswer::No);
+    QTest::keyClick(grid, Qt::Key_Escape);
+    QCoreApplication::processEvents();   // the bar clicks its button once the key is handled
+    QVERIFY(form.isVisible());
+    QCOMPARE(dialogs.Count(test::TScriptedDialogs::TKind::YesNo), 1);
+    dialogs.Answer(TDialogs::TAnswer::Yes);
+    QTest::keyClick(grid, Qt::Key_Escape);
+    QTRY_VERIFY(!form.isVisible());
+    QCOMPARE(form.result(), int(QDialog::Rejected));
+    QCOMPARE(dialogs.Count(test::TScriptedDialogs::TKind::YesNo), 2);
+}
+
 void TestMasterForms::aBadDishRowSelectsItselfAndSavesNothing()
 {
     TShownMessages shown;
@@ -136,7 +180,8 @@ void TestMasterForms::aBadDishRowSelectsItselfAndSavesNothing()
     TCookList cooks;
     cooks.push_back(test::Dish("ごはん").Code(1).Class(1, 1).Owned());
     cooks.push_back(test::Dish("食パン").Code(2).Class(1, 2).Owned());
-    TMstCookForm form;
+    test::TScriptedDialogs dialogs;
+    TMstCookForm form(dialogs);
     form.show();
     form.LoadDishes(classes, cooks);
     TypeIntoCell(form.ctgCook(), cookcol::FirstSv + 2, 2, QStringLiteral("-1"));
@@ -157,7 +202,8 @@ void TestMasterForms::f9PicksADivisionForTheCurrentRow()
     TIdSetStringList classes = SampleClasses();
     TCookList cooks;
     cooks.push_back(test::Dish("サラダ").Code(7).Class(5, 1).Owned());
-    TMstCookForm form;
+    test::TScriptedDialogs dialogs;
+    TMstCookForm form(dialogs);
     form.show();
     form.LoadDishes(classes, cooks);
     form.ctgCook()->SetCurrentCell(cookcol::Code, 1);
@@ -190,7 +236,8 @@ void TestMasterForms::ctrlFSearchesDishesAsTheyAreTypedAndEnterGoesOn()
     cooks.push_back(test::Dish("サケ茶漬け").Code(2).Class(1, 1).Owned());
     TRecipeMaster recipes;
     recipes[11].FReading = "やきさけ";
-    TMstCookForm form;
+    test::TScriptedDialogs dialogs;
+    TMstCookForm form(dialogs);
     form.Model().SetRecipes(&recipes);
     form.show();
     QApplication::setActiveWindow(&form);
@@ -303,7 +350,8 @@ void TestMasterForms::aCommentClassInUseCannotBeDropped()
     classes.push_back(std::make_unique<TCdValue>(TCdValue{3, "運動"}));
     TCommentList comments;
     comments.push_back(std::make_unique<TCommentBean>(TCommentBean{10, 3, "ｱﾙｸ", "歩きましょう。"}));
-    TMstCommentClassesForm form;
+    test::TScriptedDialogs dialogs;
+    TMstCommentClassesForm form(dialogs);
     form.show();
     form.SetCommentClasses(classes, comments);
     form.ctgClass()->SetCurrentCell(1, 2);
@@ -414,7 +462,8 @@ void TestMasterForms::theSettingsRefuseABadCodeAndSaveAPickedOne()
     const std::string path = folder / "mirume.ini";
     const TIdSetStringList classes = SampleClasses();
     TSettings settings;
-    TMstSettingForm form(settings, classes, path);
+    test::TScriptedDialogs dialogs;
+    TMstSettingForm form(settings, classes, path, dialogs);
     form.show();
     QCOMPARE(form.emcTasty()->count(), 3);
     TCtrlGrid *grid = form.ctgNutritions();
@@ -485,12 +534,15 @@ void TestMasterForms::aFailedWriteBringsTheDishMasterBackWithTheEdit()
             ClickKey(form->efbFuncs(), 12);
         } else {
             QCOMPARE(form->ctgCook()->Text(cookcol::Name, 1), QStringLiteral("白ごはん"));
+            dialogs.Answer(TDialogs::TAnswer::Yes);   // the edit is let go
             ClickKey(form->efbFuncs(), 0);
         }
     };
     QTimer::singleShot(0, drive);
     QVERIFY(!windows.EditDishes());
     QCOMPARE(shows, 2);
+    QCOMPARE(dialogs.Texts(test::TScriptedDialogs::TKind::YesNo),
+             QStringList{QStringLiteral("変更は保存されていません。変更を破棄して閉じますか？")});
     QCOMPARE(shown.Texts.size(), 1);
     QVERIFY(shown.Texts[0].startsWith(QStringLiteral("料理マスタを保存できませんでした。元のマスタはそのままです。")));
     QCOMPARE(cooks.front()->FCookName, std::string("ごはん"));

@@ -3,7 +3,9 @@
 #include "ui/controls/emrdbllinebutton.h"
 
 // Qt
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 
 // std
 #include <algorithm>
@@ -186,12 +188,31 @@ bool TEMRFuncButtons::PressKey(int key)
     return true;
 }
 
+namespace {
+
+// The focused widget asks for the key before any shortcut, as an open cell editor does for
+// Esc (which cancels the edit there, not the window).
+bool FocusWantsKey(const TKeyBoardHook::TKeyMessage &message)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (focus == nullptr)
+        return false;
+    QKeyEvent probe(QEvent::ShortcutOverride, message.Key, message.Modifiers);
+    probe.ignore();
+    QApplication::sendEvent(focus, &probe);
+    return probe.isAccepted();
+}
+
+} // namespace
+
 bool TEMRFuncButtons::KeyPressed(const TKeyBoardHook::TKeyMessage &message)
 {
     if (!message.Press || FKeyboardIgnored || !isEnabled() || !isVisible() || !window()->isActiveWindow()
         || TKeyBoardHook::IsComposing())
         return false;
     if (!KeyToIndex(message.Key) || !ModifiersMatch(FExtendState, message.Modifiers))
+        return false;
+    if (FocusWantsKey(message))
         return false;
     return PressKey(message.Key);
 }

@@ -13,4 +13,9 @@ bool MayClose(TDialogs &dialogs, QWidget *window, const std::vector<std::string>
     return dialogs.ConfirmProblems(window, lines);
 }
 
+bool MayDiscardEdits(TDialogs &dialogs, QWidget *window, bool modified)
+{
+    return !modified || dialogs.AskYesNo(window, QStringLiteral("変更は保存されていません。変更を破棄して閉じますか？"));
+}
+
 } // namespace mirume

@@ -61,5 +61,8 @@ public:
 // The check before a window closes over problems its model reports (UTF-8): true when there
 // are none or the user goes on anyway.
 bool MayClose(TDialogs &dialogs, QWidget *window, const std::vector<std::string> &problems);
+// The check before a window with unsaved edits closes without saving: true when there are none
+// or the user lets them go (いいえ, the default, keeps the window open).
+bool MayDiscardEdits(TDialogs &dialogs, QWidget *window, bool modified);
 
 } // namespace mirume
