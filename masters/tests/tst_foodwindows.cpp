@@ -215,7 +215,8 @@ void TestFoodWindows::recipeMistakesAreRefusedInJapaneseAndChangeNothing()
 
     // A food table that cannot be read: the dish master still opens and the pane says why.
     TFoodCatalog missing("/nonexistent-resource-folder");
-    TMstCookForm form;
+    test::TScriptedDialogs dialogs;
+    TMstCookForm form(dialogs);
     form.AttachRecipes(missing);
     TIdSetStringList classes = Classes();
     TCookList cooks;
