@@ -286,7 +286,8 @@ std::unique_ptr<TFoodTable> TFoodTable::Parse(std::string tableText, std::string
     });
     for (std::size_t i = 1; i < table->FByNumber.size(); ++i)
         if (table->FFoods[table->FByNumber[i]].FNumber == table->FFoods[table->FByNumber[i - 1]].FNumber)
-            Fail(sourceName, 0, "食品番号 " + table->FFoods[table->FByNumber[i]].FNumber + " が2度あります。");
+            throw Exception("食品成分表 " + sourceName + " に食品番号 " + table->FFoods[table->FByNumber[i]].FNumber +
+                            " が2度あります。");
 
     int readingLine = 0;
     for (std::string_view line : SplitLines(readingsText)) {

@@ -87,7 +87,9 @@ TEST(FoodTable, ReadsEveryColumnAndReadingAndRefusesWhatTheTableNeverWrites)
             TFoodTable::Parse(b.text, b.readings, "bad.tsv");
             ADD_FAILURE() << "accepted";
         } catch (const Exception &e) {
-            EXPECT_NE(e.Message().find("行め"), std::string::npos) << e.Message();
+            // Each names where: the line, or the food number given twice.
+            EXPECT_TRUE(e.Message().find("行め") != std::string::npos || e.Message().find("2度") != std::string::npos)
+                << e.Message();
         }
     }
 }
