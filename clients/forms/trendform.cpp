@@ -5,6 +5,7 @@
 #include "core/datenum.h"
 #include "core/fileutils.h"
 #include "core/numberformat.h"
+#include "report/layout/imagecodec.h"
 #include "report/pdftext/pdftounicode.h"
 #include "ui/commandguard.h"
 #include "ui/formkit.h"
@@ -252,11 +253,7 @@ void TTrendForm::SavePage(const QString &path) const
             painter.setRenderHint(QPainter::Antialiasing);
             PaintPage(painter, QRectF(layout.paintRectPixels(150)));
         }
-        const QString staged = path + QStringLiteral(".part");
-        if (!image.save(staged, "PNG"))
-            throw Exception("「" + path.toStdString() + "」に書き込めません。");
-        QFile::remove(path);
-        QFile::rename(staged, path);
+        WriteFileAtomic(FromUi(path), EncodeImage(image, TImageFormat::Png));
     } else {
         throw Exception("保存先の拡張子は .pdf か .png にしてください。");
     }

@@ -68,6 +68,7 @@ private slots:
         form.SavePage(QString::fromStdString(folder / "trend.png"));
         const QImage picture(QString::fromStdString(folder / "trend.png"));
         QCOMPARE(picture.size(), QSize(1754, 1240));   // A4 landscape at 150 dpi
+        QCOMPARE(picture.dotsPerMeterX(), 5906);       // and it says so, so it opens at A4 size
         // Lines and labels in each quarter of the page: every chart row is drawn, none left blank.
         for (int quarter = 0; quarter < 4; ++quarter) {
             int dark = 0;
