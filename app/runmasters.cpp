@@ -80,6 +80,18 @@ const std::vector<TMasterProblem> &TRunMasters::Load(const std::string &dataFold
     // No comment at all is a state the comment window makes; a missing file is one never saved.
     load(CommentMasterFileName, true, [&] { LoadComments(data(CommentMasterFileName), FComments); },
          [&] { FComments.clear(); });
+    // The comment class window keeps every class that has comments: a comment whose class is
+    // gone tells a comment class master that lost lines, whose comments would be listed nowhere.
+    if (Loaded(CommentClassFileName) && Loaded(CommentMasterFileName)) {
+        load(CommentClassFileName, true, [&] {
+            for (const auto &comment : FComments)
+                if (std::none_of(FCommentClasses.begin(), FCommentClasses.end(),
+                                 [&](const auto &value) { return value->FCd == comment->FClassCd; }))
+                    throw Exception("コメント分類マスタ " + data(CommentClassFileName) + " に、コメントマスタのコメント (コード " +
+                                    std::to_string(comment->FMessageCd) + ") の分類 " +
+                                    std::to_string(comment->FClassCd) + " がありません。");
+        }, [&] { FCommentClasses.clear(); });
+    }
     load(NutritionTargetsFileName, false,
          [&] { LoadNutritionTargets(JoinPath(resourceFolder, NutritionTargetsFileName), FNutritionTargets); },
          [&] { FNutritionTargets.Items.clear(); });

@@ -10,6 +10,7 @@
 #include "expr/evaluator.h"
 
 // std
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -191,6 +192,45 @@ Currency TNutritionTargets::EnergyFromTargets(const TTargetPerson &person) const
     return Calculate(person).GetEnergy();
 }
 
+namespace {
+
+// A value or formula that cannot be computed only fails when a person of its age is diagnosed;
+// computing every age band the table names, for both sexes, every activity level and every
+// condition, finds it when the table is read, so no diagnosis is refused later for it.
+void CheckEveryAgeBand(const std::string &path, const TNutritionTargets &targets)
+{
+    std::vector<Currency> ages;
+    for (const auto &element : targets.Items)
+        if (const auto *years = dynamic_cast<const TNutritionTargetsElementYears *>(element.get()))
+            if (std::find(ages.begin(), ages.end(), years->FFromAge) == ages.end())
+                ages.push_back(years->FFromAge);
+    struct TCondition { int Pregnancy, Milk; const char *Name; };
+    static constexpr TCondition Conditions[] = {
+        {0, 0, ""}, {1, 0, "・妊娠初期"}, {2, 0, "・妊娠中期"}, {3, 0, "・妊娠後期"}, {0, 1, "・授乳中"}};
+    for (const Currency age : ages)
+        for (int sex = 1; sex <= 2; ++sex)
+            for (int level = 1; level <= 3; ++level)
+                for (const TCondition &condition : Conditions) {
+                    if (sex == 1 && (condition.Pregnancy != 0 || condition.Milk != 0))
+                        continue;
+                    TTargetPerson person;
+                    person.Age = age;
+                    person.SexKey = sex;
+                    person.LevelKey = level;
+                    person.PregnancyKey = condition.Pregnancy;
+                    person.MilkKey = condition.Milk;
+                    try {
+                        (void)targets.Calculate(person);
+                    } catch (const Exception &e) {
+                        throw Exception("目標栄養量マスタ " + path + " で " + ShortestDecimal(age) + " 歳の" +
+                                        (sex == 1 ? "男性" : "女性") + condition.Name + " (身体活動レベル " +
+                                        std::to_string(level) + ") の目標を計算できません。\r\n" + e.Message());
+                    }
+                }
+}
+
+} // namespace
+
 void ParseNutritionTargets(std::string_view cp932Text, TNutritionTargets &targets)
 {
     int lineNo = 0;
@@ -209,7 +249,8 @@ void ParseNutritionTargets(std::string_view cp932Text, TNutritionTargets &target
 
 void LoadNutritionTargets(const std::string &path, TNutritionTargets &targets)
 {
-    ParseNutritionTargets(ReadFileBytes(path), targets);
+    const std::string bytes = ReadFileBytes(path);
+    ParseNutritionTargets(bytes, targets);
     // Without a single rule every target would be 0, which reads as a result, not a fault.
     if (targets.Items.empty())
         throw Exception("目標栄養量マスタ " + path + " に目標の行がありません。");
@@ -226,6 +267,12 @@ void LoadNutritionTargets(const std::string &path, TNutritionTargets &targets)
     if (!missing.empty())
         throw Exception("目標栄養量マスタ " + path + " に成分番号 " + missing +
                         " の行がありません。ファイルが途中で切れているか壊れています。");
+    // The table is written whole, every line ended: a last line without its end is a file cut
+    // in the middle of a row, whose value may read as another number ("650" cut to "65").
+    const std::size_t end = bytes.find_last_not_of(" \t\x1a");
+    if (end != std::string::npos && bytes[end] != '\n' && bytes[end] != '\r')
+        throw Exception("目標栄養量マスタ " + path + " の最後の行が途中で切れています。ファイルが途中で切れているか壊れています。");
+    CheckEveryAgeBand(path, targets);
 }
 
 } // namespace mirume

@@ -93,7 +93,9 @@ public:
 // "#" is skipped. A file that cannot be opened throws EInOutError; a bad line (not CP932, fewer
 // than four fields, a nutrient number or level that is not an integer, a nutrient number outside
 // 1..14) throws "目標栄養量マスタの<n>行め: …", lines counted from 1. Rows before the bad
-// line stay. A file without any rule line throws Exception naming it.
+// line stay. A file without any rule line, one without rows for all fourteen nutrients, one
+// whose last line has no line end (cut short) and one with a row that cannot be computed for
+// some age band, sex, activity level or condition throws Exception naming the file.
 void LoadNutritionTargets(const std::string &path, TNutritionTargets &targets);
 // The same on the file's bytes.
 void ParseNutritionTargets(std::string_view cp932Text, TNutritionTargets &targets);

@@ -94,7 +94,8 @@ TMstCookForm *TMasterWindows::PrepareDishes()
 
 bool TMasterWindows::EditDishes(bool startNew)
 {
-    if (!MayEdit(CookMasterFileName, "料理マスタ"))
+    // F12 writes the recipes with the dishes: either list unread would be saved over its file.
+    if (!MayEdit(CookMasterFileName, "料理マスタ") || !MayEdit(RecipeMasterFileName, "レシピマスタ"))
         return false;
     PrepareDishes();
     if (startNew)

@@ -276,7 +276,11 @@ void TMstCommentForm::Delete()
     RunGuarded(this, [this] {
         if (!FModel.DeleteTarget())
             return;
-        FModel.Delete(FDialogs.AskYesNo(this, QStringLiteral("登録されているコメントを削除しますか？")));
+        // An empty master is saved only once the user has been told it will be.
+        QString question = QStringLiteral("登録されているコメントを削除しますか？");
+        if (FModel.DeleteEmptiesMaster())
+            question += QStringLiteral("\n最後のコメントです。削除するとコメントマスタは空になります。");
+        FModel.Delete(FDialogs.AskYesNo(this, question));
     });
 }
 

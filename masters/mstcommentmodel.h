@@ -84,6 +84,9 @@ public: // commands
     // The comment F3 would delete: the shown one when the code is its own, else the first
     // with that code; none for a code that is not an integer or not in the master.
     const TCommentBean *DeleteTarget() const;
+    // True when deleting the target leaves the master without any comment, which the
+    // question before it says.
+    bool DeleteEmptiesMaster() const { return FComments.size() == 1 && DeleteTarget(); }
     // Removes the target when confirmed, then writes the master file and shows the class again
     // in either case (F3 answered with No rewrites the file unchanged). No target: nothing.
     void Delete(bool confirmed);

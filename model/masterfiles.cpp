@@ -454,6 +454,13 @@ void LoadYearsOldServ(const std::string &path, TYearsOldServList &rows)
     // default and the judgement change without a word.
     if (rows.empty())
         throw Exception(std::string(YearsOldServKind) + " " + path + " に行がありません。");
+    // The lookup takes the last row at or below an energy, so the rows stand in rising energy
+    // as the window saves them; a row out of order (a changed digit) would give another band.
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        if (rows[i]->FEnergy < rows[i - 1]->FEnergy)
+            throw Exception(std::string(YearsOldServKind) + " " + path + " の" + std::to_string(i + 1) + "行め (エネルギー " +
+                            ShortestDecimal(rows[i]->FEnergy) + ") が前の行 (" + ShortestDecimal(rows[i - 1]->FEnergy) +
+                            ") より小さくなっています。エネルギーの小さい順に並んでいないため、壊れています。");
 }
 
 void LoadCommentClasses(const std::string &path, TCdValueList &classes)

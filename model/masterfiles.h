@@ -35,10 +35,10 @@ using TCookList = std::vector<std::unique_ptr<TCookBean>>;
 // not cleared first. A division whose class is not in the set fails.
 void LoadClassMasters(const std::string &classPath, const std::string &divisionPath, TIdSetStringList &classes);
 // Appends every dish, then sorts the whole list stably by class, division and dish code.
-// A bad line fails as "料理マスタ<n>行めで例外が発生しました。\r\n<type> : <text>" and
-// leaves the list unsorted.
+// A bad line fails as "料理マスタの<n>行め: <text>" and leaves the list unsorted.
 void LoadCookMaster(const std::string &path, TCookList &cooks);
 // Clears the list, then appends every line in file order; this file has no comment lines.
+// A file without rows, or with a row of less energy than the one before it, fails.
 void LoadYearsOldServ(const std::string &path, TYearsOldServList &rows);
 // A missing file changes nothing; otherwise clears the list and appends every entry.
 void LoadCommentClasses(const std::string &path, TCdValueList &classes);

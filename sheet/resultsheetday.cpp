@@ -3,6 +3,7 @@
 #include "sheet/sectionday.h"
 
 // lower layers
+#include "core/exceptions.h"
 #include "core/fileutils.h"
 #include "diagnosis/charts/chartclasses.h"
 #include "diagnosis/resultmodel.h"
@@ -22,7 +23,20 @@ std::unique_ptr<TResultSheetDay> TResultSheetDay::LoadPath(const std::string &pa
     RegisterReportSetClasses();
     RegisterChartClasses();
     auto sheet = std::make_unique<TResultSheetDay>();
-    sheet->LoadFromFile(path);
+    // The template ships with the program: whatever is wrong with it, the user can only
+    // install again. The reader's own words (a class it met, a stream offset) mean nothing
+    // to a dietitian, so only a file-system reason is kept.
+    const auto fault = [&](const std::string &reason) {
+        return "結果シートのひな形 " + path + " を読み込めません。" + reason +
+               "\r\nミルメを再インストールしてください。";
+    };
+    try {
+        sheet->LoadFromFile(path);
+    } catch (const EInOutError &e) {
+        throw EInOutError(fault("\r\n" + e.Message()), path);
+    } catch (const std::exception &) {
+        throw Exception(fault("ファイルが壊れています。"));
+    }
     return sheet;
 }
 

@@ -27,7 +27,9 @@ public:
 
     // Loads "ResultSheet.pxs" (layout 0) or "ResultSheetH.pxs" (layout 1) from the folder.
     // Another layout throws Exception "不明な帳票種別です。" before any file is opened; a
-    // missing or damaged template throws the file's error. Nothing is left half-made.
+    // missing or damaged template throws a message naming the file and saying to install
+    // the program again (EInOutError where the file cannot be opened). Nothing is left
+    // half-made.
     static std::unique_ptr<TResultSheetDay> Load(const std::string &resourceFolder, int layout);
     // Loads the template at path (the result screen knows the path of the chosen sheet).
     static std::unique_ptr<TResultSheetDay> LoadPath(const std::string &path);

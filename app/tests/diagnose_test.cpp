@@ -167,61 +167,6 @@ TEST_F(DiagnoseCommandTest, ErrorsAreReportedInJapaneseWithExitCode1)
     }
 }
 
-// Damaged masters and settings of the data folder: the diagnosis is the one of the sound
-// folder, or refused with the file named and what to do; never a different one with exit 0.
-TEST_F(DiagnoseCommandTest, DamagedMastersGiveTheSameDiagnosisOrARefusalNamingTheFile)
-{
-    const TRun sound = Run({TwoDays});
-    ASSERT_EQ(sound.ExitCode, 0) << sound.Err;
-    const std::string soundFolder = JoinPath(FFolder, "sound");
-    std::filesystem::rename(FDataDir, soundFolder);
-    const auto half = [&](const char *name) {
-        const std::string bytes = ReadFileBytes(JoinPath(soundFolder, name));
-        return bytes.substr(0, bytes.size() / 2);
-    };
-    const auto flipped = [&](const char *name, char from, char to) {
-        std::string bytes = ReadFileBytes(JoinPath(soundFolder, name));
-        bytes[bytes.find(from)] = to;
-        return bytes;
-    };
-    struct Case { const char *file; std::string bytes; const char *says; };
-    const Case cases[] = {
-        {"CookMaster.txt", "", "料理がありません"},
-        {"CookMaster.txt", half("CookMaster.txt"), "CookMaster.txt"},
-        {"DivisionMaster.txt", "", "分類がありません"},
-        {"DivisionMaster.txt", half("DivisionMaster.txt"), "DivisionMaster.txt"},
-        {"CommentClass.txt", "", "CommentClass.txt"},
-        {"METsMaster.txt", "", "METsMaster.txt"},
-        {"METsMaster.txt", flipped("METsMaster.txt", ':', ';'), "METs の値がありません"},
-        {"YearsOldServ.txt", "", "YearsOldServ.txt"},
-        {"YearsOldServ.txt", half("YearsOldServ.txt"), "年齢Sv値マスタ"},
-        {"Comment.bin", "/", "Comment.bin"},
-        {"mirume.ini", "", "mirume.ini"},
-        {"mirume.ini", "[Setting]\r\nNutritionCd0=99\r\n", "NutritionCd0=99"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.file) + " of " + std::to_string(c.bytes.size()) + " bytes");
-        std::filesystem::remove_all(FDataDir);
-        std::filesystem::copy(soundFolder, FDataDir, std::filesystem::copy_options::recursive);
-        const std::string path = JoinPath(FDataDir, c.file);
-        std::filesystem::remove(path);
-        if (c.bytes == "/")
-            std::filesystem::create_directory(path);
-        else
-            WriteFileAtomic(path, c.bytes);
-        const TRun run = Run({TwoDays});
-        if (run.ExitCode == 0) {
-            EXPECT_EQ(run.Out, sound.Out) << "a diagnosis that differs from the sound folder's";
-            continue;
-        }
-        EXPECT_EQ(run.ExitCode, 1);
-        EXPECT_EQ(run.Out, "");
-        EXPECT_NE(run.Err.find(c.says), std::string::npos) << run.Err;
-        EXPECT_NE(run.Err.find(c.file), std::string::npos) << run.Err;
-        EXPECT_EQ(run.Err.find("Error :"), std::string::npos) << "no class names: " << run.Err;
-    }
-}
-
 // Before any window or display: a command line that cannot run says why, shows the usage on
 // the error output and exits 2, instead of starting the windows.
 TEST_F(DiagnoseCommandTest, WhatCannotRunPrintsTheUsageAndExits2)

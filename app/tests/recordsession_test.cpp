@@ -116,16 +116,22 @@ TEST(RecordSessionOpen, TheCommandLineRefusesWhatTheWindowsWouldShowAsAnError)
 
 TEST(RecordSessionRules, AnInterviewThatCannotCalculateKeepsItsGridWhenTheSettingsChange)
 {
-    // A target table whose energy row is no number: the interview cannot calculate at all.
+    // A target table that is sound on its own (every age band computes when it is read) but
+    // divides by zero once protein comes from the energy by the settings' ratio instead of
+    // from the table: the interview cannot calculate at all.
     TMasterFolder folder;
-    std::string table = "1\t0\tabc\tabc\r\n";
-    for (int n = 2; n <= 14; ++n)
+    std::string table = "1\t0\t1800\t1800\r\n2\t0\t50\t50\r\n3\t0\t=1/(($NUT2-$NUT1/100*6.25)*($NUT2-$NUT1/120*6.25)*"
+                        "($NUT2-$NUT1/150*6.25)*($NUT2-$NUT1/180*6.25))\t0\r\n";
+    for (int n = 4; n <= 14; ++n)
         table += std::to_string(n) + "\t0\t0\t0\r\n";
     WriteFileAtomic(folder / "NutsMaster.txt", table);
+    WriteFileAtomic(folder / "mirume.ini", "[Setting]\r\nProteinCalcMethod=1\r\n");
     TRecordSession session;
     TStartupNotes notes;
     session.Load(folder.Path(), folder.Path(), notes);
-    EXPECT_EQ(notes.Errors, std::vector<std::string>{"目標成分値が正しく与えられていません。[abc]"});
+    EXPECT_TRUE(session.Masters().Problems().empty());
+    ASSERT_EQ(notes.Errors.size(), 1u);
+    EXPECT_NE(notes.Errors[0].find("目標成分値算出の数式が正しくありません。"), std::string::npos) << notes.Errors[0];
     EXPECT_THROW(session.Interview()->SetBirthday(EncodeDate(1980, 4, 1)), Exception);
     session.Interview()->SetTargetText(1, "1800");
     EXPECT_NO_THROW(session.ApplySettings());

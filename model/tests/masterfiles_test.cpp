@@ -203,17 +203,17 @@ TEST(YearsOldServ, EveryLineIsARowAndTheWriterEndsLinesWithATab)
 {
     TTempFolder dir;
     const std::string path = dir / "YearsOldServ.txt";
-    WriteBytes(path, "0\t4\t5\t3\t2\t2\r\n1600.5\t5\tA\t4\t2\t2\t\r\nkcal\t6\t6\t4\t2\t2\r\n");
+    WriteBytes(path, "kcal\t4\t5\t3\t2\t2\r\n1600.5\t5\tA\t4\t2\t2\t\r\n2000\t6\t6\t4\t2\t2\r\n");
     TYearsOldServList rows;
     rows.push_back(std::make_unique<TYearsOldServBean>());
     LoadYearsOldServ(path, rows);
     ASSERT_EQ(rows.size(), 3u) << "the list is cleared first";
     EXPECT_EQ(rows[1]->FEnergy.Raw(), 16005000);
     EXPECT_EQ(rows[1]->FSvs, (TSvTargets{5, 1, 4, 2, 2})) << "a letter reads as 1";
-    EXPECT_EQ(rows[2]->FEnergy.Raw(), 0) << "an energy that is not a number reads as 0";
+    EXPECT_EQ(rows[0]->FEnergy.Raw(), 0) << "an energy that is not a number reads as 0";
 
     SaveYearsOldServ(path, rows);
-    EXPECT_EQ(ReadBytes(path), "0\t4\t5\t3\t2\t2\t\r\n1600.5\t5\t1\t4\t2\t2\t\r\n0\t6\t6\t4\t2\t2\t\r\n");
+    EXPECT_EQ(ReadBytes(path), "0\t4\t5\t3\t2\t2\t\r\n1600.5\t5\t1\t4\t2\t2\t\r\n2000\t6\t6\t4\t2\t2\t\r\n");
     TYearsOldServList back;
     LoadYearsOldServ(path, back);
     ASSERT_EQ(back.size(), 3u);
@@ -227,6 +227,9 @@ TEST(YearsOldServ, EveryLineIsARowAndTheWriterEndsLinesWithATab)
         {"an empty line is a row without columns", "0\t1\t1\t1\t1\t1\r\n\r\n", "EListError|年齢Sv値マスタの2行め: 項目が足りません。2 番めの項目がありません。", 1},
         {"a comment line is a row too", "# energy\r\n", "EListError|年齢Sv値マスタの1行め: ", 0},
         {"five columns", "0\t1\t1\t1\t1\r\n", "EListError|年齢Sv値マスタの1行め: 項目が足りません。6 番めの項目がありません。", 0},
+        {"an energy out of order (a changed digit) would take another band",
+         "0\t5\t6\t4\t2\t2\r\n6000\t6\t6\t4\t2\t2\r\n2200\t7\t6\t5\t2\t2\r\n",
+         "Exception|年齢Sv値マスタ " + path + " の3行め (エネルギー 2200) が前の行 (6000) より小さく", 3},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
