@@ -211,8 +211,16 @@ const TScreenshotWindow ScreenshotWindows[] = {
     {"classes", [](TStartedWindows &s, TArgument) { return ShowWindow(s.MainForm->MasterWindows().PrepareClasses()); }},
     {"commentclasses", [](TStartedWindows &s, TArgument) { return ShowWindow(s.MainForm->MasterWindows().PrepareCommentClasses()); }},
     {"comments", [](TStartedWindows &s, TArgument) { return ShowWindow(s.MainForm->MasterWindows().PrepareComments()); }},
-    // "foods:WORDS" types WORDS into the food window's search.
-    {"foods", [](TStartedWindows &s, TArgument words) { return ShowWindow(s.MainForm->MasterWindows().PrepareFoods(words)); }},
+    // "foods:WORDS[:GRAMS]" types WORDS into the food window's search and GRAMS into its amount.
+    {"foods",
+     [](TStartedWindows &s, TArgument argument) {
+         const std::size_t colon = argument.rfind(':');
+         const bool grams = colon != std::string::npos && TryParseCurrency(argument.substr(colon + 1)).has_value();
+         TFoodsForm *form = s.MainForm->MasterWindows().PrepareFoods(grams ? argument.substr(0, colon) : argument);
+         if (grams)
+             form->edtGrams()->setText(QString::fromStdString(argument.substr(colon + 1)));
+         return ShowWindow(form);
+     }},
     {"svs", [](TStartedWindows &s, TArgument) { return ShowWindow(s.MainForm->MasterWindows().PrepareYearsOldServs()); }},
     {"settings", [](TStartedWindows &s, TArgument) { return ShowWindow(s.MainForm->MasterWindows().PrepareSettings()); }},
     {"result", ShowResultScreen},

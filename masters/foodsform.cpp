@@ -30,10 +30,11 @@ public:
     {
         return parent.isValid() ? 0 : static_cast<int>(FModel.Matches().size());
     }
-    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : foodcol::Count; }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : FModel.ColumnCount(); }
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (role == Qt::DisplayRole)
+        // A long name that the column cuts shows whole as its tooltip.
+        if (role == Qt::DisplayRole || (role == Qt::ToolTipRole && index.column() == foodcol::Name))
             return ToUi(FModel.CellText(index.row(), index.column()));
         if (role == Qt::TextAlignmentRole && index.column() >= foodcol::FirstNutrition)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
@@ -42,7 +43,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
         if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-            return ToUi(TFoodsModel::ColumnCaption(section));
+            return ToUi(FModel.ColumnCaption(section));
         return QAbstractTableModel::headerData(section, orientation, role);
     }
     void Reset()
@@ -96,7 +97,7 @@ void TFoodsForm::BuildControls()
     FFoods->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     FFoods->setColumnWidth(foodcol::Number, fontMetrics().horizontalAdvance(QStringLiteral("食品番号")) + 16);
     FFoods->setColumnWidth(foodcol::Name, fontMetrics().horizontalAdvance(QString(24, QChar(0x3042))));
-    for (int col = foodcol::FirstNutrition; col < foodcol::Count; ++col)
+    for (int col = foodcol::FirstNutrition; col < foodcol::CountWithGrams; ++col)
         FFoods->setColumnWidth(col, fontMetrics().horizontalAdvance(QStringLiteral("食塩相当量")) + 10);
 
     FDetail = new QTableWidget(this);
@@ -182,6 +183,9 @@ void TFoodsForm::Refresh()
 {
     FRefreshing = true;
     FTable->Reset();
+    // The grams columns come and go with the grams; each keeps a nutrient column's width.
+    for (int col = foodcol::FirstPerGrams; col < FModel.ColumnCount(); ++col)
+        FFoods->setColumnWidth(col, fontMetrics().horizontalAdvance(QStringLiteral("000 g 食塩相当量")) + 10);
     if (FModel.Selected() >= 0)
         FFoods->setCurrentIndex(FTable->index(FModel.Selected(), foodcol::Name));
     FStatus->setText(ToUi(FModel.StatusText()));

@@ -47,11 +47,17 @@ std::string TFoodsModel::CellText(int row, int col) const
         return food.FName;
     if (col >= foodcol::FirstNutrition && col < foodcol::Count)
         return std::string(FCatalog.Table().NutritionText(food, col - foodcol::FirstNutrition + 1));
+    if (FGrams && col >= foodcol::FirstPerGrams && col < foodcol::CountWithGrams) {
+        const int n = col - foodcol::FirstPerGrams + 1;
+        return FormatScaledFoodCell(food.FNutritions[static_cast<std::size_t>(n - 1)], FGrams->Raw(), NutritionDecimals(n));
+    }
     return {};
 }
 
-std::string TFoodsModel::ColumnCaption(int col)
+std::string TFoodsModel::ColumnCaption(int col) const
 {
+    if (FGrams && col >= foodcol::FirstPerGrams && col < foodcol::CountWithGrams)
+        return FGramsText + " g " + NutritionCaptions[col - foodcol::FirstPerGrams];
     if (col == foodcol::Number)
         return "食品番号";
     if (col == foodcol::Name)

@@ -17,9 +17,10 @@
 
 namespace mirume {
 
-// List columns: number, name, then the fourteen nutrients in the dish master's order.
+// List columns: number, name, the fourteen nutrients per 100 g in the dish master's order, and
+// while grams are typed the fourteen again for those grams.
 namespace foodcol {
-inline constexpr int Number = 0, Name = 1, FirstNutrition = 2, Count = 16;
+inline constexpr int Number = 0, Name = 1, FirstNutrition = 2, Count = 16, FirstPerGrams = 16, CountWithGrams = 30;
 } // namespace foodcol
 
 struct TFoodDetailRow
@@ -43,8 +44,10 @@ public: // queries
     const std::vector<const TFood *> &Matches() const { return FMatches; }
     int Selected() const { return FSelected; }   // index into Matches, -1 for none
     const TFood *SelectedFood() const;
+    int ColumnCount() const { return FGrams ? foodcol::CountWithGrams : foodcol::Count; }
     std::string CellText(int row, int col) const;
-    static std::string ColumnCaption(int col);   // "ｴﾈﾙｷﾞｰ\nkcal" as the dish master heads it
+    // "ｴﾈﾙｷﾞｰ\nkcal" as the dish master heads it; "150 g ｴﾈﾙｷﾞｰ\nkcal" for the grams columns.
+    std::string ColumnCaption(int col) const;
     // 「すべて」 then the eighteen groups as "01 穀類".
     static std::vector<std::string> GroupCaptions();
     // The fourteen nutrients of the chosen food for the grams typed (empty without grams).

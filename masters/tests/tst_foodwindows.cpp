@@ -92,6 +92,12 @@ void TestFoodWindows::aFoodIsFoundByItsReadingAndShownForTheGramsTyped()
     // The refuse share does not scale with the amount.
     QCOMPARE(DetailOf(form, QStringLiteral("廃棄率 (%)"))[1], QString());
     QCOMPARE(form.Model().PerGrams()[0], std::string("110"));   // 73 kcal × 1.5 = 109.5
+    // The list gains the fourteen for the grams beside the ones per 100 g.
+    const int row = int(Numbers(form).indexOf(QStringLiteral("04032")));
+    QCOMPARE(form.tblFoods()->model()->columnCount(), foodcol::CountWithGrams);
+    QCOMPARE(form.tblFoods()->model()->index(row, foodcol::FirstPerGrams).data().toString(), QStringLiteral("110"));
+    QCOMPARE(form.tblFoods()->model()->headerData(foodcol::FirstPerGrams + 1, Qt::Horizontal).toString(),
+             QStringLiteral("150 g たんぱく質\ng"));
 
     // A group that holds no tofu empties the list; every group brings it back.
     form.cmbGroup()->setCurrentIndex(10);   // 10 魚介類
