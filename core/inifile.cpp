@@ -183,9 +183,22 @@ std::size_t TIniFile::SlotOf(const TSection &section, std::string_view name) con
 std::optional<std::size_t> TIniFile::FindKeyLine(const TSection &section, std::string_view key) const
 {
     if (section.Keys.Count == 0) return std::nullopt;
-    const std::uint64_t entry = section.Keys.Slots[SlotOf(section, Trim(key))];
+    key = Trim(key);
+    // The line after the last one found, or the one after that (a count between two dishes
+    // that the reader took earlier), spares the index's scattered reads of a long menu.
+    std::string scratch;
+    for (std::size_t i = section.Next; i < section.Next + 2 && i < section.Lines.size(); ++i) {
+        const TLine &line = section.Lines[i];
+        if (line.Kind == TLine::EKind::Key && !line.Shadowed && AsciiEqualsIgnoreCase(NameOf(line, scratch), key)) {
+            section.Next = i + 1;
+            return i;
+        }
+    }
+    const std::uint64_t entry = section.Keys.Slots[SlotOf(section, key)];
     if (entry == 0) return std::nullopt;
-    return (entry & 0xFFFFFFFFULL) - 1;
+    const std::size_t line = (entry & 0xFFFFFFFFULL) - 1;
+    section.Next = line + 1;
+    return line;
 }
 
 void TIniFile::AddKey(TSection &section, std::size_t lineIndex) const
@@ -201,7 +214,8 @@ void TIniFile::AddKey(TSection &section, std::size_t lineIndex) const
     std::string scratch;
     const std::string_view name = NameOf(section.Lines[lineIndex], scratch);
     const std::size_t slot = SlotOf(section, name);
-    if (index.Slots[slot] != 0) return;   // the first of a repeated name counts
+    section.Lines[lineIndex].Shadowed = index.Slots[slot] != 0;
+    if (section.Lines[lineIndex].Shadowed) return;   // the first of a repeated name counts
     index.Slots[slot] = (FoldedHash(name) & ~0xFFFFFFFFULL) | static_cast<std::uint64_t>(lineIndex + 1);
     ++index.Count;
 }

@@ -89,6 +89,7 @@ private:
         std::uint32_t ValueStart = 0;   // the value runs to the end of the line, as stored
         EKind Kind = EKind::Other;
         bool AsciiName = true;          // the raw name reads the same as UTF-8
+        bool Shadowed = false;          // a key whose name an earlier line of the section has
         std::unique_ptr<TEdited> Edited;   // once changed or added: written from this
     };
     // Key lines of a section by folded name: open addressing over line numbers, each with the
@@ -106,6 +107,9 @@ private:
         std::vector<TLine> Lines;
         std::vector<TLine> TrailingBlanks;
         TKeyIndex Keys;   // folded name → first line
+        // Where the last key asked for ended: a reader asks for keys in the order they were
+        // written, so the next lines are tried before the index (a hint only; not thread-safe).
+        mutable std::size_t Next = 0;
     };
     TIniFile() = default;
     // Files a line: a header starts a section, the rest goes to the current one. raw lies in

@@ -227,6 +227,7 @@ TEST_F(IniFile, NamesCompareAsTextNotAsBytes)
     EXPECT_EQ(ini.ReadString("ゾウ", "key", ""), "3") << "the first of a repeated key counts";
     EXPECT_EQ(ini.ReadInteger("ゾウ", "DAYS7.COUNT", -1), 7);
     EXPECT_EQ(ini.ReadInteger("ゾウ", "Days2999.Count", -1), 2999);
+    EXPECT_EQ(ini.ReadString("ゾウ", "key", ""), "3") << "the line after the last one read repeats the key: the first counts";
     EXPECT_EQ(ini.ReadSection("ゾウ").size(), 3003u);
 
     for (int k = 0; k < 3000; ++k) ini.WriteInteger("New", std::string("k").append(std::to_string(k)), k);
