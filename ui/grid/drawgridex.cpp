@@ -14,6 +14,7 @@
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QFocusEvent>
+#include <QHash>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -999,13 +1000,22 @@ void TDrawGridEx::SetColFitWidth(int col, int minWidth, int maxWidth, bool fillC
     UpdateAll();
 }
 
-int TDrawGridEx::MeasuredTextWidth(const TCellInfo &cell) const
+int TDrawGridEx::MeasuredTextWidth(const TCellInfo &cell, const QFontMetrics &gridMetrics,
+                                   QHash<QString, int> &gridTexts) const
 {
-    // Measuring is the costly part of fitting; a grid of many rows refits after every edit.
+    // Measuring is the costly part of fitting: a cell keeps its width until it changes, and
+    // the many repeated texts of a long master (0, 1.5, ...) in the grid's font are measured once.
     const QString text = cell.DisplayText();
     if (cell.FMeasuredWidth < 0 || cell.FMeasuredText != text) {
         cell.FMeasuredText = text;
-        cell.FMeasuredWidth = CellTextWidth(QFontMetrics(cell.Font()), text);
+        if (cell.FFont) {
+            cell.FMeasuredWidth = CellTextWidth(QFontMetrics(*cell.FFont), text);
+        } else {
+            auto known = gridTexts.constFind(text);
+            if (known == gridTexts.cend())
+                known = gridTexts.insert(text, CellTextWidth(gridMetrics, text));
+            cell.FMeasuredWidth = *known;
+        }
     }
     return cell.FMeasuredWidth;
 }
@@ -1014,6 +1024,8 @@ void TDrawGridEx::FitColumns()
 {
     // Two pixels beyond the margins, as for automatic column sizes: advances are rounded.
     const int pad = FMargins.LeftMargin + FMargins.RightMargin + 2;
+    const QFontMetrics gridMetrics(font());
+    QHash<QString, int> gridTexts;
     std::optional<int> fill;
     for (const auto &[col, fit] : FColFits) {
         if (col >= ColCountEx())
@@ -1024,7 +1036,7 @@ void TDrawGridEx::FitColumns()
             const auto block = BlockAt({col, row});
             if (block && block->ColFr != block->ColTo)
                 continue;
-            width = std::max(width, MeasuredTextWidth(*FCells[row][col]) + pad);
+            width = std::max(width, MeasuredTextWidth(*FCells[row][col], gridMetrics, gridTexts) + pad);
         }
         FGeometry.SetColWidth(col, std::min(width, fit.MaxWidth));
         if (fit.FillClient)

@@ -12,6 +12,7 @@
 
 // Qt
 #include <QAbstractScrollArea>
+#include <QHash>
 #include <QPixmap>
 #include <QPoint>
 #include <QPointer>
@@ -23,6 +24,7 @@
 #include <optional>
 #include <vector>
 
+class QFontMetrics;
 class QLineEdit;
 class QMenu;
 class QMimeData;
@@ -366,7 +368,7 @@ private:
     void ClampCurrent();
     void ApplyAutoSizes();
     bool SizesFollowTexts() const { return FAutoColSize || FAutoRowSize || !FColFits.empty(); }
-    int MeasuredTextWidth(const TCellInfo &cell) const;
+    int MeasuredTextWidth(const TCellInfo &cell, const QFontMetrics &gridMetrics, QHash<QString, int> &gridTexts) const;
     void FitColumns();
     // what navigation asks of the cells
     int CellsColCount() const override { return ColCountEx(); }
