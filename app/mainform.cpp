@@ -110,6 +110,18 @@ TFileChoice ExportChoice()
 
 } // namespace
 
+TFileChoice MainFileChoice(TMainFileDialog kind)
+{
+    switch (kind) {
+    case TMainFileDialog::OpenWork: return WorkFileChoice(TFileChoice::TMode::Open);
+    case TMainFileDialog::SaveWork: return WorkFileChoice(TFileChoice::TMode::Save);
+    case TMainFileDialog::OpenBackup: return BackupChoice(TFileChoice::TMode::Open);
+    case TMainFileDialog::SaveBackup: return BackupChoice(TFileChoice::TMode::Save);
+    case TMainFileDialog::Export: break;
+    }
+    return ExportChoice();
+}
+
 TMainForm::TMainForm(TMainModel &model, TDialogs &dialogs, QWidget *parent)
     : QMainWindow(parent), FModel(model), FDialogs(dialogs), FSearch(model.Tree())
 {

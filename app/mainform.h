@@ -10,6 +10,7 @@
 // lower layers
 #include "diagnosis/forms/resultdayform.h"
 #include "media/mediasource.h"
+#include "ui/dialogs/dialogs.h"
 
 // Qt
 #include <QMainWindow>
@@ -45,6 +46,10 @@ class TExcelOutForm;
 class TCookTree;
 class TCtrlGrid;
 class TDrawGridEx;
+
+// The file dialogs of the file menu, as the screenshots show them too.
+enum class TMainFileDialog { OpenWork, SaveWork, OpenBackup, SaveBackup, Export };
+TFileChoice MainFileChoice(TMainFileDialog kind);
 
 class TMainForm : public QMainWindow
 {

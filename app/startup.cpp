@@ -48,6 +48,7 @@
 
 // Qt
 #include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QLibraryInfo>
 #include <QPixmap>
@@ -302,6 +303,32 @@ const TScreenshotWindow ScreenshotWindows[] = {
      [](TStartedWindows &s, TArgument) -> QWidget * {
          const TMainModel &model = s.MainForm->Model();
          return ShowWindow(new TCopyMealForm(model.MealCopySource(0), model.MealCopyTargets(), s.MainForm.get()));
+     }},
+    // "filedialog:KIND": a file dialog in its detail view over the data folder, its last filter
+    // chosen (all files, where it has that) so files and folders both show; KIND one of open,
+    // save, restore, backup, export, mediafolder.
+    {"filedialog",
+     [](TStartedWindows &s, TArgument kind) -> QWidget * {
+         const std::pair<const char *, TFileChoice> choices[] = {
+             {"open", MainFileChoice(TMainFileDialog::OpenWork)},
+             {"save", MainFileChoice(TMainFileDialog::SaveWork)},
+             {"restore", MainFileChoice(TMainFileDialog::OpenBackup)},
+             {"backup", MainFileChoice(TMainFileDialog::SaveBackup)},
+             {"export", MainFileChoice(TMainFileDialog::Export)},
+             {"mediafolder", TExcelOutForm::OutputFolderChoice()},
+         };
+         for (const auto &[name, choice] : choices) {
+             if (kind != name)
+                 continue;
+             QFileDialog *dialog = TQtDialogs::MakeFileDialog(s.MainForm.get(), choice).release();
+             dialog->setAttribute(Qt::WA_DeleteOnClose);
+             dialog->setDirectory(QString::fromStdString(s.MainForm->Model().Session().DataFolder()));
+             if (!choice.Filters.isEmpty())
+                 dialog->selectNameFilter(choice.Filters.back());
+             dialog->setViewMode(QFileDialog::Detail);
+             return ShowWindow(dialog);
+         }
+         return nullptr;
      }},
     // "dishsearch:TEXT": the main window with TEXT typed into its dish search.
     {"dishsearch",

@@ -51,7 +51,8 @@ TEST(MainWindowScreenshot, EveryNamedWindowIsPhotographed)
                           {"comments", 700, 450}, {"svs", 600, 300},           {"settings", 500, 400},
                           {"result:1", 784, 544}, {"searchcomment", 600, 400}, {"manualsv", 150, 150},
                           {"resultsetting", 300, 100}, {"media:結果のお知らせ", 700, 500},
-                          {"breakdown:1", 600, 400}, {"preview:0", 700, 500}, {"copymeal", 300, 120}};
+                          {"breakdown:1", 600, 400}, {"preview:0", 700, 500}, {"copymeal", 300, 120},
+                          {"filedialog:backup", 500, 300}};
     std::set<std::pair<int, int>> sizes;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.window);

@@ -231,12 +231,17 @@ void TExcelOutForm::StartCompanion(const QString &workbook)
     QProcess::startDetached(program, words, ToUi(FMediaFolder));
 }
 
-void TExcelOutForm::btnFolderClick()
+TFileChoice TExcelOutForm::OutputFolderChoice()
 {
     TFileChoice choice;
     choice.Mode = TFileChoice::TMode::Folder;
     choice.Title = QStringLiteral("記入したブックの保存先");
-    const QString chosen = FDialogs.ChooseFile(this, choice);
+    return choice;
+}
+
+void TExcelOutForm::btnFolderClick()
+{
+    const QString chosen = FDialogs.ChooseFile(this, OutputFolderChoice());
     if (chosen.isEmpty()) return;
     FOutputFolder = chosen.toStdString();
     FLblFolder->setText(QStringLiteral("保存先: ") + chosen);

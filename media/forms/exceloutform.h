@@ -21,6 +21,7 @@ class QTreeWidgetItem;
 namespace mirume {
 
 class TDialogs;
+struct TFileChoice;
 
 class TExcelOutForm : public QDialog
 {
@@ -35,6 +36,8 @@ public:
                   TDialogs &dialogs, QWidget *parent = nullptr);
     TExcelOutForm(std::string, TMediaSource &&, std::string, std::string, TDialogs &, QWidget * = nullptr) = delete;
 
+    // The dialog of 「保存先の変更...」.
+    static TFileChoice OutputFolderChoice();
     // The node of the selected tree item; null when none is selected.
     const TMediaNode *SelectedNode() const;
     // Selects the first node of that name, depth first; false when there is none.

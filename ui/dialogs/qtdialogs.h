@@ -5,6 +5,12 @@
 // own
 #include "ui/dialogs/dialogs.h"
 
+// Qt
+#include <QFileDialog>
+
+// std
+#include <memory>
+
 namespace mirume {
 
 class TQtDialogs final : public TDialogs
@@ -19,6 +25,9 @@ public:
     void ShowProblems(QWidget *parent, const QStringList &lines) override;
     QString ChooseFile(QWidget *parent, const TFileChoice &choice) override;
     bool OpenDocument(const QString &path) override;
+
+    // The file dialog ChooseFile shows for a choice, not yet shown (screenshots show it too).
+    static std::unique_ptr<QFileDialog> MakeFileDialog(QWidget *parent, const TFileChoice &choice);
 
 private:
     // The user's documents at first, then the folder of the last file chosen.

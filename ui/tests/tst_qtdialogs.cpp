@@ -5,7 +5,10 @@
 #include "testsupport/widgetinput.h"
 
 // Qt
+#include <QAbstractProxyModel>
+#include <QDateTime>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -23,6 +26,7 @@ private slots:
     void TheSaveQuestionNamesItsButtonsAndEscCancels_data();
     void TheSaveQuestionNamesItsButtonsAndEscCancels();
     void ANameWithoutExtensionGetsTheChosenFiltersAndTheFolderIsKept();
+    void TheFileListIsJapaneseWhateverTheLocale();
 };
 
 void TestQtDialogs::TheSaveQuestionNamesItsButtonsAndEscCancels_data()
@@ -96,6 +100,50 @@ void TestQtDialogs::ANameWithoutExtensionGetsTheChosenFiltersAndTheFolderIsKept(
         if (&c != &cases[0])
             QVERIFY2(folder == dir.path(), "the next dialog opens where the last file was chosen");
     }
+}
+
+void TestQtDialogs::TheFileListIsJapaneseWhateverTheLocale()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("記録")));
+    const auto write = [&](const QString &name, qint64 bytes) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(bytes, 'x'));
+        file.close();
+        QVERIFY(file.open(QIODevice::ReadOnly));   // the time set after the last write stays
+        QVERIFY(file.setFileTime(QDateTime(QDate(2027, 1, 2), QTime(8, 5)), QFileDevice::FileModificationTime));
+    };
+    write(QStringLiteral("yamada.mls"), 86);
+    write(QStringLiteral("masters.mlb"), 9933);
+    write(QStringLiteral("README"), 2 * 1024 * 1024);
+    const std::unique_ptr<QFileDialog> dialog = TQtDialogs::MakeFileDialog(
+        nullptr, {TFileChoice::TMode::Open, QStringLiteral("読み込み"), {QStringLiteral("すべてのファイル (*)")}, {}});
+    dialog->setDirectory(dir.path());
+    dialog->setViewMode(QFileDialog::Detail);
+    dialog->show();
+    QAbstractProxyModel *list = dialog->proxyModel();
+    QVERIFY(list);
+    auto *files = qobject_cast<QFileSystemModel *>(list->sourceModel());
+    QVERIFY(files);
+    const auto shown = [&](const QString &name, int column) {
+        return list->mapFromSource(files->index(dir.filePath(name), column)).data().toString();
+    };
+    QTRY_COMPARE(shown(QStringLiteral("yamada.mls"), 2), QStringLiteral("MLS ファイル"));
+    struct Case { const char *name; QString size, type; };
+    const Case cases[] = {
+        {"記録", QString(), QStringLiteral("フォルダ")},
+        {"yamada.mls", QStringLiteral("86 バイト"), QStringLiteral("MLS ファイル")},
+        {"masters.mlb", QStringLiteral("9.7 KB"), QStringLiteral("MLB ファイル")},
+        {"README", QStringLiteral("2.0 MB"), QStringLiteral("ファイル")},
+    };
+    for (const Case &c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        QVERIFY2(shown(name, 1) == c.size, c.name);
+        QVERIFY2(shown(name, 2) == c.type, c.name);
+    }
+    QCOMPARE(shown(QStringLiteral("yamada.mls"), 3), QStringLiteral("2027/01/02 08:05"));
 }
 
 QTEST_MAIN(TestQtDialogs)
