@@ -28,10 +28,12 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 // std
 #include <filesystem>
+#include <map>
 #include <memory>
 
 using namespace mirume;
@@ -848,6 +850,69 @@ private slots:
         QVERIFY(FLoaded);
         QCOMPARE(ReadFileBytes(svs), shipped);
         QCOMPARE(FDialogs.Count(TKind::YesNoCancel), 3);
+    }
+
+    // A run that goes on past a master it could not read (here the start's question was
+    // cancelled but the window kept): each master window of the settings menu refuses to open
+    // on that master, and F12 pressed on whatever opened writes no file of the data folder.
+    void TwelveInAMasterWindowWhoseMasterWasNotReadWritesNoFile()
+    {
+        struct Case { const char *action; const char *file; std::string bytes; };
+        const std::string folder = "/";   // a folder in the file's place
+        const Case cases[] = {
+            {"MM_Setting_Cook", "CookMaster.txt", ""},
+            {"MM_Setting_NewDish", "CookMaster.txt", "1\tx\r\n"},
+            {"MM_Setting_Cook", "RecipeMaster.txt", "1001\tごはん\t1\r\n\t01088\r\n"},
+            {"MM_Setting_Class", "DivisionMaster.txt", ""},
+            {"MM_Setting_Sv", "YearsOldServ.txt", ""},
+            {"MM_Setting_CommentClass", "CommentClass.txt", ""},
+            {"MM_Setting_Comment", "Comment.bin", folder},
+        };
+        for (const Case &c : cases) {
+            const QString why = QStringLiteral("%1 with %2").arg(QLatin1String(c.action), QLatin1String(c.file));
+            QTemporaryDir dir;
+            const std::string data = dir.path().toStdString() + "/data";
+            std::filesystem::copy(FixtureFolder, data);
+            SaveComments(data + "/Comment.bin", {});
+            const std::string path = data + "/" + c.file;
+            std::filesystem::remove_all(path);
+            if (c.bytes == folder)
+                std::filesystem::create_directory(path);
+            else
+                WriteFileAtomic(path, c.bytes);
+            const auto files = [&] {
+                std::map<std::string, std::string> bytes;
+                for (const auto &entry : std::filesystem::directory_iterator(data))
+                    bytes[entry.path().filename().string()] = entry.is_regular_file() ? ReadFileBytes(entry.path().string()) : "/";
+                return bytes;
+            };
+            const std::map<std::string, std::string> before = files();
+
+            FDialogs.Answer(A::Cancel);
+            TMainForm &form = Open(data);
+            QVERIFY2(!FLoaded, qPrintable(why));
+            // Whatever window opens gets F12 and is then closed, as a user giving up would.
+            QTimer press;
+            int opened = 0;
+            connect(&press, &QTimer::timeout, &press, [&] {
+                if (auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                    ++opened;
+                    QTest::keyClick(window, Qt::Key_F12);
+                    if (QApplication::activeModalWidget() == window)
+                        window->reject();
+                }
+            });
+            press.start(20);
+            const std::size_t shown = FShown.size();
+            form.Action(QString::fromLatin1(c.action))->trigger();
+            QTest::qWait(50);
+            press.stop();
+            QVERIFY2(opened == 0, qPrintable(why + QStringLiteral(": a master window opened")));
+            QVERIFY2(files() == before, qPrintable(why + QStringLiteral(": a file of the data folder was written")));
+            QVERIFY2(FShown.size() == shown + 1 && FShown.back().Kind == TMessageDisplay::TKind::Error &&
+                         FShown.back().Text.contains(QLatin1String(c.file == std::string("DivisionMaster.txt") ? "ClassMaster.txt" : c.file)),
+                     qPrintable(why + QStringLiteral(": ") + (FShown.empty() ? QString() : FShown.back().Text)));
+        }
     }
 
     void AClassNameOfAMegabyteStillFitsTheWindowOnTheScreen()
