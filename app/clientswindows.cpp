@@ -70,12 +70,21 @@ TClientsForm *TClientsWindows::PrepareClients()
                 trend->show();
                 trend->raise();
             },
-            FMain.Dialogs(), nullptr);
+            FMain.Dialogs(), &FMain);
+        // A window of its own that belongs to the main window: it closes and goes with it.
         FClientsForm->setWindowFlag(Qt::Window);
     } else {
         FModel->Reload();
     }
     return FClientsForm;
+}
+
+void TClientsWindows::CloseWindows()
+{
+    for (TTrendForm *trend : FMain.findChildren<TTrendForm *>(Qt::FindDirectChildrenOnly))
+        trend->close();
+    if (FClientsForm)
+        FClientsForm->close();
 }
 
 TTrendForm *TClientsWindows::PrepareTrend(TRowId client)
@@ -88,7 +97,7 @@ TTrendForm *TClientsWindows::PrepareTrend(TRowId client)
         [](const TTrend &trend, const std::string &, const std::string &path) {
             WriteRecordTable(TrendRecordTable(trend), path);
         },
-        FMain.Dialogs(), nullptr);
+        FMain.Dialogs(), &FMain);
     form->setAttribute(Qt::WA_DeleteOnClose);
     form->setWindowFlag(Qt::Window);
     return form;

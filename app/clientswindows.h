@@ -50,6 +50,9 @@ public:
     // False when the user called it off.
     bool SaveOverOrigin();
 
+    // The 相談者 window and every 経過 view close: the main window is closing.
+    void CloseWindows();
+
 private:
     void OpenVisit(const TVisitOrigin &origin);
     void Stored(const TVisitOrigin &origin);

@@ -820,10 +820,13 @@ void TMainForm::closeEvent(QCloseEvent *event)
 {
     bool mayClose = false;
     RunGuarded(this, [&] { mayClose = MaySetRecordAside(); });
-    if (mayClose)
+    if (mayClose) {
+        if (FClientsWindows)
+            FClientsWindows->CloseWindows();
         QMainWindow::closeEvent(event);
-    else
+    } else {
         event->ignore();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -144,6 +144,7 @@ private slots:
         FDialogs.Answer(TDialogs::TAnswer::Yes).Answer(TDialogs::TAnswer::Yes);
         form.close();
         QVERIFY(FDialogs.Texts(test::TScriptedDialogs::TKind::YesNo).last().contains(QStringLiteral("別の相談員")));
+        QVERIFY2(!list.isVisible(), "the 相談者 window closes with the main window, so the run ends");
         list.Model().SelectClient(after.ClientId);
         QCOMPARE(list.Model().Visits().size(), 2u);
         QVERIFY(FShown.isEmpty());
