@@ -37,7 +37,11 @@ int RunExportCommand(const TExportOptions &options, const std::string &dataDirOp
 {
     return RunReportingFailure(err, [&] {
         const auto session = TRecordSession::Open(options.File, dataDirOption, err);
-        session->ExportRecord(options.Output);
+        try {
+            session->ExportRecord(options.Output);
+        } catch (const EMathError &e) {
+            throw EMathError("保存ファイル " + options.File + " を書き出せません。\r\n" + e.Message(), e.ClassName());
+        }
         out << options.Output << '\n';
         return 0;
     });

@@ -106,6 +106,14 @@ std::unique_ptr<TRecordSession> TRecordSession::Open(const std::string &file, co
     std::unique_ptr<TRecordSession> session = OpenFolder(dataDirOption, warnings);
     for (const std::string &message : session->OpenWork(file))
         warnings << "警告: " << message << '\n';
+    // An emptied or zeroed file reads as a record of nobody and nothing: a report of it would
+    // pass for a person's.
+    bool dishes = false;
+    for (const auto &day : session->Menu().Menus())
+        for (int meal = 1; meal <= 3 && !dishes; ++meal)
+            dishes = !day->GetMeal(meal).empty();
+    if (!dishes && session->Interview()->Name().empty() && !session->Interview()->HasBirthday())
+        throw Exception("保存ファイル " + file + " には相談者の名前も献立もありません。空になったか壊れたファイルです。");
     // A report names the targets it compares with; a record without a birthday has none.
     if (!session->Interview()->HasBirthday())
         throw Exception("保存ファイル " + file + " に生年月日がないため、目標量を計算できません。");

@@ -7,6 +7,26 @@
 
 namespace mirume {
 
+std::string QuotedExcerpt(std::string_view text, std::size_t maxCharacters)
+{
+    const std::size_t lineEnd = text.find_first_of("\r\n");
+    bool cut = lineEnd != std::string_view::npos;
+    text = text.substr(0, lineEnd);
+    std::size_t characters = 0;
+    std::size_t end = 0;
+    // UTF-8: a character starts at every byte that is not a continuation byte.
+    for (; end < text.size(); ++end) {
+        if ((static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            continue;
+        if (characters == maxCharacters) {
+            cut = true;
+            break;
+        }
+        ++characters;
+    }
+    return std::string(text.substr(0, end)) + (cut ? "…" : "");
+}
+
 std::string SystemErrorText(int errnoValue)
 {
     switch (errnoValue) {
@@ -51,12 +71,19 @@ EConvertError::EConvertError(std::string message) : Exception(std::move(message)
 
 EConvertError EConvertError::NotInteger(const std::string &text)
 {
-    return EConvertError("'" + text + "' は整数値ではありません。");
+    // Appended in steps: GCC 12 warns falsely about the one-expression form.
+    std::string message = "'";
+    message += QuotedExcerpt(text);
+    message += "' は整数値ではありません。";
+    return EConvertError(message);
 }
 
 EConvertError EConvertError::NotFloat(const std::string &text)
 {
-    return EConvertError("'" + text + "' は浮動小数点数値ではありません。");
+    std::string message = "'";
+    message += QuotedExcerpt(text);
+    message += "' は浮動小数点数値ではありません。";
+    return EConvertError(message);
 }
 
 EConvertError EConvertError::InvalidDate()

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace mirume {
 
@@ -63,6 +64,10 @@ class EMatrixError : public Exception
 public:
     explicit EMatrixError(std::string message);
 };
+
+// A text of the user's as a message quotes it: its first line, at most maxCharacters
+// characters, "…" where it was cut. A cell or a line can be a megabyte; a message is read.
+std::string QuotedExcerpt(std::string_view text, std::size_t maxCharacters = 40);
 
 // File system failures; the message names the path and the reason.
 // The reason of a failed system call in Japanese, as every message of this tree says it.

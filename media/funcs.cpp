@@ -84,13 +84,13 @@ struct TMenuArgs
 TMenuArgs ParseMenuArgs(const std::string &argument, int p)
 {
     const std::unique_ptr<TDynVariable> value = Evaluate(argument);
-    if (!value) throw Exception("パラメータが適切に与えられていません。 [" + argument + "]");
+    if (!value) throw Exception("パラメータが適切に与えられていません。 [" + QuotedExcerpt(argument) + "]");
     TMenuArgs args;
     if (p == 0 && value->DataType() == TDynDataType::Integer) {
         args.Index = DynVarAs<TDynVarInteger>(*value).Value();
         return args;
     }
-    const std::string wrong = "不正なパラメータです。[" + argument + "]";
+    const std::string wrong = "不正なパラメータです。[" + QuotedExcerpt(argument) + "]";
     if (value->DataType() != TDynDataType::Parameter) throw Exception(wrong);
     const auto &list = DynVarAs<TDynVarParameter>(*value);
     if (list.Count() <= p || list.Item(p).DataType() != TDynDataType::Integer) throw Exception(wrong);
@@ -99,14 +99,14 @@ TMenuArgs ParseMenuArgs(const std::string &argument, int p)
         const TDynVariable &meal = list.Item(p + 1);
         if (meal.DataType() == TDynDataType::Integer) {
             args.Meal = DynVarAs<TDynVarInteger>(meal).Value();
-            if (args.Meal < 0 || args.Meal > 3) throw Exception("時間が正しく与えられていません。[" + argument + "]");
+            if (args.Meal < 0 || args.Meal > 3) throw Exception("時間が正しく与えられていません。[" + QuotedExcerpt(argument) + "]");
         } else if (meal.DataType() == TDynDataType::String) {
             const std::string &code = DynVarAs<TDynVarString>(meal).Value();
             if (code == "A" || code == "通") args.Meal = 0;
             else if (code == "B" || code == "朝") args.Meal = 1;
             else if (code == "L" || code == "昼") args.Meal = 2;
             else if (code == "D" || code == "夕" || code == "晩") args.Meal = 3;
-            else throw Exception("不明な時間が与えられました。[" + argument + "]");
+            else throw Exception("不明な時間が与えられました。[" + QuotedExcerpt(argument) + "]");
         } else {
             throw Exception(wrong);
         }
@@ -124,7 +124,7 @@ TMenuArgs ParseMenuArgs(const std::string &argument, int p)
 int FirstListInteger(const std::string &name, const std::string &argument)
 {
     const std::unique_ptr<TDynVariable> value = Evaluate(argument);
-    const std::string wrong = "パラメータが正しくありません。 [" + name + argument + "]";
+    const std::string wrong = "パラメータが正しくありません。 [" + QuotedExcerpt(name + argument) + "]";
     if (!value || value->DataType() != TDynDataType::Parameter) throw Exception(wrong);
     const auto &list = DynVarAs<TDynVarParameter>(*value);
     if (list.Count() < 1 || list.Item(0).DataType() != TDynDataType::Integer) throw Exception(wrong);
@@ -179,7 +179,7 @@ void TFuncs::Execute(const std::string &text, const TFuncsCell &cell)
             consumed = i;
         }
     }
-    if (!found) throw Exception("指定された指令[" + text + "]は存在しません。");
+    if (!found) throw Exception("指定された指令[" + QuotedExcerpt(text) + "]は存在しません。");
     (*found)(text.substr(0, consumed), text.substr(consumed), cell);
 }
 
@@ -229,7 +229,7 @@ void TFuncs::RegisterAll()
     const auto serving = [this](bool target) {
         return [this, target](const std::string &, const std::string &argument, const TFuncsCell &cell) {
             const std::optional<int> group = DecimalInteger(argument);
-            if (!group || *group < 1 || *group > SvCount) throw Exception("置換子の引数が範囲外です [" + argument + "]");
+            if (!group || *group < 1 || *group > SvCount) throw Exception("置換子の引数が範囲外です [" + QuotedExcerpt(argument) + "]");
             const TBalanceXInfo &chart = FSource.Overall.Chart;
             Write(cell, 0, std::to_string(target ? chart.GetTarget(*group) : chart.GetVolume(*group)));
         };
@@ -242,7 +242,7 @@ void TFuncs::RegisterAll()
         return [this, value](const std::string &, const std::string &argument, const TFuncsCell &cell) {
             const std::optional<int> column = DecimalInteger(argument);
             if (!column || *column < 1 || *column > NutritionColumnCount)
-                throw Exception("置換子の引数が範囲外です [" + argument + "]");
+                throw Exception("置換子の引数が範囲外です [" + QuotedExcerpt(argument) + "]");
             const int nutrient = FSource.Settings.FNutritionCds[static_cast<std::size_t>(*column - 1)];
             // A column without a nutrient (0), or a code the settings file should not hold, shows nothing.
             Write(cell, 0, nutrient >= 1 && nutrient <= NutritionCount ? value(nutrient) : "");
@@ -335,11 +335,11 @@ void TFuncs::MenuCommand(TMenuValue kind, const std::string &name, const std::st
     int item = 0;   // group or nutrient
     if (kind == TMenuValue::Sv) {
         item = FirstListInteger(name, argument);
-        if (item < 1 || item > SvCount) throw Exception("Sv値は1～5の範囲でなくてはなりません。 [" + name + argument + "]");
+        if (item < 1 || item > SvCount) throw Exception("Sv値は1～5の範囲でなくてはなりません。 [" + QuotedExcerpt(name + argument) + "]");
     } else if (kind == TMenuValue::Nutrition) {
         item = FirstListInteger(name, argument);
         if (item < 1 || item > NutritionCount)
-            throw Exception("成分値は1～" + std::to_string(NutritionCount) + "の範囲でなくてはなりません。 [" + name + argument + "]");
+            throw Exception("成分値は1～" + std::to_string(NutritionCount) + "の範囲でなくてはなりません。 [" + QuotedExcerpt(name + argument) + "]");
     }
     const bool sums = kind == TMenuValue::Sv || kind == TMenuValue::Nutrition;
     const TMenuArgs args = ParseMenuArgs(argument, sums ? 1 : 0);

@@ -72,6 +72,12 @@ TRecordTable::TRecordTable(std::string sheetName, std::vector<std::string> heade
 TRecordTable TRecordTable::Build(const TMenuModel &menu, const TInterviewModel &interview,
                                  const TYearsOldServList &yearsOldServs)
 {
+    // The average day and the targets exactly as the result screen shows them: eaten servings
+    // rounded up, target servings looked up by the target energy. Evaluated first: a sum beyond
+    // the fixed-point range is reported with the day and the dish, as the diagnosis does.
+    TDiagnosisResult result;
+    result.Evaluate({menu.Menus(), interview.GetTargetEnergy(), yearsOldServs}, AllDaysScope);
+
     TRecordTable table;
     table.FSheetName = "食事記録";
     table.FHeader = {"区分", "日", "食事", "料理コード", "料理名", "割合"};
@@ -110,10 +116,6 @@ TRecordTable TRecordTable::Build(const TMenuModel &menu, const TInterviewModel &
         table.FRows.push_back(std::move(row));
     }
 
-    // The average day and the targets exactly as the result screen shows them: eaten servings
-    // rounded up, target servings looked up by the target energy.
-    TDiagnosisResult result;
-    result.Evaluate({days, interview.GetTargetEnergy(), yearsOldServs}, AllDaysScope);
     auto average = Row("平均", "", "");
     auto target = Row("目標", "", "");
     auto difference = Row("差", "", "");

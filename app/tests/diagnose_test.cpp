@@ -139,6 +139,10 @@ TEST_F(DiagnoseCommandTest, ErrorsAreReportedInJapaneseWithExitCode1)
         huge.replace(at, 18, "Nutritions1=900000000000000");
     const std::string overflowing = JoinPath(FFolder, "overflowing.mls");
     WriteFileAtomic(overflowing, huge);
+    const std::string emptied = JoinPath(FFolder, "emptied.mls");
+    WriteFileAtomic(emptied, "");
+    const std::string zeroed = JoinPath(FFolder, "zeroed.mls");
+    WriteFileAtomic(zeroed, std::string(4096, '\0'));
     struct Case
     {
         const char *why;
@@ -157,6 +161,8 @@ TEST_F(DiagnoseCommandTest, ErrorsAreReportedInJapaneseWithExitCode1)
         {"a sum beyond the fixed-point range names the file", {overflowing}, "overflowing.mls を診断できません"},
         {"and the dish", {overflowing}, "日目の料理「"},
         {"an unknown option", {TwoDays, "--csv"}, "--csv"},
+        {"an emptied save file", {emptied}, "相談者の名前も献立もありません"},
+        {"a save file of NUL bytes", {zeroed}, "zeroed.mls"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
@@ -164,6 +170,22 @@ TEST_F(DiagnoseCommandTest, ErrorsAreReportedInJapaneseWithExitCode1)
         EXPECT_EQ(run.ExitCode, 1);
         EXPECT_EQ(run.Out, "");
         EXPECT_NE(run.Err.find(c.message), std::string::npos) << run.Err;
+    }
+    // The other commands that read a record refuse the same files, the export naming the
+    // file and the dish of an overflow as the diagnosis does.
+    struct Other { std::vector<std::string> args; const char *message; };
+    const Other others[] = {
+        {{"export", "--data-dir", FDataDir, overflowing, "-o", JoinPath(FFolder, "out.csv")}, "overflowing.mls を書き出せません"},
+        {{"export", "--data-dir", FDataDir, overflowing, "-o", JoinPath(FFolder, "out.csv")}, "日目の料理「"},
+        {{"export", "--data-dir", FDataDir, emptied, "-o", JoinPath(FFolder, "out.csv")}, "相談者の名前も献立もありません"},
+        {{"sheet", "--data-dir", FDataDir, zeroed, "-o", JoinPath(FFolder, "out.pdf")}, "zeroed.mls"},
+    };
+    for (const Other &o : others) {
+        SCOPED_TRACE(o.args.front() + " " + o.args[3]);
+        const TRun run = RunBinary(o.args);
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_NE(run.Err.find(o.message), std::string::npos) << run.Err;
+        EXPECT_FALSE(std::filesystem::exists(o.args.back()));
     }
 }
 

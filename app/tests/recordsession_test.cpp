@@ -90,6 +90,7 @@ TEST(RecordSessionOpen, TheCommandLineRefusesWhatTheWindowsWouldShowAsAnError)
     {
         TStartupNotes notes;
         const auto session = TRecordSession::Start(data, notes);
+        session->Interview()->SetName("山田");   // a person, so the missing birthday is what stops it
         session->SaveWork(dir / "new.mls");
         session->Interview()->SetBirthday(EncodeDate(1980, 4, 1));
         session->SaveWork(dir / "born.mls");

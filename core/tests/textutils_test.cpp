@@ -75,3 +75,19 @@ TEST(KeySearcher, ResetForgetsTheTextAndTheTime)
     EXPECT_EQ(searcher.SearchText(), "bc");
 }
 
+TEST(QuotedExcerpt, AMessageQuotesAtMostALineOfItsText)
+{
+    struct Case { const char *why; std::string text; std::size_t max; std::string quoted; };
+    const Case cases[] = {
+        {"a short text as it is", "**献立", 40, "**献立"},
+        {"the first line only", "**名前\r\n" + std::string(1 << 20, 'x'), 40, "**名前…"},
+        {"cut after whole characters", "あいうえお", 3, "あいう…"},
+        {"exactly the limit is not cut", "abc", 3, "abc"},
+        {"empty", "", 40, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(QuotedExcerpt(c.text, c.max), c.quoted);
+    }
+}
+

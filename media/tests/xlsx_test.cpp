@@ -283,6 +283,13 @@ TEST(XlsxPackage, DamagedAndHostileWorkbooksAreRefusedWithAMessage)
         {"a shared string that is not there",
          with("xl/worksheets/sheet1.xml", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>5</v></c></row></sheetData></worksheet>"),
          "存在しない共有文字列"},
+        {"a shared-string index that is no number (not index 0)",
+         with("xl/worksheets/sheet1.xml", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>abc</v></c></row></sheetData></worksheet>"),
+         "存在しない共有文字列 (abc)"},
+        {"a megabyte index is quoted by its beginning",
+         with("xl/worksheets/sheet1.xml", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>" + std::string(1 << 20, '7') +
+                                              "</v></c></row></sheetData></worksheet>"),
+         "(" + std::string(40, '7') + "…)"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);

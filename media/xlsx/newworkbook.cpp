@@ -3,6 +3,9 @@
 #include "media/xlsx/cellref.h"
 #include "media/xlsx/xlsxerror.h"
 
+// lower layers
+#include "core/exceptions.h"
+
 // std
 #include <algorithm>
 #include <cmath>
@@ -64,7 +67,7 @@ void CheckText(const std::string &text)
 {
     if (CodePoints(text) > MaxCellCharacters)
         throw EXlsxError("セルに入る文字数 (" + std::to_string(MaxCellCharacters) + " 文字) を超える文字列があります: 「" +
-                         text.substr(0, 30) + "…」");
+                         QuotedExcerpt(text, 30) + "」");
 }
 
 void CheckColumns(std::size_t columns)

@@ -6,8 +6,13 @@
 #include "media/xlsx/xmlpart.h"
 #include "media/xlsx/zippackage.h"
 
+// lower layers
+#include "core/exceptions.h"
+#include "core/numberformat.h"
+
 // std
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <pugixml.hpp>
 
@@ -221,11 +226,13 @@ std::string TWorksheet::CellText(TCellRef cell) const
     const std::string value = v ? v.text().get() : "";
     if (type == "s") {
         if (!v) return {};
-        const long index = v.text().as_llong(-1);
-        if (index < 0 || index >= static_cast<long>(FSharedStrings.size()))
+        // Only digits name a shared string: "abc" is no index 0.
+        const std::optional<int> index = TryParseInt(value);
+        if (!index || *index < 0 || static_cast<std::size_t>(*index) >= FSharedStrings.size() ||
+            value.find_first_not_of("0123456789") != std::string::npos)
             throw EXlsxError("「" + FPackage.DisplayName() + "」のシート「" + FName + "」のセル " + CellRefText(cell) +
-                             " が存在しない共有文字列 (" + value + ") を指しています。");
-        return FSharedStrings[static_cast<std::size_t>(index)];
+                             " が存在しない共有文字列 (" + QuotedExcerpt(value) + ") を指しています。");
+        return FSharedStrings[static_cast<std::size_t>(*index)];
     }
     if (type == "inlineStr") return RichText(FirstChild(c, "is"));
     if (type == "str") return DecodeXString(value);
