@@ -3,6 +3,7 @@
 
 // lower layers
 #include "core/exceptions.h"
+#include "core/filegroup.h"
 #include "core/fileutils.h"
 
 // std
@@ -27,11 +28,16 @@ void ReplaceCookMaster(const std::string &dataFolder, const TCookList &edited, T
     LoadCookMaster(path, cooks);
 }
 
-void ReplaceRecipeMaster(const std::string &dataFolder, const TRecipeMaster &edited, TRecipeMaster &recipes)
+void ReplaceDishMasters(const std::string &dataFolder, const TCookList &editedCooks, const TRecipeMaster &editedRecipes,
+                        TCookList &cooks, TRecipeMaster &recipes)
 {
-    const std::string path = JoinPath(dataFolder, RecipeMasterFileName);
-    WriteMaster("レシピマスタ", [&] { SaveRecipeMaster(path, edited); });
-    recipes = LoadRecipeMaster(path);
+    WriteMaster("料理マスタ", [&] {
+        WriteFileGroup(dataFolder, {{CookMasterFileName, FormatCookMaster(editedCooks)},
+                                    {RecipeMasterFileName, FormatRecipeMaster(editedRecipes)}});
+    });
+    cooks.clear();
+    LoadCookMaster(JoinPath(dataFolder, CookMasterFileName), cooks);
+    recipes = LoadRecipeMaster(JoinPath(dataFolder, RecipeMasterFileName));
 }
 
 void ReplaceClassMasters(const std::string &dataFolder, const TIdSetStringList &edited, TIdSetStringList &classes)

@@ -29,9 +29,12 @@ public:
 // followed by the file's own message.
 void WriteMaster(const char *what, const std::function<void()> &write);
 
-// The recipes kept for the saved dishes, then read back.
-void ReplaceRecipeMaster(const std::string &dataFolder, const TRecipeMaster &edited, TRecipeMaster &recipes);
+// The dish master alone, then read back.
 void ReplaceCookMaster(const std::string &dataFolder, const TCookList &edited, TCookList &cooks);
+// The dish master with its recipes, replaced as one group: after a kill at any moment both
+// files are the old ones or both the new ones, so no recipe outlives or precedes its dish.
+void ReplaceDishMasters(const std::string &dataFolder, const TCookList &editedCooks, const TRecipeMaster &editedRecipes,
+                        TCookList &cooks, TRecipeMaster &recipes);
 // Both files as one: a failure or a kill leaves both old or both new.
 void ReplaceClassMasters(const std::string &dataFolder, const TIdSetStringList &edited, TIdSetStringList &classes);
 void ReplaceYearsOldServ(const std::string &dataFolder, const TYearsOldServList &edited, TYearsOldServList &rows);

@@ -102,9 +102,7 @@ bool TMasterWindows::EditDishes(bool startNew)
         FCookForm->StartNewDish();
     // The tree is rebuilt whatever happened: it must not point into dishes that are gone.
     return EditUntilSaved(*FCookForm, [this] {
-        const TRecipeMaster recipes = FCookForm->RecipesToSave();
-        ReplaceCookMaster(FDataFolder, FCookForm->Dishes(), FLists.Cooks);
-        ReplaceRecipeMaster(FDataFolder, recipes, FLists.Recipes);
+        ReplaceDishMasters(FDataFolder, FCookForm->Dishes(), FCookForm->RecipesToSave(), FLists.Cooks, FLists.Recipes);
     }, OnDishesChanged, [this] { return FCookForm->Dishes().empty(); });
 }
 

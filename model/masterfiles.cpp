@@ -502,7 +502,7 @@ void SaveClassMasters(const std::string &dataFolder, const TIdSetStringList &cla
     WriteFileGroup(dataFolder, {{ClassMasterFileName, classFile.Bytes()}, {DivisionMasterFileName, divisionFile.Bytes()}});
 }
 
-void SaveCookMaster(const std::string &path, const TCookList &cooks)
+std::string FormatCookMaster(const TCookList &cooks)
 {
     TMasterWriter file(CookKind);
     for (const auto &dish : cooks) {
@@ -517,7 +517,12 @@ void SaveCookMaster(const std::string &path, const TCookList &cooks)
         }
         file.EndLine();
     }
-    WriteFileAtomic(path, file.Bytes());
+    return file.Bytes();
+}
+
+void SaveCookMaster(const std::string &path, const TCookList &cooks)
+{
+    WriteFileAtomic(path, FormatCookMaster(cooks));
 }
 
 void SaveYearsOldServ(const std::string &path, const TYearsOldServList &rows)

@@ -49,6 +49,8 @@ void LoadCommentClasses(const std::string &path, TCdValueList &classes);
 // (c, 0) to ClassMaster.txt as "c TAB name", (c, d) to DivisionMaster.txt as "c TAB d TAB name",
 // both in dataFolder and as one group (core/filegroup): a kill leaves both old or both new.
 void SaveClassMasters(const std::string &dataFolder, const TIdSetStringList &classes);
+// The file's bytes (CP932); throws as SaveCookMaster does, before anything is written.
+std::string FormatCookMaster(const TCookList &cooks);
 void SaveCookMaster(const std::string &path, const TCookList &cooks);
 // Every line ends with a TAB after the fifth serving.
 void SaveYearsOldServ(const std::string &path, const TYearsOldServList &rows);
