@@ -136,19 +136,19 @@ void TFoodsForm::BuildControls()
     resize(1100, 680);
 
     connect(FSearch, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (!FRefreshing)
+        if (!FBinding.Refreshing())
             RunGuarded(this, [&] { FModel.SetQuery(text.toStdString()); });
     });
     connect(FGroup, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (!FRefreshing)
+        if (!FBinding.Refreshing())
             RunGuarded(this, [&] { FModel.SetGroup(index); });
     });
     connect(FGrams, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (!FRefreshing)
+        if (!FBinding.Refreshing())
             RunGuarded(this, [&] { FModel.SetGrams(text.toStdString()); });
     });
     connect(FFoods->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &index) {
-        if (!FRefreshing)
+        if (!FBinding.Refreshing())
             FModel.Select(index.row());
     });
     connect(FFoods, &QTableView::doubleClicked, this, [this](const QModelIndex &) {
@@ -181,15 +181,16 @@ void TFoodsForm::keyPressEvent(QKeyEvent *event)
 
 void TFoodsForm::Refresh()
 {
-    FRefreshing = true;
-    FTable->Reset();
-    // The grams columns come and go with the grams; each keeps a nutrient column's width.
-    for (int col = foodcol::FirstPerGrams; col < FModel.ColumnCount(); ++col)
-        FFoods->setColumnWidth(col, fontMetrics().horizontalAdvance(QStringLiteral("000 g 食塩相当量")) + 10);
-    if (FModel.Selected() >= 0)
-        FFoods->setCurrentIndex(FTable->index(FModel.Selected(), foodcol::Name));
-    FStatus->setText(ToUi(FModel.StatusText()));
-    FRefreshing = false;
+    {
+        const TFormBinding::TRefreshing refreshing(FBinding);
+        FTable->Reset();
+        // The grams columns come and go with the grams; each keeps a nutrient column's width.
+        for (int col = foodcol::FirstPerGrams; col < FModel.ColumnCount(); ++col)
+            FFoods->setColumnWidth(col, fontMetrics().horizontalAdvance(QStringLiteral("000 g 食塩相当量")) + 10);
+        if (FModel.Selected() >= 0)
+            FFoods->setCurrentIndex(FTable->index(FModel.Selected(), foodcol::Name));
+        FStatus->setText(ToUi(FModel.StatusText()));
+    }
     RefreshDetail();
 }
 

@@ -7,6 +7,9 @@
 // own
 #include "masters/foodsmodel.h"
 
+// lower layers
+#include "ui/formkit.h"
+
 // Qt
 #include <QDialog>
 
@@ -59,7 +62,7 @@ private:
     QTableWidget *FDetail = nullptr;
     QLabel *FStatus = nullptr;
     bool FChoosing = false;
-    bool FRefreshing = false;
+    TFormBinding FBinding{this, [this] { Refresh(); }};
     TConnection FModelConnection;
 };
 

@@ -104,21 +104,21 @@ void TRecipePane::BuildControls()
     layout->addLayout(buttons);
 
     connect(FReading, &QLineEdit::editingFinished, this, [this] {
-        if (!FRefreshing && FModel.HasDish() && FReading->text().toStdString() != FModel.Recipe().FReading)
-            RunGuarded(this, [this] { FModel.SetReading(FReading->text().toStdString()); }, [this] { Refresh(); });
+        if (!FBinding.Refreshing() && FModel.HasDish() && FReading->text().toStdString() != FModel.Recipe().FReading)
+            FBinding.Command([this] { FModel.SetReading(FReading->text().toStdString()); });
     });
     connect(FServes, &QLineEdit::editingFinished, this, [this] {
-        if (!FRefreshing && FModel.HasDish() && FServes->text().toStdString() != FModel.ServesText())
-            RunGuarded(this, [this] { FModel.SetServes(FServes->text().toStdString()); }, [this] { Refresh(); });
+        if (!FBinding.Refreshing() && FModel.HasDish() && FServes->text().toStdString() != FModel.ServesText())
+            FBinding.Command([this] { FModel.SetServes(FServes->text().toStdString()); });
     });
     connect(FLines, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
-        if (FRefreshing)
+        if (FBinding.Refreshing())
             return;
         const int line = item->row();
         if (item->column() == linecol::Grams)
-            RunGuarded(this, [&] { FModel.SetGrams(line, item->text().toStdString()); }, [this] { Refresh(); });
+            FBinding.Command([&] { FModel.SetGrams(line, item->text().toStdString()); });
         else if (item->column() == linecol::Main)
-            RunGuarded(this, [&] { FModel.SetMain(line, item->checkState() == Qt::Checked); }, [this] { Refresh(); });
+            FBinding.Command([&] { FModel.SetMain(line, item->checkState() == Qt::Checked); });
     });
     connect(FAdd, &QPushButton::clicked, this, [this] { AddFood(); });
     connect(FRemove, &QPushButton::clicked, this, [this] {
@@ -151,6 +151,7 @@ void TRecipePane::AddFood()
 
 void TRecipePane::Refresh()
 {
+    const TFormBinding::TRefreshing refreshing(FBinding);
     // Without a readable food table the pane says why instead of failing the grid's event.
     try {
         RefreshContents();
@@ -160,12 +161,11 @@ void TRecipePane::Refresh()
         FTakeNutrients->setEnabled(false);
         FTakeServings->setEnabled(false);
     }
-    FRefreshing = false;
 }
 
 void TRecipePane::RefreshContents()
 {
-    FRefreshing = true;
+    const TFormBinding::TRefreshing refreshing(FBinding);
     const bool has = FModel.HasDish();
     FDish->setText(has ? QStringLiteral("料理 %1 のレシピ").arg(FModel.DishCode()) : QStringLiteral("料理コードのある行を選ぶとレシピを表示します"));
     FReading->setText(ToUi(FModel.ReadingText()));
@@ -201,7 +201,6 @@ void TRecipePane::RefreshContents()
     FMissing->setText(ToUi(FModel.MissingText()));
     FTakeNutrients->setEnabled(has && lines > 0);
     FTakeServings->setEnabled(has && lines > 0);
-    FRefreshing = false;
 }
 
 } // namespace mirume

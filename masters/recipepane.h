@@ -6,6 +6,9 @@
 // own
 #include "masters/recipepanemodel.h"
 
+// lower layers
+#include "ui/formkit.h"
+
 // Qt
 #include <QWidget>
 
@@ -60,7 +63,7 @@ private:
     QPushButton *FRemove = nullptr;
     QPushButton *FTakeNutrients = nullptr;
     QPushButton *FTakeServings = nullptr;
-    bool FRefreshing = false;
+    TFormBinding FBinding{this, [this] { Refresh(); }};
     TConnection FModelConnection;
 };
 
