@@ -48,7 +48,21 @@ TClientsWindows::~TClientsWindows()
 
 TClientsModel &TClientsWindows::Model()
 {
+    // The basic settings may point the register elsewhere meanwhile: the windows over the old
+    // one close, and a record opened from it is no longer a visit of the register in use.
+    if (FModel && FDatabase != FMain.Settings().FClientsDatabase) {
+        // Closed at once and deleted once the event that got here is done: the window's own
+        // 経過 button may be what asked for the register.
+        CloseWindows();
+        if (FClientsForm)
+            FClientsForm->deleteLater();
+        FClientsForm.clear();
+        FOrigin.reset();
+        FModel.reset();
+        FRegister.reset();
+    }
     if (!FModel) {
+        FDatabase = FMain.Settings().FClientsDatabase;
         FRegister = std::make_unique<TClientRegister>(
             TRegisterOptions{FMain.Settings().FClientsDatabase, FMain.Model().Session().DataFolder(), {}});
         FModel = std::make_unique<TClientsModel>(

@@ -58,6 +58,7 @@ private:
     void Stored(const TVisitOrigin &origin);
 
     TMainForm &FMain;
+    std::string FDatabase;   // the setting the register was opened from
     std::unique_ptr<TClientRegister> FRegister;
     std::unique_ptr<TClientsModel> FModel;
     QPointer<TClientsForm> FClientsForm;

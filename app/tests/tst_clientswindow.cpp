@@ -190,6 +190,16 @@ private slots:
         QVERIFY(form.windowTitle().contains(QStringLiteral("sample_woman40.mls")));
     }
 
+    void ARegisterMovedInTheSettingsIsTheOneUsedNext()
+    {
+        TMainForm &form = Open();
+        TClientsForm &list = ImportedSamples();
+        QCOMPARE(list.Model().ClientCount(), 3);
+        form.Settings().FClientsDatabase = (FTemp.path() + QStringLiteral("/other.sqlite")).toStdString();
+        QCOMPARE(form.ClientsWindows().Model().ClientCount(), 0);
+        QCOMPARE(form.ClientsWindows().Model().Register().Location().File, form.Settings().FClientsDatabase);
+    }
+
     void TheTrendIsExportedAsATableThroughTheRecordWriters()
     {
         TMainForm &form = Open();
