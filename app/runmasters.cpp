@@ -95,7 +95,12 @@ const std::vector<TMasterProblem> &TRunMasters::Load(const std::string &dataFold
     load(NutritionTargetsFileName, false,
          [&] { LoadNutritionTargets(JoinPath(resourceFolder, NutritionTargetsFileName), FNutritionTargets); },
          [&] { FNutritionTargets.Items.clear(); });
-    FFoods = std::make_unique<TFoodCatalog>(resourceFolder);
+    // The food table ships with the program and the windows keep a reference to it: it is made
+    // again only for another resource folder, not when the masters are read again (a restore).
+    if (FFoodsFolder != resourceFolder || !FFoods) {
+        FFoods = std::make_unique<TFoodCatalog>(resourceFolder);
+        FFoodsFolder = resourceFolder;
+    }
     load(RecipeMasterFileName, true, [&] { FRecipes = LoadRecipeMaster(data(RecipeMasterFileName)); },
          [&] { FRecipes.clear(); });
     return FProblems;

@@ -96,6 +96,7 @@ private:
     TNutritionTargets FNutritionTargets;
     TRecipeMaster FRecipes;
     std::unique_ptr<TFoodCatalog> FFoods;
+    std::string FFoodsFolder;   // the resource folder FFoods reads
     std::string FDataFolder;
     std::string FResourceFolder;
     std::vector<TMasterProblem> FProblems;

@@ -116,6 +116,7 @@ private slots:
     void aDishStartedFromFoodsIsInTheTreeWithItsRecipe();
     void aNewStartShowsEveryChange();
     void theBinaryStartsOnTheEditedMasters();
+    void aRestoreIsWhatTheDishMasterSavesNext();
 };
 
 void TstMastersEndToEnd::everyMasterWindowShowsTheShippedMastersUncut()
@@ -325,6 +326,45 @@ void TstMastersEndToEnd::theBinaryStartsOnTheEditedMasters()
     const QImage image(shot);
     QVERIFY(!image.isNull());
     QVERIFY(image.width() >= 800);
+}
+
+// マスタリストア reads the restored masters at once: the dish master opened after it shows
+// them, and its F12 writes them back, not the list the run held before the restore.
+void TstMastersEndToEnd::aRestoreIsWhatTheDishMasterSavesNext()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::string data = dir.filePath(QStringLiteral("data")).toStdString();
+    const QString archive = dir.filePath(QStringLiteral("masters.mlb"));
+    test::TScriptedDialogs dialogs;
+    std::unique_ptr<TStartedWindows> started = CreateWindows(data, dialogs);
+    QVERIFY(started);
+    TMainForm &main = *started->MainForm;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    FMessages.Clear();
+    dialogs.ChooseFile(archive);
+    main.Action(QStringLiteral("MM_File_Backup"))->trigger();
+    const std::string shipped = main.Model().Masters().Cooks().front()->FCookName;
+
+    WithModal<TMstCookForm>([&] { main.Action(QStringLiteral("MM_Setting_Cook"))->trigger(); },
+                            [&](TMstCookForm &form) {
+                                TypeIntoCell(form.ctgCook(), cookcol::Name, 1, QStringLiteral("改名した料理"));
+                                ClickKey(form.efbFuncs(), 12);
+                            });
+    QCOMPARE(QString::fromStdString(main.Model().Masters().Cooks().front()->FCookName), QStringLiteral("改名した料理"));
+
+    dialogs.ChooseFile(archive).Answer(TDialogs::TAnswer::Yes);
+    main.Action(QStringLiteral("MM_File_Restore"))->trigger();
+    QCOMPARE(FMessages.Texts().back(), QStringLiteral("リストア完了しました。\n復元したマスタを読み込み直しました。"));
+    QCOMPARE(main.Model().Masters().Cooks().front()->FCookName, shipped);
+    QVERIFY(TreeCaptions(main.trvCooks()).filter(QStringLiteral("改名した料理")).isEmpty());
+
+    WithModal<TMstCookForm>([&] { main.Action(QStringLiteral("MM_Setting_Cook"))->trigger(); },
+                            [&](TMstCookForm &form) { ClickKey(form.efbFuncs(), 12); });
+    TCookList saved;
+    LoadCookMaster(JoinPath(data, CookMasterFileName), saved);
+    QCOMPARE(saved.front()->FCookName, shipped);
 }
 
 QTEST_MAIN(TstMastersEndToEnd)

@@ -73,9 +73,8 @@ private:
         return {};
     }
 
-    // The columns of QFileSystemModel.
+    // The columns of QFileSystemModel that this proxy shows in its own way (2 is the type).
     static constexpr int SizeColumn = 1;
-    static constexpr int TypeColumn = 2;
     static constexpr int DateColumn = 3;
 };
 
