@@ -93,6 +93,7 @@ private slots:
     void anSvRowTypedLastMovesIntoEnergyOrder();
     void theSettingsRefuseABadCodeAndSaveAPickedOne();
     void aFailedWriteBringsTheDishMasterBackWithTheEdit();
+    void aMasterWithoutRowsIsSavedOnlyAfterAsking();
 };
 
 void TestMasterForms::aNewDishRowIsTypedSavedAndReadBack()
@@ -547,6 +548,53 @@ void TestMasterForms::aFailedWriteBringsTheDishMasterBackWithTheEdit()
     QVERIFY(shown.Texts[0].startsWith(QStringLiteral("料理マスタを保存できませんでした。元のマスタはそのままです。")));
     QCOMPARE(cooks.front()->FCookName, std::string("ごはん"));
     QCOMPARE(treeRebuilds, 1);
+}
+
+// The last comment class deleted and F12: the question first; いいえ brings the window back
+// and writes nothing, はい writes the empty master.
+void TestMasterForms::aMasterWithoutRowsIsSavedOnlyAfterAsking()
+{
+    TShownMessages shown;
+    test::TTempFolder folder;
+    TIdSetStringList classes = SampleClasses();
+    TCookList cooks;
+    TYearsOldServList svs;
+    TCdValueList commentClasses;
+    commentClasses.push_back(std::make_unique<TCdValue>(TCdValue{1, "食事"}));
+    TCommentList comments;
+    TSettings settings;
+    TRecipeMaster recipes;
+    TFoodCatalog foods(MIRUME_RESOURCE_DIR);
+    QWidget owner;
+    test::TScriptedDialogs dialogs;
+    TMasterWindows windows(&owner, {cooks, classes, svs, commentClasses, comments, settings, recipes, foods}, folder.Path(),
+                           dialogs);
+    const std::string path = folder / CommentClassFileName;
+    for (const bool yes : {false, true}) {
+        dialogs.Clear();
+        int shows = 0;
+        std::function<void()> drive = [&] {
+            auto *form = qobject_cast<TMstCommentClassesForm *>(QApplication::activeModalWidget());
+            QVERIFY(form);
+            if (++shows == 1) {
+                form->ctgClass()->SetCurrentCell(1, 1);
+                ClickKey(form->efbFuncs(), 7);
+                dialogs.Answer(yes ? TDialogs::TAnswer::Yes : TDialogs::TAnswer::No);
+                QTimer::singleShot(0, drive);   // for the window's second showing, after いいえ
+                ClickKey(form->efbFuncs(), 12);
+            } else {
+                dialogs.Answer(TDialogs::TAnswer::Yes);   // the deletion is let go
+                ClickKey(form->efbFuncs(), 0);
+            }
+        };
+        QTimer::singleShot(0, drive);
+        QCOMPARE(windows.EditCommentClasses(), yes);
+        QVERIFY(dialogs.Texts(test::TScriptedDialogs::TKind::YesNo).front().startsWith(QStringLiteral("一覧に行が1つもありません。")));
+        QCOMPARE(shows, yes ? 1 : 2);
+        QCOMPARE(QFile::exists(QString::fromStdString(path)), yes);
+        QCOMPARE(commentClasses.size(), yes ? std::size_t(0) : std::size_t(1));
+    }
+    QVERIFY(shown.Texts.isEmpty());
 }
 
 } // namespace mirume
