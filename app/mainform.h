@@ -64,6 +64,8 @@ public:
 
 public: // what the other windows and the tests reach
     TMainModel &Model() { return FModel; }
+    // What this window and the windows it makes ask the user through.
+    TDialogs &Dialogs() const { return FDialogs; }
     TSettings &Settings() { return FModel.Session().Settings(); }
     // What every result screen made from now on is given (the 3D top, F5, F10, the printer).
     void SetResultServices(TResultServices services) { FResultServices = std::move(services); }

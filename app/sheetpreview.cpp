@@ -24,10 +24,10 @@ std::unique_ptr<TResultSheetDay> BuildScreenSheet(TResultDayForm &screen, TMainM
     return sheet;
 }
 
-void PreviewScreenSheet(TResultDayForm &screen, TMainModel &main)
+void PreviewScreenSheet(TResultDayForm &screen, TMainModel &main, TDialogs &dialogs)
 {
     const std::unique_ptr<TResultSheetDay> sheet = BuildScreenSheet(screen, main);
-    TPXSPreviewForm::Preview(*sheet, &screen);
+    TPXSPreviewForm::Preview(*sheet, dialogs, &screen);
 }
 
 std::vector<std::string> PrepareSheetPrinter(const std::string &path)

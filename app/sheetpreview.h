@@ -10,6 +10,8 @@
 
 namespace mirume {
 
+class TDialogs;
+
 class TMainModel;
 class TResultDayForm;
 class TResultSheetDay;
@@ -21,7 +23,7 @@ class TResultSheetDay;
 std::unique_ptr<TResultSheetDay> BuildScreenSheet(TResultDayForm &screen, TMainModel &main);
 
 // F10: BuildScreenSheet, then the preview window, modal, over the screen.
-void PreviewScreenSheet(TResultDayForm &screen, TMainModel &main);
+void PreviewScreenSheet(TResultDayForm &screen, TMainModel &main, TDialogs &dialogs);
 
 // When the result screen opens and after F2: the default printer takes the paper and
 // orientation of the template at path. Without printers nothing happens. Returns what the

@@ -184,7 +184,7 @@ QWidget *ShowSheetPreview(TStartedWindows &started, const std::string &argument)
     QWidget *shown = nullptr;
     RunGuarded(screen, [&] {
         std::unique_ptr<TResultSheetDay> sheet = BuildScreenSheet(*screen, started.MainForm->Model());
-        auto *preview = new TPXSPreviewForm(screen);
+        auto *preview = new TPXSPreviewForm(*started.Dialogs, screen);
         preview->setAttribute(Qt::WA_DeleteOnClose);
         preview->SetReportSet(*sheet);
         // The window shows the document until it is gone.
@@ -369,7 +369,7 @@ TResultServices ResultServices(TMainForm &mainForm)
     };
     services.Preview = [main = QPointer<TMainForm>(&mainForm)](TResultDayForm &form) {
         if (main)
-            PreviewScreenSheet(form, main->Model());
+            PreviewScreenSheet(form, main->Model(), main->Dialogs());
     };
     services.PreparePrinter = PrepareSheetPrinter;
     return services;

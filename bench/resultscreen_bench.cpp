@@ -167,7 +167,7 @@ int main(int argc, char **argv)
                 preview,
                 [&]() -> QWidget * {
                     sheet = BuildScreenSheet(*form, main.Model());
-                    window = new TPXSPreviewForm(form);
+                    window = new TPXSPreviewForm(dialogs, form);
                     window->SetReportSet(*sheet);
                     window->show();
                     return window;

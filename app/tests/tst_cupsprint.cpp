@@ -183,7 +183,7 @@ private slots:
         QCOMPARE(sheet->PageCount(), 1);
 
         const QDir out(TCupsServer::OutputFolder());
-        TPXSPreviewForm preview;
+        TPXSPreviewForm preview(dialogs);
         preview.SetReportSet(*sheet);
         TPrintRequest request;
         request.PrinterName = Queue;

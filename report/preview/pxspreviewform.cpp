@@ -10,11 +10,11 @@
 #include "ui/controls/emrfuncbuttons.h"
 #include "ui/controls/messagedisplay.h"
 #include "ui/controls/regformpositionregister.h"
+#include "ui/dialogs/dialogs.h"
 
 // Qt
 #include <QComboBox>
 #include <QEvent>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPageSetupDialog>
@@ -99,7 +99,7 @@ void TPXSPreviewCanvas::mouseReleaseEvent(QMouseEvent *)
     FDragging = false;
 }
 
-TPXSPreviewForm::TPXSPreviewForm(QWidget *parent) : QDialog(parent)
+TPXSPreviewForm::TPXSPreviewForm(TDialogs &dialogs, QWidget *parent) : QDialog(parent), FDialogs(dialogs)
 {
     setObjectName(QStringLiteral("PXSPreview"));
     setMinimumSize(698, 400);
@@ -123,9 +123,9 @@ TPXSPreviewForm::~TPXSPreviewForm()
     regPos->WriteValue(QStringLiteral("FitStyle"), static_cast<int>(FModel.Fit()));
 }
 
-void TPXSPreviewForm::Preview(TPXSCustomPapyrexSet &document, QWidget *parent)
+void TPXSPreviewForm::Preview(TPXSCustomPapyrexSet &document, TDialogs &dialogs, QWidget *parent)
 {
-    TPXSPreviewForm form(parent);
+    TPXSPreviewForm form(dialogs, parent);
     form.SetReportSet(document);
     form.exec();
 }
@@ -313,16 +313,17 @@ void TPXSPreviewForm::FuncButtonClick(int index)
 
 void TPXSPreviewForm::Output()
 {
-    QFileDialog dialog(this, QStringLiteral("出力"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setNameFilters({QStringLiteral("Papyrex 印刷イメージ (*.pxp)"), QStringLiteral("bmpイメージ (*.bmp)"),
-                           QStringLiteral("jpgイメージ (*.jpg *.jpeg)"), QStringLiteral("pngイメージ (*.png)"),
-                           QStringLiteral("PDF 文書 (*.pdf)"), QStringLiteral("すべてのﾌｧｲﾙ (*)")});
-    dialog.selectNameFilter(QStringLiteral("bmpイメージ (*.bmp)"));
-    dialog.setDefaultSuffix(QStringLiteral("bmp"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    FModel.Save(dialog.selectedFiles().front().toStdString());
+    TFileChoice choice;
+    choice.Mode = TFileChoice::TMode::Save;
+    choice.Title = QStringLiteral("出力");
+    choice.Filters = {QStringLiteral("Papyrex 印刷イメージ (*.pxp)"), QStringLiteral("bmpイメージ (*.bmp)"),
+                      QStringLiteral("jpgイメージ (*.jpg *.jpeg)"), QStringLiteral("pngイメージ (*.png)"),
+                      QStringLiteral("PDF 文書 (*.pdf)"), QStringLiteral("すべてのﾌｧｲﾙ (*)")};
+    choice.SelectedFilter = QStringLiteral("bmpイメージ (*.bmp)");
+    choice.DefaultSuffix = QStringLiteral("bmp");
+    const QString path = FDialogs.ChooseFile(this, choice);
+    if (path.isEmpty()) return;
+    FModel.Save(path.toStdString());
     TMessageDisplay::Show(this, TMessageDisplay::TKind::Information, QStringLiteral("保存しました。"));
 }
 
@@ -336,7 +337,7 @@ void TPXSPreviewForm::PrintSetup()
 
 void TPXSPreviewForm::PrintPages()
 {
-    TPXSPrintDialog dialog(FModel.PageCount(), this);
+    TPXSPrintDialog dialog(FModel.PageCount(), FDialogs, this);
     if (dialog.exec() != QDialog::Accepted) return;
     FModel.Print(dialog.Request());
 }

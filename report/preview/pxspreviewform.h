@@ -24,6 +24,8 @@ class QToolButton;
 
 namespace mirume {
 
+class TDialogs;
+
 class TEMREdit;
 class TEMRFuncButtons;
 class TPXSCustomPapyrexSet;
@@ -58,11 +60,12 @@ class TPXSPreviewForm : public QDialog
     Q_OBJECT
 
 public:
-    explicit TPXSPreviewForm(QWidget *parent = nullptr);
+    // Its file dialogs go through dialogs, which outlive the window.
+    explicit TPXSPreviewForm(TDialogs &dialogs, QWidget *parent = nullptr);
     ~TPXSPreviewForm() override;
 
     // Shows the document's built pages modally; the window is freed afterwards.
-    static void Preview(TPXSCustomPapyrexSet &document, QWidget *parent = nullptr);
+    static void Preview(TPXSCustomPapyrexSet &document, TDialogs &dialogs, QWidget *parent = nullptr);
 
 public: // queries
     TPXSPreviewModel &Model() noexcept { return FModel; }
@@ -105,6 +108,7 @@ private:
     void RestoreFitStyle();
 
     TPXSPreviewModel FModel;
+    TDialogs &FDialogs;
     TRegFormPositionRegister *regPos = nullptr;
     TFormBinding FBinding{this, [this] { Refresh(); }};
     TConnection FModelConnection;

@@ -4,13 +4,13 @@
 // lower layers
 #include "report/output/printerutil.h"
 #include "ui/controls/messagedisplay.h"
+#include "ui/dialogs/dialogs.h"
 
 // Qt
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,7 +22,7 @@
 
 namespace mirume {
 
-TPXSPrintDialog::TPXSPrintDialog(int pageCount, QWidget *parent) : QDialog(parent)
+TPXSPrintDialog::TPXSPrintDialog(int pageCount, TDialogs &dialogs, QWidget *parent) : QDialog(parent), FDialogs(dialogs)
 {
     setWindowTitle(QStringLiteral("印刷"));
     cmbPrinter = new QComboBox(this);
@@ -78,8 +78,12 @@ TPXSPrintDialog::TPXSPrintDialog(int pageCount, QWidget *parent) : QDialog(paren
     connect(cmbPrinter, &QComboBox::currentIndexChanged, this, [this] { UpdateEnabled(); });
     connect(rdoRange, &QRadioButton::toggled, this, [this] { UpdateEnabled(); });
     connect(FBrowse, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("PDF に出力"), eedPdfFile->text(),
-                                                          QStringLiteral("PDF (*.pdf)"));
+        TFileChoice choice;
+        choice.Mode = TFileChoice::TMode::Save;
+        choice.Title = QStringLiteral("PDF に出力");
+        choice.Filters = {QStringLiteral("PDF (*.pdf)")};
+        choice.InitialPath = eedPdfFile->text();
+        const QString file = FDialogs.ChooseFile(this, choice);
         if (!file.isEmpty()) eedPdfFile->setText(file);
     });
     UpdateEnabled();

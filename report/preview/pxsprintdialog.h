@@ -17,6 +17,8 @@ class QSpinBox;
 
 namespace mirume {
 
+class TDialogs;
+
 class TPXSPrintDialog : public QDialog
 {
     Q_OBJECT
@@ -24,7 +26,8 @@ class TPXSPrintDialog : public QDialog
 public:
     // Pages 1..pageCount; all pages, one copy, not collated; the default printer, or the PDF
     // output when the desktop has no printer.
-    TPXSPrintDialog(int pageCount, QWidget *parent = nullptr);
+    // The PDF file is chosen through dialogs, which outlive the dialog.
+    TPXSPrintDialog(int pageCount, TDialogs &dialogs, QWidget *parent = nullptr);
 
 public: // queries
     TPrintRequest Request() const;
@@ -48,6 +51,7 @@ private:
     bool PdfChosen() const;
 
     QPushButton *FBrowse = nullptr;
+    TDialogs &FDialogs;
 };
 
 } // namespace mirume

@@ -26,6 +26,8 @@ struct TFileChoice
     // or DefaultSuffix when that filter names no single extension.
     QStringList Filters;
     QString DefaultSuffix;
+    // The filter the dialog opens with; empty: the first.
+    QString SelectedFilter;
     // A file the dialog starts on, its folder shown and its name in the name box; empty: the
     // folder last chosen, no name.
     QString InitialPath;

@@ -153,8 +153,10 @@ std::unique_ptr<QFileDialog> TQtDialogs::MakeFileDialog(QWidget *parent, const T
     }
     if (!choice.Filters.isEmpty()) {
         dialog->setNameFilters(choice.Filters);
-        const QString first = FilterSuffix(choice.Filters.front());
-        dialog->setDefaultSuffix(first.isEmpty() ? choice.DefaultSuffix : first);
+        const QString opening = choice.SelectedFilter.isEmpty() ? choice.Filters.front() : choice.SelectedFilter;
+        dialog->selectNameFilter(opening);
+        const QString suffix = FilterSuffix(opening);
+        dialog->setDefaultSuffix(suffix.isEmpty() ? choice.DefaultSuffix : suffix);
         QFileDialog *target = dialog.get();
         QObject::connect(target, &QFileDialog::filterSelected, target,
                          [target, fallback = choice.DefaultSuffix](const QString &filter) {

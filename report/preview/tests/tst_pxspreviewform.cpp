@@ -8,6 +8,8 @@
 #include "report/layout/pxelmtext.h"
 #include "report/layout/report.h"
 #include "report/output/pxscustompapyrexset.h"
+#include "testsupport/scripteddialogs.h"
+#include "ui/controls/emrdbllinebutton.h"
 #include "ui/controls/emredit.h"
 #include "ui/controls/emrfuncbuttons.h"
 #include "ui/controls/messagedisplay.h"
@@ -78,6 +80,26 @@ private slots:
         QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Papyrex"), QString()).clear();
     }
 
+    // 「出力」 asks for the file through the dialogs (bitmap offered first) and writes the pages there.
+    void outputWritesWhereTheFileDialogChose()
+    {
+        auto document = SevenPages();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("結果.pdf"));
+        test::TScriptedDialogs dialogs;
+        dialogs.ChooseFile(path).ChooseFile(QString());
+        TPXSPreviewForm form(dialogs);
+        form.SetReportSet(*document);
+        form.funcBtns->Button(6)->click();
+        QCOMPARE(dialogs.Last().Choice.Title, QStringLiteral("出力"));
+        QCOMPARE(dialogs.Last().Choice.Mode, TFileChoice::TMode::Save);
+        QCOMPARE(dialogs.Last().Choice.SelectedFilter, QStringLiteral("bmpイメージ (*.bmp)"));
+        QVERIFY(QByteArray::fromStdString(ReadFileBytes(path.toStdString())).startsWith("%PDF"));
+        QCOMPARE(FMessages, QStringList{QStringLiteral("保存しました。")});
+        form.funcBtns->Button(6)->click();   // cancelled: nothing written, nothing said
+        QCOMPARE(FMessages.size(), qsizetype(1));
+    }
+
     void zoomKeysStepThroughThePresets_data()
     {
         QTest::addColumn<QString>("start");
@@ -95,7 +117,8 @@ private slots:
         QFETCH(QString, out);
         QFETCH(QString, in);
         auto document = SevenPages();
-        TPXSPreviewForm form;
+        test::TScriptedDialogs dialogs;
+        TPXSPreviewForm form(dialogs);
         form.SetReportSet(*document);
         form.cmbRatio->setEditText(start);
         QCOMPARE(QString::fromStdString(form.Model().ZoomText()), start);
@@ -122,7 +145,8 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(double, zoom);
         auto document = SevenPages();
-        TPXSPreviewForm form;
+        test::TScriptedDialogs dialogs;
+        TPXSPreviewForm form(dialogs);
         form.SetReportSet(*document);
         form.cmbRatio->lineEdit()->clear();
         QTest::keyClicks(form.cmbRatio->lineEdit(), typed);
@@ -132,7 +156,8 @@ private slots:
     void functionKeysRunTheCommands()
     {
         auto document = SevenPages();
-        TPXSPreviewForm form;
+        test::TScriptedDialogs dialogs;
+        TPXSPreviewForm form(dialogs);
         form.SetReportSet(*document);
         QCOMPARE(form.windowTitle(), QStringLiteral("印刷プレビュー - 七頁"));
         form.funcBtns->ButtonClick(5);
@@ -147,7 +172,8 @@ private slots:
     void fitButtonsFitAndTypingReleasesThem()
     {
         auto document = SevenPages();
-        TPXSPreviewForm form;
+        test::TScriptedDialogs dialogs;
+        TPXSPreviewForm form(dialogs);
         form.SetReportSet(*document);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -192,8 +218,9 @@ private slots:
         QFETCH(bool, typedAfter);
         QFETCH(int, stored);
         auto document = SevenPages();
+        test::TScriptedDialogs dialogs;
         {
-            TPXSPreviewForm form;
+            TPXSPreviewForm form(dialogs);
             form.SetReportSet(*document);
             form.ClickFit(static_cast<TPreviewFit>(fit));
             if (typedAfter) form.cmbRatio->setEditText(QStringLiteral("75"));
@@ -201,7 +228,7 @@ private slots:
         const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Papyrex"), QString());
         QCOMPARE(settings.value(QStringLiteral("PXSPreview.FitStyle")).toInt(), stored);
 
-        TPXSPreviewForm again;
+        TPXSPreviewForm again(dialogs);
         again.resize(820, 638);
         again.SetReportSet(*document);
         QToolButton *const buttons[] = {nullptr, again.spdPageFit, again.spdVerticalFit, again.spdHorizontalFit};
@@ -218,7 +245,8 @@ private slots:
     void thePageFieldShowsTheCountOnlyWithoutFocus()
     {
         auto document = SevenPages();
-        TPXSPreviewForm form;
+        test::TScriptedDialogs dialogs;
+        TPXSPreviewForm form(dialogs);
         form.SetReportSet(*document);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -243,7 +271,8 @@ private slots:
     void savingChoosesTheFormatByTheExtension()
     {
         auto document = SevenPages();
-        TPXSPreviewForm form;
+        test::TScriptedDialogs dialogs;
+        TPXSPreviewForm form(dialogs);
         form.SetReportSet(*document);
         QTemporaryDir dir;
         const std::string jpeg = dir.filePath(QStringLiteral("page.JPG")).toStdString();
@@ -262,7 +291,8 @@ private slots:
     void thePrintDialogAlwaysOffersPdfAndPrintsThroughTheModel()
     {
         auto document = SevenPages();
-        TPXSPrintDialog dialog(7);
+        test::TScriptedDialogs dialogs;
+        TPXSPrintDialog dialog(7, dialogs);
         QCOMPARE(dialog.cmbPrinter->itemText(dialog.cmbPrinter->count() - 1), QStringLiteral("PDF に出力"));
         QCOMPARE(dialog.spnTo->value(), 7);
         QVERIFY(dialog.rdoAll->isChecked());
@@ -275,7 +305,7 @@ private slots:
         dialog.rdoRange->setChecked(true);
         dialog.spnFrom->setValue(2);
         dialog.spnTo->setValue(4);
-        TPXSPreviewForm form;
+        TPXSPreviewForm form(dialogs);
         form.SetReportSet(*document);
         form.Model().Print(dialog.Request());
         QVERIFY(FileExists(dir.filePath(QStringLiteral("out.pdf")).toStdString()));
