@@ -190,6 +190,28 @@ private slots:
         QVERIFY(form.windowTitle().contains(QStringLiteral("sample_woman40.mls")));
     }
 
+    void AnImportedFileCanBeGivenToAnotherClient()
+    {
+        Open();
+        TClientsForm &list = ImportedSamples();
+        const TRowId hanako = *list.Model().ProposedClient({"見本 花子", EncodeDate(1985, 6, 15), 2});
+        FDialogs.ChooseFile(Samples);
+        // The woman of 40's file proposed for her, then given to 見本 太郎 (row 0 is his file).
+        QTimer::singleShot(0, [&] {
+            auto *review = qobject_cast<TImportPlanForm *>(QApplication::activeModalWidget());
+            QVERIFY(review);
+            auto *client = qobject_cast<QComboBox *>(review->grdFiles()->cellWidget(2, 3));
+            QCOMPARE(client->currentData().toLongLong(), hanako);
+            client->setCurrentIndex(client->findData(QVariant::fromValue<qlonglong>(
+                *list.Model().ProposedClient({"見本 太郎", EncodeDate(1960, 4, 10), 1}))));
+            review->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+        QTest::mouseClick(list.Button(QStringLiteral("btnImport")), Qt::LeftButton);
+        QCOMPARE(list.Model().ClientCount(), 3);
+        list.Model().SelectClient(hanako);
+        QCOMPARE(list.Model().Visits().size(), 1u);
+    }
+
     void ARegisterMovedInTheSettingsIsTheOneUsedNext()
     {
         TMainForm &form = Open();

@@ -6,6 +6,7 @@
 #include "ui/formkit.h"
 
 // Qt
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -14,6 +15,9 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+// std
+#include <algorithm>
 
 namespace mirume {
 
@@ -37,7 +41,7 @@ TImportPlanForm::TImportPlanForm(const TImportPlan &plan, const std::vector<TCli
     setWindowTitle(QStringLiteral("保存ファイルの取り込み"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("%1 個のファイルを来談として取り込みます。来談日はファイルの更新日です。"
-                                                "違うときは来談日の欄を直してください。")
+                                                "違うときは来談日を、別の相談者の来談なら相談者を直してください。")
                                      .arg(plan.Items.size()),
                                  this));
     FFiles = new QTableWidget(static_cast<int>(plan.Items.size()), ColCount, this);
@@ -47,18 +51,26 @@ TImportPlanForm::TImportPlanForm(const TImportPlan &plan, const std::vector<TCli
     FFiles->verticalHeader()->hide();
     for (int row = 0; row < FFiles->rowCount(); ++row) {
         const TImportItem &item = plan.Items[static_cast<std::size_t>(row)];
-        QString client = QStringLiteral("（新しい相談者）");
-        if (item.Client)
-            for (const TClient &c : clients)
-                if (c.Id == *item.Client)
-                    client = QStringLiteral("%1 %2").arg(c.Id).arg(ToUi(c.Name));
+        // The client proposed by name and birthday, or a new one; any other may be chosen.
+        auto *client = new QComboBox(FFiles);
+        client->addItem(QStringLiteral("（新しい相談者）"), QVariant());
+        for (const TClient &c : clients) {
+            client->addItem(QStringLiteral("%1 %2").arg(c.Id).arg(ToUi(c.Name)), QVariant::fromValue<qlonglong>(c.Id));
+            if (item.Client && c.Id == *item.Client)
+                client->setCurrentIndex(client->count() - 1);
+        }
         FFiles->setItem(row, ColFile, Fixed(QFileInfo(ToUi(item.Path)).fileName()));
         FFiles->setItem(row, ColName, Fixed(ToUi(item.Reading.Person.Name)));
         FFiles->setItem(row, ColBirthday, Fixed(ToUi(FormatShortDate(item.Reading.Person.Birthday))));
-        FFiles->setItem(row, ColClient, Fixed(client));
+        FFiles->setItem(row, ColClient, Fixed(QString()));
+        FFiles->setCellWidget(row, ColClient, client);
         FFiles->setItem(row, ColDate, new QTableWidgetItem(ToUi(FormatShortDate(item.Date))));
     }
     FFiles->resizeColumnsToContents();
+    int clientWidth = FFiles->columnWidth(ColClient);
+    for (int row = 0; row < FFiles->rowCount(); ++row)
+        clientWidth = std::max(clientWidth, FFiles->cellWidget(row, ColClient)->sizeHint().width());
+    FFiles->setColumnWidth(ColClient, clientWidth);
     FFiles->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(FFiles, 1);
     if (!plan.Failures.empty()) {
@@ -89,6 +101,9 @@ TImportPlan TImportPlanForm::Plan() const
     TImportPlan plan = FPlan;
     for (int row = 0; row < FFiles->rowCount(); ++row) {
         const std::string text = FromUi(FFiles->item(row, ColDate)->text().trimmed());
+        const QVariant client = static_cast<QComboBox *>(FFiles->cellWidget(row, ColClient))->currentData();
+        plan.Items[static_cast<std::size_t>(row)].Client =
+            client.isValid() ? std::optional<TRowId>(client.toLongLong()) : std::nullopt;
         try {
             plan.Items[static_cast<std::size_t>(row)].Date = ParseShortDate(text);
         } catch (const Exception &) {

@@ -1,6 +1,6 @@
 // clients/forms/importplanform.h — the files of an import before anything is stored: each
-// file's person, the client it goes to (or a new one) and its visit date, which the user may
-// change; the files that cannot be read, with the reason.
+// file's person, the client it goes to (or a new one) and its visit date, both of which the
+// user may change; the files that cannot be read, with the reason.
 #pragma once
 
 // own
@@ -20,7 +20,8 @@ class TImportPlanForm : public QDialog
 public:
     // clients: the register's, to name the client each file goes to.
     TImportPlanForm(const TImportPlan &plan, const std::vector<TClient> &clients, QWidget *parent = nullptr);
-    // The plan with the dates as typed; throws Exception naming the row of a date that is none.
+    // The plan with the clients chosen and the dates typed; throws Exception naming the row of
+    // a date that is none.
     TImportPlan Plan() const;
     QTableWidget *grdFiles() const { return FFiles; }
 
