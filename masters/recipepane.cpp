@@ -176,11 +176,14 @@ void TRecipePane::RefreshContents()
     const int lines = static_cast<int>(FModel.Recipe().FLines.size());
     FLines->setRowCount(lines);
     for (int line = 0; line < lines; ++line) {
+        // The texts first: without a food table the name throws, and no item may be left unowned.
+        const QString foodName = ToUi(FModel.FoodName(line));
+        const QString gramsText = ToUi(FModel.GramsText(line));
         auto *number = new QTableWidgetItem(ToUi(FModel.Recipe().FLines[static_cast<std::size_t>(line)].FFoodNumber));
-        auto *name = new QTableWidgetItem(ToUi(FModel.FoodName(line)));
+        auto *name = new QTableWidgetItem(foodName);
         for (QTableWidgetItem *fixed : {number, name})
             fixed->setFlags(fixed->flags() & ~Qt::ItemIsEditable);
-        auto *grams = new QTableWidgetItem(ToUi(FModel.GramsText(line)));
+        auto *grams = new QTableWidgetItem(gramsText);
         grams->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto *main = new QTableWidgetItem;
         main->setFlags((main->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
