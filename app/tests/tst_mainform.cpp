@@ -12,6 +12,10 @@
 #include "model/masterbackup.h"
 #include "model/commentmaster.h"
 #include "masters/masterwindows.h"
+#include "ui/controls/emrdbllinebutton.h"
+#include "ui/controls/emrescfuncbuttons.h"
+#include "masters/mstcommentclassesform.h"
+#include "masters/mstcookform.h"
 #include "model/servcookbean.h"
 #include "testsupport/dishes.h"
 #include "testsupport/scripteddialogs.h"
@@ -33,8 +37,10 @@
 
 // std
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 
 using namespace mirume;
 
@@ -912,6 +918,105 @@ private slots:
             QVERIFY2(FShown.size() == shown + 1 && FShown.back().Kind == TMessageDisplay::TKind::Error &&
                          FShown.back().Text.contains(QLatin1String(c.file == std::string("DivisionMaster.txt") ? "ClassMaster.txt" : c.file)),
                      qPrintable(why + QStringLiteral(": ") + (FShown.empty() ? QString() : FShown.back().Text)));
+        }
+    }
+
+    // The list master windows through the settings menu, every row deleted, then F12: the dish
+    // and comment class windows ask before an empty master is written (No keeps the file and
+    // the window, Yes writes it); the SV window's own check refuses a list without its 0 row.
+    // The class window cannot be emptied while dishes use its classes.
+    void SavingAMasterWithoutRowsAsksFirst()
+    {
+        using TDeleteOne = std::function<void(QDialog &)>;
+        const auto clickF7 = [](TEMREscFuncButtons *bar) {
+            if (bar->Button(6)->isEnabled())
+                QTest::mouseClick(bar->Button(6), Qt::LeftButton);
+        };
+        // The window's F12 (or 保存) and Esc (or キャンセル) buttons.
+        using TButtons = std::function<std::pair<QAbstractButton *, QAbstractButton *>(QDialog &)>;
+        const TButtons funcBar = [](QDialog &w) -> std::pair<QAbstractButton *, QAbstractButton *> {
+            auto *bar = w.findChild<TEMREscFuncButtons *>();
+            return {bar->Button(11), bar->EscButton()};
+        };
+        // refused: the window's own check refuses a list without rows, before any question.
+        struct Case { const char *action; const char *file; TDeleteOne deleteOne; TButtons buttons; bool refused = false; };
+        const Case cases[] = {
+            {"MM_Setting_Cook", "CookMaster.txt", [&](QDialog &w) { clickF7(static_cast<TMstCookForm &>(w).efbFuncs()); }, funcBar},
+            {"MM_Setting_Sv", "YearsOldServ.txt",
+             [](QDialog &w) {
+                 if (QAction *del = w.findChild<QAction *>(QStringLiteral("POP_Delete")); del && del->isEnabled())
+                     del->trigger();
+             },
+             [](QDialog &w) -> std::pair<QAbstractButton *, QAbstractButton *> {
+                 return {w.findChild<QPushButton *>(QStringLiteral("btnSubmit")), w.findChild<QPushButton *>(QStringLiteral("btnCancel"))};
+             },
+             true},
+            {"MM_Setting_CommentClass", "CommentClass.txt",
+             [&](QDialog &w) { clickF7(static_cast<TMstCommentClassesForm &>(w).efbFuncs()); }, funcBar},
+        };
+        for (const Case &c : cases) {
+            for (const bool yes : {false, true}) {
+                const QString why = QStringLiteral("%1, answered %2").arg(QLatin1String(c.action), yes ? QStringLiteral("Yes") : QStringLiteral("No"));
+                QTemporaryDir dir;
+                const std::string data = dir.path().toStdString() + "/data";
+                std::filesystem::copy(FixtureFolder, data);
+                SaveComments(data + "/Comment.bin", {});   // no comment holds a comment class
+                const std::string path = data + "/" + c.file;
+                const std::string before = ReadFileBytes(path);
+                TMainForm &form = Open(data);
+                QVERIFY2(FLoaded, qPrintable(why));
+
+                // First showing: every row deleted, then F12. Any later showing (the window
+                // back after No) is closed with Esc.
+                int showings = 0;
+                QTimer driver;
+                connect(&driver, &QTimer::timeout, &driver, [&] {
+                    auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                    if (!window || !window->isActiveWindow())
+                        return;
+                    driver.stop();
+                    const auto [submit, cancel] = c.buttons(*window);
+                    if (++showings == 1) {
+                        // Row by row from the first, as a user clearing the list would.
+                        TCtrlGrid *grid = window->findChild<TCtrlGrid *>();
+                        for (int i = 0; i < 20; ++i) {
+                            grid->SetRow(1);
+                            c.deleteOne(*window);
+                        }
+                        if (!yes)
+                            FDialogs.Answer(A::No);
+                        QTest::mouseClick(submit, Qt::LeftButton);
+                        driver.start(20);
+                    } else {
+                        QTest::mouseClick(cancel, Qt::LeftButton);
+                        // The discard question answered No keeps the window: it goes all the same.
+                        if (window->isVisible())
+                            window->done(QDialog::Rejected);
+                    }
+                });
+                driver.start(20);
+                const auto emptyQuestions = [&] {
+                    return FDialogs.Texts(TKind::YesNo).filter(QStringLiteral("一覧に行が1つもありません")).size();
+                };
+                const qsizetype asked = emptyQuestions();
+                const int problems = FDialogs.Count(TKind::ShowProblems);
+                form.Action(QString::fromLatin1(c.action))->trigger();
+                driver.stop();
+                if (c.refused) {
+                    // 「先頭行のカロリー指定は「0」…」: the window stays until closed, the file as it was.
+                    QVERIFY2(emptyQuestions() == asked && FDialogs.Count(TKind::ShowProblems) > problems, qPrintable(why));
+                    QCOMPARE(showings, 2);
+                    QVERIFY2(ReadFileBytes(path) == before, qPrintable(why + QStringLiteral(": the file changed")));
+                    continue;
+                }
+                QVERIFY2(emptyQuestions() == asked + 1, qPrintable(why + QStringLiteral(": %1 then %2").arg(asked).arg(emptyQuestions())));
+                QCOMPARE(showings, yes ? 1 : 2);
+                if (yes)
+                    QVERIFY2(ReadFileBytes(path) != before && ReadFileBytes(path).find('\t') == std::string::npos,
+                             qPrintable(why + QStringLiteral(": the empty master was not written")));
+                else
+                    QVERIFY2(ReadFileBytes(path) == before, qPrintable(why + QStringLiteral(": the file changed")));
+            }
         }
     }
 
