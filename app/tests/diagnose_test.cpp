@@ -187,6 +187,14 @@ TEST_F(DiagnoseCommandTest, ErrorsAreReportedInJapaneseWithExitCode1)
         EXPECT_NE(run.Err.find(o.message), std::string::npos) << run.Err;
         EXPECT_FALSE(std::filesystem::exists(o.args.back()));
     }
+    // An output the user made read-only is refused, not replaced through the rename.
+    const std::string kept = JoinPath(FFolder, "kept.csv");
+    WriteFileAtomic(kept, "mine");
+    std::filesystem::permissions(kept, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    const TRun readOnly = RunBinary({"export", "--data-dir", FDataDir, TwoDays, "-o", kept});
+    EXPECT_EQ(readOnly.ExitCode, 1);
+    EXPECT_NE(readOnly.Err.find("読み取り専用"), std::string::npos) << readOnly.Err;
+    EXPECT_EQ(ReadFileBytes(kept), "mine");
 }
 
 // Before any window or display: a command line that cannot run says why, shows the usage on
