@@ -83,7 +83,13 @@ void TRecipePaneModel::CheckLine(int line) const
 std::string TRecipePaneModel::FoodName(int line) const
 {
     CheckLine(line);
-    const TFood *food = FFoods.Table().Find(Recipe().FLines[static_cast<std::size_t>(line)].FFoodNumber);
+    const TFood *food = nullptr;
+    try {
+        food = FFoods.Table().Find(Recipe().FLines[static_cast<std::size_t>(line)].FFoodNumber);
+    } catch (const Exception &) {
+        // The pane says why the table cannot be read; the line still shows its number.
+        return "(成分表を読めません)";
+    }
     return food ? food->FName : "(成分表にない食品)";
 }
 
