@@ -11,6 +11,7 @@
 #include "clients/forms/savevisitform.h"
 #include "clients/forms/trendform.h"
 #include "testsupport/scripteddialogs.h"
+#include "testsupport/widgetinput.h"
 
 // lower layers
 #include "core/fileutils.h"
@@ -78,13 +79,12 @@ private:
         TClientsForm &list = *FForm->ClientsWindows().PrepareClients();
         list.show();
         FDialogs.ChooseFile(Samples);
-        QTimer::singleShot(0, [] {
-            auto *review = qobject_cast<TImportPlanForm *>(QApplication::activeModalWidget());
-            QVERIFY(review);
-            QCOMPARE(review->grdFiles()->rowCount(), 3);
-            review->grdFiles()->item(0, 4)->setText(QStringLiteral("2026/03/03"));
-            review->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-        });
+        // Waits for the review itself: the files are read (with a progress window) before it.
+        test::WhenModal<TImportPlanForm>([](TImportPlanForm &review) {
+            QCOMPARE(review.grdFiles()->rowCount(), 3);
+            review.grdFiles()->item(0, 4)->setText(QStringLiteral("2026/03/03"));
+            review.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        }, &list);
         QTest::mouseClick(list.Button(QStringLiteral("btnImport")), Qt::LeftButton);
         return list;
     }
@@ -159,15 +159,13 @@ private slots:
             {FModel->Interview()->Name(), FModel->Interview()->Birthday(), FModel->Interview()->Sex().SelectedKey()});
         QString proposed;
         // The dialog is modal: looked at and accepted once it is up, as a user would.
-        QTimer::singleShot(0, [&] {
-            auto *dialog = qobject_cast<TSaveVisitForm *>(QApplication::activeModalWidget());
-            QVERIFY(dialog);
-            QVERIFY2(!dialog->rbOver()->isEnabled(), "a file's record has no visit to go over");
-            proposed = dialog->cmbClient()->currentText();
-            QCOMPARE(dialog->cmbClient()->currentData().toLongLong(), man);
-            dialog->edtDate()->setText(QStringLiteral("2026/12/24"));
-            dialog->accept();
-        });
+        test::WhenModal<TSaveVisitForm>([&](TSaveVisitForm &dialog) {
+            QVERIFY2(!dialog.rbOver()->isEnabled(), "a file's record has no visit to go over");
+            proposed = dialog.cmbClient()->currentText();
+            QCOMPARE(dialog.cmbClient()->currentData().toLongLong(), man);
+            dialog.edtDate()->setText(QStringLiteral("2026/12/24"));
+            dialog.accept();
+        }, &form);
         QVERIFY(form.ClientsWindows().SaveRecordToClient());
         QVERIFY(proposed.startsWith(QStringLiteral("見本 太郎")));
         QCOMPARE(form.windowTitle(), QStringLiteral("見本 太郎 2026/12/24[*]"));
