@@ -321,9 +321,12 @@ void TInterviewForm::BuildControls()
 
 void TInterviewForm::BindControls()
 {
+    // The setters are called on a reference to the model of its own: the sanitizer's type check
+    // misreads a member-function pointer called on a member from inside a nested lambda.
     auto onEdit = [this](TEMREdit *edit, void (TInterviewModel::*set)(const std::string &)) {
         connect(edit, &QLineEdit::textEdited, this, [this, set](const QString &text) {
-            FBinding.Edit([&] { (FModel.*set)(text.toStdString()); });
+            TInterviewModel &model = FModel;
+            FBinding.Edit([&model, set, &text] { (model.*set)(text.toStdString()); });
         });
     };
     onEdit(FName, &TInterviewModel::SetName);
@@ -339,10 +342,11 @@ void TInterviewForm::BindControls()
         connect(combo, &TEMRMultiLineComboBox::OnSelect, this, [this, combo, select] {
             if (FBinding.Refreshing())
                 return;
-            FBinding.Command([&] {
+            TInterviewModel &model = FModel;
+            FBinding.Command([&model, combo, select] {
                 const int key = combo->GetSelectedIntKey();
                 if (key >= 0)
-                    (FModel.*select)(key);
+                    (model.*select)(key);
             });
         });
     };
