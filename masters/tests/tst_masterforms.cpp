@@ -418,6 +418,20 @@ void TestMasterForms::aCommentTypedInTheEditorIsWrittenAtOnce()
     LoadComments(path, reread);
     QCOMPARE(reread[0]->FReading, std::string("ﾔｻｲ"));
 
+    // F3 asks before a deletion; the last comment's question says the master becomes empty.
+    dialogs.Clear();
+    dialogs.Answer(TDialogs::TAnswer::Yes);
+    ClickKey(form.efbTest(), 3);
+    form.ctgComment()->SetCurrentCell(0, 1);
+    dialogs.Answer(TDialogs::TAnswer::Yes);
+    ClickKey(form.efbTest(), 3);
+    const QStringList deletions = dialogs.Texts(test::TScriptedDialogs::TKind::YesNo);
+    QCOMPARE(deletions.size(), 2);
+    QCOMPARE(deletions[0], QStringLiteral("登録されているコメントを削除しますか？"));
+    QVERIFY2(deletions[1].contains(QStringLiteral("コメントマスタは空になります")), qPrintable(deletions[1]));
+    LoadComments(path, reread);
+    QVERIFY(reread.empty());
+
     // Nine pasted lines keep seven.
     form.redMessage()->setPlainText(QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8\n9"));
     QCOMPARE(form.redMessage()->toPlainText(), QStringLiteral("1\n2\n3\n4\n5\n6\n7"));
