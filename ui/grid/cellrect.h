@@ -53,15 +53,16 @@ TCellRect RectAfterRowInsert(const TCellRect &rect, int index);
 // Where a block ends up when row `index` is deleted; nothing when the block was that row alone.
 std::optional<TCellRect> RectAfterRowDelete(const TCellRect &rect, int index);
 
-// A rectangle in the grid's client (viewport) pixels.
-struct TPxRect
+// A rectangle in the grid's client (viewport) pixels. (The report engine's TPxRect is another type:
+// report units, edges rather than a size.)
+struct TPixelRect
 {
     int X = 0;
     int Y = 0;
     int Width = 0;
     int Height = 0;
 
-    bool operator==(const TPxRect &) const = default;
+    bool operator==(const TPixelRect &) const = default;
     int Right() const { return X + Width; }   // one past the last pixel
     int Bottom() const { return Y + Height; } // one past the last pixel
     bool IsEmpty() const { return Width <= 0 || Height <= 0; }

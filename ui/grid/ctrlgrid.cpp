@@ -239,7 +239,7 @@ void TCtrlGrid::PlaceControl(TCellCtrl &ctrl)
 {
     if (!ctrl.Control)
         return;
-    const TPxRect r = Geometry().BlockRect(ctrl.Rect);
+    const TPixelRect r = Geometry().BlockRect(ctrl.Rect);
     ctrl.Control->setGeometry(r.X + 1, r.Y + 1, std::max(0, r.Width - 2), std::max(0, r.Height - 2));
     ctrl.Control->setVisible(Geometry().IsInView(ctrl.Rect));
 }

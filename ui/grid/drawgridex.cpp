@@ -522,7 +522,7 @@ QRect TDrawGridEx::CellRect(int col, int row) const
 {
     CheckCell(col, row);
     const auto block = BlockAt({col, row});
-    const TPxRect rect = block ? FGeometry.BlockRect(*block) : FGeometry.CellRect({col, row});
+    const TPixelRect rect = block ? FGeometry.BlockRect(*block) : FGeometry.CellRect({col, row});
     return {rect.X, rect.Y, rect.Width, rect.Height};
 }
 
@@ -1230,7 +1230,7 @@ void TDrawGridEx::PlaceEditor()
         return;
     }
     const TCellRect block = BlockAt(cell).value_or(TCellRect{cell.Col, cell.Row, cell.Col, cell.Row});
-    const TPxRect rect = FGeometry.BlockRect(block);
+    const TPixelRect rect = FGeometry.BlockRect(block);
     FEdit.Place(QRect(rect.X, rect.Y, rect.Width, rect.Height), FGeometry.IsInView(block));
 }
 
@@ -1348,10 +1348,10 @@ void TDrawGridEx::PaintRegion(QPainter &painter, const QRect &clip, int colFirst
                 if (std::find(drawn.begin(), drawn.end(), anchor) != drawn.end())
                     continue;
                 drawn.push_back(anchor);
-                const TPxRect r = FGeometry.BlockRect(*block);
+                const TPixelRect r = FGeometry.BlockRect(*block);
                 PaintCell(painter, anchor, QRect(r.X, r.Y, r.Width, r.Height), clip);
             } else {
-                const TPxRect r = FGeometry.CellRect(cell);
+                const TPixelRect r = FGeometry.CellRect(cell);
                 PaintCell(painter, cell, QRect(r.X, r.Y, r.Width, r.Height), clip);
             }
         }

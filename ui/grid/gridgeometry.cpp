@@ -110,12 +110,12 @@ int TGridGeometry::RowY(int row) const
     return Edge(FRowHeights, FFrozenRows, FTopRow, FLineWidth, row);
 }
 
-TPxRect TGridGeometry::CellRect(TCell cell) const
+TPixelRect TGridGeometry::CellRect(TCell cell) const
 {
     return {ColX(cell.Col), RowY(cell.Row), ColWidth(cell.Col), RowHeight(cell.Row)};
 }
 
-TPxRect TGridGeometry::BlockRect(const TCellRect &rect) const
+TPixelRect TGridGeometry::BlockRect(const TCellRect &rect) const
 {
     const int x = ColX(rect.ColFr);
     const int y = RowY(rect.RowFr);

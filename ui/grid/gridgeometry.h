@@ -50,9 +50,9 @@ public: // queries
     int ColX(int col) const;
     int RowY(int row) const;
     // The cell's area without its trailing grid lines.
-    TPxRect CellRect(TCell cell) const;
+    TPixelRect CellRect(TCell cell) const;
     // A block's area: from its first cell to its last, the inner grid lines included.
-    TPxRect BlockRect(const TCellRect &rect) const;
+    TPixelRect BlockRect(const TCellRect &rect) const;
     // The cell under a client point, when there is one.
     std::optional<TCell> CellAt(int x, int y) const;
     // The last column / row of which at least one pixel is inside the client area.

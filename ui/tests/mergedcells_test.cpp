@@ -22,7 +22,7 @@ std::ostream &operator<<(std::ostream &out, const TCellRect &r)
     return out << "[" << r.ColFr << "," << r.RowFr << " - " << r.ColTo << "," << r.RowTo << "]";
 }
 
-std::ostream &operator<<(std::ostream &out, const TPxRect &r)
+std::ostream &operator<<(std::ostream &out, const TPixelRect &r)
 {
     return out << "{" << r.X << "," << r.Y << " " << r.Width << "x" << r.Height << "}";
 }
@@ -144,7 +144,7 @@ TGridGeometry SmallGeometry()
 
 TEST(GridGeometry, CellsAreLaidOutAfterTheFrozenOnesFromTheScrollPosition)
 {
-    struct Case { const char *why; int leftCol, topRow; TCell cell; TPxRect rect; };
+    struct Case { const char *why; int leftCol, topRow; TCell cell; TPixelRect rect; };
     const Case cases[] = {
         {"the frozen corner", 1, 1, {0, 0}, {0, 0, 48, 20}},
         {"first scrolled cell", 1, 1, {1, 1}, {49, 21, 100, 20}},
@@ -222,7 +222,7 @@ TEST(GridGeometry, ABlockIsInViewOnlyWhileItsFirstCellIs)
     TGridGeometry g = SmallGeometry();
     g.SetTopRow(4);
     // Started one row above the scroll edge: it reaches up behind the header row.
-    EXPECT_EQ(g.BlockRect({0, 3, 0, 5}), (TPxRect{0, 0, 48, 62}));
+    EXPECT_EQ(g.BlockRect({0, 3, 0, 5}), (TPixelRect{0, 0, 48, 62}));
 }
 
 } // namespace
