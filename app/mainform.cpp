@@ -432,9 +432,12 @@ void TMainForm::BuildMenus()
     editMenu->setObjectName(QStringLiteral("MM_Edit"));
     const auto history = [this](QAction *action, bool (TMainModel::*step)()) {
         connect(action, &QAction::triggered, this, [this, step] {
-            Guard([this, step] {
+            // The member pointer is called on a reference taken out here: GCC's sanitizer takes a
+            // member of the captured window inside the inner lambda for an access through a wrong type.
+            TMainModel &model = FModel;
+            Guard([this, &model, step] {
                 CloseCellEditor();
-                (FModel.*step)();
+                (model.*step)();
             });
         });
     };
