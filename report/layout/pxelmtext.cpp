@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPolygon>
 
 // std
@@ -378,14 +379,31 @@ void TPxElmText::Draw(QPainter &painter, int left, double zoom, int top)
         const int x0 = left + CeilPx(box.Left * d * z), y0 = top + CeilPx(box.Top * d * z);
         const double w = CeilPx(box.Right * d * z) - CeilPx(box.Left * d * z);
         const double h = CeilPx(box.Bottom * d * z) - CeilPx(box.Top * d * z);
-        QPolygon polygon;
-        polygon << QPoint(x0, y0);
+        // The corners' offsets from the first one, as the rotation gives them.
+        QPolygonF offsets;
+        offsets << QPointF(0, 0);
         for (const auto &[cx, cy] : {std::pair{w, 0.0}, std::pair{w, h}, std::pair{0.0, h}}) {
             double u, v;
             Rotate(cx, cy, u, v);
-            polygon << QPoint(x0 + static_cast<int>(u), y0 + static_cast<int>(v));
+            offsets << QPointF(u, v);
         }
-        painter.setClipRegion(QRegion(polygon), Qt::IntersectClip);
+        // A box whose corners lie far beyond any page can only come from a damaged template:
+        // Qt's region scan of such a polygon loses memory and its integers would overflow, so
+        // that box clips by a path instead. Every real box keeps the region, as it always drew.
+        constexpr double farOut = 1 << 20;
+        const bool far = std::any_of(offsets.begin(), offsets.end(), [&](const QPointF &p) {
+            return !(std::abs(x0 + p.x()) < farOut && std::abs(y0 + p.y()) < farOut);
+        });
+        if (far) {
+            QPainterPath path;
+            path.addPolygon(offsets.translated(x0, y0));
+            painter.setClipPath(path, Qt::IntersectClip);
+        } else {
+            QPolygon polygon;
+            for (const QPointF &p : offsets)
+                polygon << QPoint(x0 + static_cast<int>(p.x()), y0 + static_cast<int>(p.y()));
+            painter.setClipRegion(QRegion(polygon), Qt::IntersectClip);
+        }
     }
     painter.setFont(font);
     painter.setPen(color);
