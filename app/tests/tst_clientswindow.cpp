@@ -6,6 +6,7 @@
 // own
 #include "app/clientswindows.h"
 #include "app/mainform.h"
+#include "app/tests/mainwindowfixture.h"
 #include "clients/forms/clientsform.h"
 #include "clients/forms/importplanform.h"
 #include "clients/forms/savevisitform.h"
@@ -57,18 +58,12 @@ private:
     TMainForm &Open()
     {
         FForm.reset();
-        auto session = std::make_unique<TRecordSession>();
-        TStartupNotes notes;
-        session->Load(FixtureFolder, FixtureFolder, notes);
         // A register of the test's own, never one in the fixture folder.
         FRegister = (FTemp.path() + QStringLiteral("/register.sqlite")).toStdString();
         QFile::remove(QString::fromStdString(FRegister));
-        session->Settings().FClientsDatabase = FRegister;
-        FModel = std::make_unique<TMainModel>(std::move(session));
         FDialogs = test::TScriptedDialogs();
-        FForm = std::make_unique<TMainForm>(*FModel, FDialogs);
-        FForm->CreateInterviewWindows();
-        FForm->show();
+        FForm = test::OpenMainWindow(FixtureFolder, FModel, FDialogs,
+                                     [this](TRecordSession &session) { session.Settings().FClientsDatabase = FRegister; });
         return *FForm;
     }
 

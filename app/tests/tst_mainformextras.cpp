@@ -6,6 +6,7 @@
 #include "app/cooktree.h"
 #include "app/copymealform.h"
 #include "app/mainform.h"
+#include "app/tests/mainwindowfixture.h"
 
 // lower layers
 #include "core/fileutils.h"
@@ -79,18 +80,8 @@ private:
     TMainForm &Open()
     {
         FForm.reset();
-        auto session = std::make_unique<TRecordSession>();
-        TStartupNotes notes;
-        session->Load(FixtureFolder, FixtureFolder, notes);
-        if (!notes.Errors.empty())
-            qWarning("%s", notes.Errors.front().c_str());
-        FModel = std::make_unique<TMainModel>(std::move(session));
         FDialogs = test::TScriptedDialogs();
-        FForm = std::make_unique<TMainForm>(*FModel, FDialogs);
-        FForm->CreateInterviewWindows();
-        FForm->show();
-        if (!QTest::qWaitForWindowExposed(FForm.get()))
-            qWarning("the main window was not exposed");
+        FForm = test::OpenMainWindow(FixtureFolder, FModel, FDialogs);
         return *FForm;
     }
 
