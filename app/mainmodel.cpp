@@ -146,15 +146,15 @@ void TMainModel::SelectDayTab(int tab)
     FNotifier.Notify();
 }
 
-std::optional<int> TMainModel::GetCurrentDay(bool create)
+int TMainModel::AddDishToSelectedDay(int mealKind, const TCookBean &dish)
 {
-    if (!NewDayTabSelected())
-        return FSelectedTab;
-    if (!create)
-        return std::nullopt;
-    TChangeNotifier::TScope scope(FNotifier);
-    const int day = Menu().AddDay();
-    FSelectedTab = day;
+    // On "(新規)" the menu makes the day together with its first dish, so a dish it refuses
+    // leaves no empty day behind.
+    const bool newDay = NewDayTabSelected();
+    const int day = newDay ? Menu().DayCount() : FSelectedTab;
+    Menu().AddDish(day, mealKind, dish);
+    if (newDay)
+        FSelectedTab = day;
     return day;
 }
 
@@ -344,7 +344,7 @@ void TMainModel::AddDish(const TCookBean &dish, int row)
         throw Exception("不明な食事区分");
     Recorded([&] {
         TChangeNotifier::TScope scope(FNotifier);
-        Menu().AddDish(*GetCurrentDay(true), meal, dish);
+        AddDishToSelectedDay(meal, dish);
     });
 }
 
@@ -355,8 +355,7 @@ bool TMainModel::Drop(TDragCook &drag, int row)
         return false;
     Recorded([&] {
         TChangeNotifier::TScope scope(FNotifier);
-        const int day = *GetCurrentDay(true);
-        Menu().AddDish(day, meal, *drag.FData);
+        const int day = AddDishToSelectedDay(meal, *drag.FData);
         if (drag.FSourceKind == TDragCook::FromGrid)
             RemoveDraggedSource(drag, day);
     });

@@ -103,9 +103,7 @@ public: // day tabs: one per day, then "(新規)"
     // ERangeError for a tab that is not there.
     void SelectDayTab(int tab);
     bool NewDayTabSelected() const { return FSelectedTab == FDayTabCount - 1; }
-    // The day of the selected tab, or none on "(新規)". With create, "(新規)" gets a new empty
-    // day whose tab is inserted before "(新規)" and selected.
-    std::optional<int> GetCurrentDay(bool create);
+    // The day of the selected tab; null on "(新規)".
     const TMenuBean *GetCurrentMenu() const;
 
 public: // dragging dishes
@@ -129,7 +127,8 @@ public: // rows of the menu grid for the selected day
 
 public: // commands on the menu; each notifies once when it changed something
     // Appends a served copy (ratio 1) of the dish to the meal of the row, creating the day on
-    // "(new)". Exception "不明な食事区分" for a row of no meal, before anything changes.
+    // "(新規)". Exception "不明な食事区分" for a row of no meal, before anything changes; a dish the
+    // menu refuses (a limit of the record, a name too long) changes nothing either.
     void AddDish(const TCookBean &dish, int row);
     // Appends a copy of the dragged dish (keeping the ratio of a dish from the grid) to the
     // meal of the row, creating the day on "(新規)", then lets the drag remove its source.
@@ -197,6 +196,9 @@ public: // notification
 
 private:
     void MenuChanged();
+    // Appends the dish to the meal of the selected day; on "(新規)" a new day is made for it,
+    // and its tab, inserted before "(新規)", selected. The day it went to.
+    int AddDishToSelectedDay(int mealKind, const TCookBean &dish);
     // The menu as an undo step holds it: every day copied, and the tab that was selected.
     struct TMenuState
     {

@@ -83,10 +83,15 @@ void TMenuModel::CheckRoom(int day, int mealKind, int mealDishes, int addedDishe
         throw Exception("献立の料理は全部で " + std::to_string(MaxMenuDishes) + " 品までです。");
 }
 
-int TMenuModel::AddDay()
+void TMenuModel::CheckRoomForADay() const
 {
     if (DayCount() >= MaxMenuDays)
         throw Exception("献立は " + std::to_string(MaxMenuDays) + " 日までです。");
+}
+
+int TMenuModel::AddDay()
+{
+    CheckRoomForADay();
     FMenus.push_back(std::make_unique<TMenuBean>());
     FNotifier.Notify();
     return DayCount() - 1;
@@ -95,8 +100,7 @@ int TMenuModel::AddDay()
 int TMenuModel::DuplicateDay(int day)
 {
     const TMenuBean &source = Day(day);
-    if (DayCount() >= MaxMenuDays)
-        throw Exception("献立は " + std::to_string(MaxMenuDays) + " 日までです。");
+    CheckRoomForADay();
     int dishes = 0;
     for (int meal = 1; meal <= 3; ++meal)
         dishes += static_cast<int>(source.GetMeal(meal).size());
@@ -119,8 +123,8 @@ int TMenuModel::CopyMeal(int fromDay, int mealKind, int toDay)
         copies.push_back(dish->CloneServed());
     if (copies.empty())
         return 0;
-    if (toDay == DayCount() && DayCount() >= MaxMenuDays)
-        throw Exception("献立は " + std::to_string(MaxMenuDays) + " 日までです。");
+    if (toDay == DayCount())
+        CheckRoomForADay();
     CheckRoom(toDay, mealKind, static_cast<int>(copies.size()), static_cast<int>(copies.size()));
     if (toDay == DayCount())
         FMenus.push_back(std::make_unique<TMenuBean>());
@@ -142,9 +146,17 @@ void TMenuModel::RemoveDay(int day)
 
 int TMenuModel::AddDish(int day, int mealKind, const TCookBean &dish)
 {
-    Day(day).GetMeal(mealKind);
+    const bool newDay = day == DayCount();
+    if (newDay) {
+        MealLabel(mealKind);
+        CheckRoomForADay();
+    } else {
+        Day(day).GetMeal(mealKind);
+    }
     CheckRoom(day, mealKind, 1, 1);
     CheckDishName(dish.FCookName);
+    if (newDay)
+        FMenus.push_back(std::make_unique<TMenuBean>());
     TServCookList &meal = MutableDay(day).GetMeal(mealKind);
     auto served = std::make_unique<TServCookBean>();
     served->Assign(dish);

@@ -65,7 +65,9 @@ public: // commands: check, change, then notify once
     // changes then.
     int CopyMeal(int fromDay, int mealKind, int toDay);
     // Appends a served copy of the dish (ratio 1, or the dish's own ratio when it is served)
-    // to meal 1..3 of the day; the new entry's position in the meal.
+    // to meal 1..3 of the day; day == DayCount() makes a new day for it. The new entry's
+    // position in the meal. A dish the record cannot take (a limit, a name too long) throws
+    // before anything changes, so a refused dish never leaves a new empty day behind.
     int AddDish(int day, int mealKind, const TCookBean &dish);
     // Throws EListError for a slot that is not there.
     void RemoveDish(int day, int mealKind, int slot);
@@ -92,6 +94,8 @@ private:
     // save file holds (MaxMealDishes, MaxMenuDishes): every limit the loader keeps, the
     // commands keep, so no record is saved that cannot be opened.
     void CheckRoom(int day, int mealKind, int mealDishes, int addedDishes) const;
+    // Exception when the menu already holds MaxMenuDays days.
+    void CheckRoomForADay() const;
     int TotalDishes() const;
     TMenuBean &MutableDay(int day);
     TServCookBean &MutableDish(int day, int mealKind, int slot);

@@ -638,6 +638,60 @@ TEST(MainModelUndo, EveryMenuEditIsTakenBackAndDoneAgain)
     }
 }
 
+// Replaces the menu by days of full meals holding exactly the record's dish limit.
+void FillToTheDishLimit(TMainModel &model)
+{
+    TMenuDays days;
+    for (int dishes = 0; dishes < MaxMenuDishes;) {
+        if (dishes % (3 * MaxMealDishes) == 0)
+            days.push_back(std::make_unique<TMenuBean>());
+        days.back()->GetMeal(dishes / MaxMealDishes % 3 + 1).push_back(std::make_unique<TServCookBean>(test::Dish("M")));
+        ++dishes;
+    }
+    model.Menu().ReplaceDays(std::move(days));
+}
+
+TEST(MainModelUndo, ADishRefusedOnTheNewTabLeavesTheRecordAsItWas)
+{
+    enum class TFull { No, Dishes, Days };
+    struct Case { const char *why; TFull full; std::string name; bool drop; };
+    const std::string tooLong(2048, 'x');
+    const Case cases[] = {
+        {"added at the dish limit", TFull::Dishes, "A", false},
+        {"dropped at the dish limit", TFull::Dishes, "A", true},
+        {"added at the day limit", TFull::Days, "A", false},
+        {"added with a name no save file holds", TFull::No, tooLong, false},
+        {"dropped with a name no save file holds", TFull::No, tooLong, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        TLoadedModel loaded;
+        TMainModel &model = loaded.Model;
+        FillTwoBreakfastsOneDinner(model);
+        if (c.full == TFull::Dishes)
+            FillToTheDishLimit(model);
+        while (c.full == TFull::Days && model.Menu().DayCount() < MaxMenuDays)
+            model.Menu().AddDay();
+        model.SaveWork(loaded.File("full.mls"));
+        model.SelectDayTab(model.DayTabCount() - 1);
+        const std::vector<std::string> before = MenuState(model);
+        int told = 0;
+        const TConnection listening = model.Session().OnRecordChanged([&] { ++told; });
+
+        const TCookBean dish = test::Dish(c.name);
+        if (c.drop) {
+            TDragCook drag = TMainModel::TreeDrag(dish);
+            EXPECT_THROW(model.Drop(drag, 0), Exception);
+        } else {
+            EXPECT_THROW(model.AddDish(dish, 0), Exception);
+        }
+        EXPECT_EQ(MenuState(model), before) << "no empty day left behind, still on (新規)";
+        EXPECT_FALSE(model.CanUndo()) << "nothing to take back";
+        EXPECT_FALSE(model.Session().Modified()) << "the title gets no mark";
+        EXPECT_EQ(told, 0);
+    }
+}
+
 TEST(MainModelUndo, StepsGoBackInOrderAndANewHistoryStartsWithTheRecord)
 {
     TLoadedModel loaded;
