@@ -370,8 +370,7 @@ void TPxElmText::Draw(QPainter &painter, int left, double zoom, int top)
     const double baseline = extent <= em * 1.05 ? drawMetrics.ascent() * em / extent : em * 0.88;
     const TPxTextLayout layout = Layout(dpi);
 
-    const bool twoColours = device.depth() == 1 || device.colorCount() == 2;
-    const QColor color = ToQColor(TextColorForDevice(FFont.Color, twoColours));
+    const QColor color = ToQColor(TextColorForDevice(FFont.Color, IsTwoColourDevice(device)));
 
     painter.save();
     if (FClipping) {

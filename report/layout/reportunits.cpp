@@ -59,6 +59,12 @@ int DeviceDpiX(const QPaintDevice &device)
     return dpi > 0 ? dpi : 96;
 }
 
+bool IsTwoColourDevice(const QPaintDevice &device)
+{
+    if (device.depth() == 1) return true;
+    return device.devType() != QInternal::Widget && device.colorCount() == 2;
+}
+
 int TPxFont::ScreenHeight() const
 {
     return std::abs(static_cast<int>(std::lround(static_cast<double>(Size) * ScreenDpi() / 72.0)));

@@ -30,6 +30,10 @@ int ScreenDpi();
 // Vertical logical dots per inch of a painter's device.
 int DeviceDpiY(const QPaintDevice &device);
 int DeviceDpiX(const QPaintDevice &device);
+// Whether a painter's device shows exactly two colours (a one-bit image, a two-colour printer).
+// A window never does: it shows the screen's colours, whose count Qt answers for images,
+// printers and files but not for widgets.
+bool IsTwoColourDevice(const QPaintDevice &device);
 
 // The stored font of a text element: points, 0x00BBGGRR colour, four style flags.
 struct TPxFont

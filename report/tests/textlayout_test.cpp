@@ -7,8 +7,10 @@
 #include "report/layout/reportunits.h"
 
 // Qt
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 
 // std
 #include <cmath>
@@ -268,6 +270,14 @@ TEST(TextLayout, ATwoColourDeviceGetsTheGreyOfTheDarkestChannel)
 {
     EXPECT_EQ(TextColorForDevice(0x00FF8040, true), 0x00404040);
     EXPECT_EQ(TextColorForDevice(0x00FF8040, false), 0x00FF8040);
+
+    QImage mono(8, 8, QImage::Format_Mono), colour(8, 8, QImage::Format_RGB32);
+    QBuffer pdfBytes;
+    pdfBytes.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&pdfBytes);
+    EXPECT_TRUE(IsTwoColourDevice(mono));
+    EXPECT_FALSE(IsTwoColourDevice(colour));
+    EXPECT_FALSE(IsTwoColourDevice(pdf));
 }
 
 TEST(TextLayout, ExtremeStoredValuesDrawWithoutOverflow)

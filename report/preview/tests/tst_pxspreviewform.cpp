@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QComboBox>
 #include <QScrollBar>
 #include <QSettings>
@@ -31,8 +32,8 @@ using namespace mirume;
 
 namespace {
 
-// Seven A4 pages at 600 dpi, one body section each, "ページn" at the top.
-std::unique_ptr<TPXSCustomPapyrexSet> SevenPages()
+// Seven A4 pages at 600 dpi, one body section each, "ページn" at the top in the colour given.
+std::unique_ptr<TPXSCustomPapyrexSet> SevenPages(TPxColor textColour = 0)
 {
     auto set = std::make_unique<TPxReportSet>();
     set->SetName("七頁");
@@ -48,6 +49,7 @@ std::unique_ptr<TPXSCustomPapyrexSet> SevenPages()
         TPxElmText *text = section->Report()->Add<TPxElmText>();
         text->SetBounds(600, 600, 4000, 900);
         text->SetCaption(std::string("ページ").append(number));
+        text->SetFontColor(textColour);
         set->AddSection(std::move(section));
     }
     auto document = std::make_unique<TPXSCustomPapyrexSet>();
@@ -98,6 +100,29 @@ private slots:
         QCOMPARE(FMessages, QStringList{QStringLiteral("保存しました。")});
         form.funcBtns->Button(6)->click();   // cancelled: nothing written, nothing said
         QCOMPARE(FMessages.size(), qsizetype(1));
+    }
+
+    // The page is painted straight onto the window: only what a window can answer is asked of
+    // it (Qt warns on stderr for every other metric), and its text keeps its colour there.
+    void aPagePaintedOnTheWindowKeepsItsColoursAndAsksNothingElse()
+    {
+        auto document = SevenPages(0x000000FF);
+        test::TScriptedDialogs dialogs;
+        TPXSPreviewForm form(dialogs);
+        form.SetReportSet(*document);
+        form.resize(800, 900);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QPaintDevice")));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.preview->repaint();
+        const QImage shown = form.grab().toImage();
+        bool red = false;
+        for (int y = 0; y < shown.height() && !red; ++y)
+            for (int x = 0; x < shown.width() && !red; ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                red = c.red() > 200 && c.green() < 80 && c.blue() < 80;
+            }
+        QVERIFY2(red, "red text shows red");
     }
 
     void zoomKeysStepThroughThePresets_data()
