@@ -207,16 +207,6 @@ bool TMainForm::RecoverMasters()
     return true;
 }
 
-void TMainForm::CreateInterviewWindows()
-{
-    if (FModel.Interview())
-        FInterviewForm = new TInterviewForm(*FModel.Interview(), FDialogs, this);
-    FMETsForm = new TInterviewMETsForm(FModel.METs(), FDialogs, this);
-    if (FInterviewForm)
-        FInterviewForm->SetMETsForm(FMETsForm);
-    Action(QStringLiteral("MM_Interview"))->setEnabled(FInterviewForm != nullptr);
-}
-
 TMasterWindows &TMainForm::MasterWindows()
 {
     if (!FMasters) {
@@ -237,19 +227,20 @@ TMasterWindows &TMainForm::MasterWindows()
     return *FMasters;
 }
 
-TInterviewForm *TMainForm::InterviewForm() const
+TInterviewForm *TMainForm::InterviewForm()
 {
+    if (!FInterviewForm && FModel.Interview()) {
+        FInterviewForm = new TInterviewForm(*FModel.Interview(), FDialogs, this);
+        FInterviewForm->SetMETsForm(METsForm());
+    }
     return FInterviewForm;
 }
 
-TInterviewMETsForm *TMainForm::METsForm() const
+TInterviewMETsForm *TMainForm::METsForm()
 {
+    if (!FMETsForm)
+        FMETsForm = new TInterviewMETsForm(FModel.METs(), FDialogs, this);
     return FMETsForm;
-}
-
-void TMainForm::SetAboutForm(TAboutForm *form)
-{
-    FAboutForm = form;
 }
 
 TResultDayForm *TMainForm::CreateResultScreen()
@@ -274,14 +265,10 @@ TResultDayForm *TMainForm::ResultDayForm() const
     return FResultDayForm;
 }
 
-void TMainForm::CreateResultForm()
+TResultForm *TMainForm::ResultForm()
 {
     if (!FResultForm)
         FResultForm = new TResultForm(this);
-}
-
-TResultForm *TMainForm::ResultForm() const
-{
     return FResultForm;
 }
 
@@ -291,10 +278,10 @@ TExcelOutForm *TMainForm::CreateExcelOutForm()
         throw Exception("問診の準備ができていないため、媒体を出力できません。");
     TRecordSession &session = FModel.Session();
     session.CheckTargetsComputable();
-    CreateResultForm();
-    FResultForm->Prepare({session.Menu().Menus(), session.Interview()->GetTargetEnergy(), session.Masters().YearsOldServs()});
+    TResultForm *result = ResultForm();
+    result->Prepare({session.Menu().Menus(), session.Interview()->GetTargetEnergy(), session.Masters().YearsOldServs()});
     FMediaSource = std::make_unique<TMediaSource>(TMediaSource{*session.Interview(), session.METs(), session.Menu(),
-                                                               FResultForm->Result(), session.Settings()});
+                                                               result->Result(), session.Settings()});
     auto *form = new TExcelOutForm(MediaFolder(session.ResourceFolder()), *FMediaSource,
                                    session.Settings().FMediaCompanion, SettingsPath(session.DataFolder()), FDialogs, this);
     form->setAttribute(Qt::WA_DeleteOnClose);
@@ -396,8 +383,6 @@ void TMainForm::BuildMenus()
     };
     // Items whose windows are not part of this build yet stay in place, disabled, so the menu
     // reads the same everywhere.
-    const auto pending = [](QAction *action) { action->setEnabled(false); };
-
     QMenu *file = bar->addMenu(QStringLiteral("ﾌｧｲﾙ (&F)"));
     file->setObjectName(QStringLiteral("MM_File"));
     // The keys every desktop program has for these, spelled out: not every platform's key
@@ -449,7 +434,8 @@ void TMainForm::BuildMenus()
     QAction *interview = bar->addAction(QStringLiteral("問診 (&I)"));
     interview->setObjectName(QStringLiteral("MM_Interview"));
     command(interview, &TMainForm::MM_InterviewClick);
-    pending(interview);   // until the interview window exists
+    // Without a person record there is nothing to interview.
+    interview->setEnabled(FModel.Interview() != nullptr);
     QAction *diagnosis = bar->addAction(QStringLiteral("診断 (&D)"));
     diagnosis->setObjectName(QStringLiteral("MM_Diagnosis"));
     command(diagnosis, &TMainForm::MM_DiagnosisClick);
@@ -1169,10 +1155,11 @@ void TMainForm::MM_File_ClearClick()
 
 void TMainForm::MM_InterviewClick()
 {
-    if (!FInterviewForm)
+    TInterviewForm *form = InterviewForm();
+    if (!form)
         return;
     CloseCellEditor();
-    FInterviewForm->exec();
+    form->exec();
 }
 
 void TMainForm::MM_DiagnosisClick()

@@ -78,14 +78,11 @@ public: // what the other windows and the tests reach
     // once every master loaded, false when the program is to end.
     bool RecoverMasters();
     // The interview and METs interview windows over the session's person record and METs
-    // grid, as start-up makes them in its window order; without a person record 問診 stays
-    // disabled.
-    void CreateInterviewWindows();
-    TInterviewForm *InterviewForm() const;
-    TInterviewMETsForm *METsForm() const;
-    void SetAboutForm(TAboutForm *form);
-    // The master windows of the settings menu over the model's masters, made on first use
-    // (start-up makes them in its window order).
+    // grid, made on first use: building them costs more than the main window's first paint.
+    // Null interview without a person record (問診 is disabled then).
+    TInterviewForm *InterviewForm();
+    TInterviewMETsForm *METsForm();
+    // The master windows of the settings menu over the model's masters, made on first use.
     TMasterWindows &MasterWindows();
     // The client register's windows and the record's link to a visit, made on first use.
     TClientsWindows &ClientsWindows();
@@ -98,9 +95,8 @@ public: // what the other windows and the tests reach
     // when the interview could not be made.
     TResultDayForm *CreateResultScreen();
     TResultDayForm *ResultDayForm() const;
-    // The hidden overall result window, made once at start-up; the media output fills it.
-    void CreateResultForm();
-    TResultForm *ResultForm() const;
+    // The hidden overall result window, made on first use; the media output fills it.
+    TResultForm *ResultForm();
     // "媒体出力": the overall result prepared in the hidden holder, then a new media window
     // over it (shown by the caller, released when it closes).
     TExcelOutForm *CreateExcelOutForm();

@@ -43,7 +43,6 @@
 #include "sheet/resultsheetday.h"
 #include "ui/commandguard.h"
 #include "ui/controls/messagedisplay.h"
-#include "ui/dialogs/aboutform.h"
 #include "ui/dialogs/qtdialogs.h"
 
 // Qt
@@ -428,11 +427,8 @@ std::unique_ptr<TStartedWindows> CreateWindows(const std::string &dataDirOption,
     // A master that cannot be used is repaired before anything is built over it, or the run ends.
     if (!mainForm.RecoverMasters())
         return nullptr;
-    mainForm.CreateInterviewWindows();
-    mainForm.MasterWindows();
+    // The other windows are made when first opened: none of them is needed for the first paint.
     mainForm.SetResultServices(ResultServices(mainForm));
-    mainForm.SetAboutForm(new TAboutForm(QStringLiteral(MIRUME_VERSION), &mainForm));
-    mainForm.CreateResultForm();
     return started;
 }
 

@@ -33,7 +33,6 @@ inline std::unique_ptr<TMainForm> OpenMainWindow(const std::string &folder, std:
         adjust(*session);
     model = std::make_unique<TMainModel>(std::move(session));
     auto form = std::make_unique<TMainForm>(*model, dialogs);
-    form->CreateInterviewWindows();
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get()))
         qWarning("the main window was not exposed");

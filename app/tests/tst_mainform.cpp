@@ -143,7 +143,6 @@ private:
         FForm = std::make_unique<TMainForm>(*FModel, FDialogs);
         FForm->ShowStartupNotes(notes);
         FLoaded = FForm->RecoverMasters();
-        FForm->CreateInterviewWindows();
         FForm->show();
         if (!QTest::qWaitForWindowExposed(FForm.get()))
             qWarning("the main window was not exposed");
