@@ -88,6 +88,10 @@ std::unique_ptr<TRecordSession> TRecordSession::OpenFolder(const std::string &da
 {
     TStartupNotes notes;
     std::unique_ptr<TRecordSession> session = Start(dataDirOption, notes);
+    // Nothing on the command line asks whether the record changed, and the copy of a long menu
+    // to compare with would cost a tenth of its load.
+    session->FTracksChanges = false;
+    session->FCleanSnapshot.clear();
     for (const std::string &warning : notes.Warnings)
         warnings << "警告: " << warning << '\n';
     // A report made over defaults or empty masters would look right and be wrong.
@@ -252,6 +256,8 @@ bool TRecordSession::Modified() const
 {
     if (!FInterview)
         return false;
+    if (!FTracksChanges)
+        return true;
     if (FCompareDue) {
         try {
             FModified = !MatchesSnapshot(FCleanSnapshot, *FInterview, FMETs, FMenu);
@@ -290,6 +296,10 @@ void TRecordSession::MarkUnmodified()
 {
     if (!FInterview)
         return;
+    if (!FTracksChanges) {
+        FRecordNotifier.Notify();
+        return;
+    }
     try {
         FCleanSnapshot = WorkSnapshot(*FInterview, FMETs, FMenu);
         FModified = false;

@@ -59,6 +59,7 @@ public: // the one start-up
                                                 std::ostream &warnings);
     // The same without a save file: the data folder, its settings and masters, and a new
     // interview, for commands that read records from elsewhere (the client register).
+    // Sessions of the command line do not follow whether the record changed (see Modified).
     static std::unique_ptr<TRecordSession> OpenFolder(const std::string &dataDirOption, std::ostream &warnings);
 
 public: // the data of the run
@@ -129,6 +130,8 @@ public: // the record's file
 public: // whether the record needs saving
     // True when the record differs from what it was when opened, saved, cleared or made: a
     // change typed back to what it was is no change. Always false before CreateInterview.
+    // A session of the command line (Open, OpenFolder) keeps no copy of the unmodified record,
+    // which a long menu would cost on every load, and answers true: it cannot tell.
     bool Modified() const;
     // The file the record was opened from or saved to; empty for a new record.
     const std::string &WorkFileName() const { return FWorkFileName; }
@@ -162,6 +165,7 @@ private:
     std::string FWorkFileName;
     std::string FRecordCaption;
     std::string FCleanSnapshot;
+    bool FTracksChanges = true;   // false for the command line's sessions
     mutable bool FCompareDue = false;
     mutable bool FModified = false;
     TConnection FMenuChanged;

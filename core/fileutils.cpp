@@ -207,9 +207,14 @@ std::string ReadFileBytes(const std::string &path, std::uint64_t maxBytes)
 
 void WriteFileAtomic(const std::string &path, std::string_view bytes)
 {
-    TStagedFile staged(ResolvedTarget(path));
+    TStagedFile staged = StageFileWrite(path);
     staged.Append(bytes);
     staged.Commit();
+}
+
+TStagedFile StageFileWrite(const std::string &path)
+{
+    return TStagedFile(ResolvedTarget(path));
 }
 
 bool FileExists(const std::string &path)

@@ -11,6 +11,8 @@
 
 namespace mirume {
 
+class TStagedFile;
+
 // Joins with exactly one "/" between folder and name; an empty part just concatenates.
 std::string JoinPath(std::string_view folder, std::string_view name);
 
@@ -52,6 +54,9 @@ void ReadFileChunks(const std::string &path, const std::function<bool(std::strin
                     std::uint64_t maxBytes = MaxReadFileBytes, std::uint64_t *size = nullptr);
 // Writes bytes beside path and renames over it: readers never see a half-written file.
 void WriteFileAtomic(const std::string &path, std::string_view bytes);
+// The staged file WriteFileAtomic writes through (a link's target replaced, not the link), for a
+// writer that appends a long output in pieces and commits it itself (core/stagedfile.h).
+TStagedFile StageFileWrite(const std::string &path);
 
 bool FileExists(const std::string &path);
 bool DirectoryExists(const std::string &path);

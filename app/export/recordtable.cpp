@@ -5,6 +5,7 @@
 #include "core/exceptions.h"
 #include "core/fileutils.h"
 #include "core/numberformat.h"
+#include "core/stagedfile.h"
 #include "diagnosis/diagnosis.h"
 #include "interview/interviewmodel.h"
 #include "model/servcookbean.h"
@@ -147,51 +148,92 @@ namespace {
 
 // A spreadsheet program reads a field that starts with one of these as a formula (or, for a
 // tab or CR, after trimming it); a text cell gets an apostrophe before it, as a typed text would.
-bool LooksLikeFormula(const std::string &text)
+bool LooksLikeFormula(std::string_view text)
 {
-    return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+    if (text.empty())
+        return false;
+    const char first = text.front();
+    return first == '=' || first == '+' || first == '-' || first == '@' || first == '\t' || first == '\r';
 }
 
-std::string CsvField(const std::string &text)
+// One pass over the field: a set given to find_first_of costs a search of the set per byte.
+bool NeedsQuotes(std::string_view text)
 {
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string out = "\"";
+    for (const char ch : text)
+        if (ch == ',' || ch == '"' || ch == '\r' || ch == '\n')
+            return true;
+    return false;
+}
+
+void AppendField(std::string &out, std::string_view text, bool asText)
+{
+    const bool quoted = NeedsQuotes(text);
+    if (quoted)
+        out += '"';
+    if (asText)
+        out += '\'';
+    if (!quoted) {
+        out += text;
+        return;
+    }
     for (const char ch : text) {
         if (ch == '"')
             out += '"';
         out += ch;
     }
-    return out + "\"";
+    out += '"';
+}
+
+void AppendHeader(std::string &out, const std::vector<std::string> &header)
+{
+    out += "\xEF\xBB\xBF";
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        AppendField(out, header[i], false);
+    }
+    out += "\r\n";
+}
+
+void AppendRow(std::string &out, const std::vector<TRecordCell> &row)
+{
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        const TRecordCell &cell = row[i];
+        AppendField(out, cell.Text, !cell.Number && LooksLikeFormula(cell.Text));
+    }
+    out += "\r\n";
 }
 
 } // namespace
 
 std::string RecordCsvText(const TRecordTable &table)
 {
-    std::string out = "\xEF\xBB\xBF";
-    auto line = [&out](const std::vector<std::string> &fields) {
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            if (i > 0)
-                out += ',';
-            out += CsvField(fields[i]);
-        }
-        out += "\r\n";
-    };
-    line(table.Header());
-    for (const auto &row : table.Rows()) {
-        std::vector<std::string> fields;
-        fields.reserve(row.size());
-        for (const TRecordCell &cell : row)
-            fields.push_back(!cell.Number && LooksLikeFormula(cell.Text) ? "'" + cell.Text : cell.Text);
-        line(fields);
-    }
+    std::string out;
+    AppendHeader(out, table.Header());
+    for (const auto &row : table.Rows())
+        AppendRow(out, row);
     return out;
 }
 
 void WriteRecordCsv(const TRecordTable &table, const std::string &path)
 {
-    WriteFileAtomic(path, RecordCsvText(table));
+    // Rows go to the file in pieces, so a long record is never held a second time as text.
+    constexpr std::size_t Piece = 64 * 1024;
+    TStagedFile staged = StageFileWrite(path);
+    std::string out;
+    out.reserve(2 * Piece);
+    AppendHeader(out, table.Header());
+    for (const auto &row : table.Rows()) {
+        AppendRow(out, row);
+        if (out.size() >= Piece) {
+            staged.Append(out);
+            out.clear();
+        }
+    }
+    staged.Append(out);
+    staged.Commit();
 }
 
 } // namespace mirume

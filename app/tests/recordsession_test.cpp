@@ -96,7 +96,12 @@ TEST(RecordSessionOpen, TheCommandLineRefusesWhatTheWindowsWouldShowAsAnError)
         session->SaveWork(dir / "born.mls");
     }
     std::ostringstream warnings;
-    EXPECT_NO_THROW(TRecordSession::Open(dir / "born.mls", data, warnings));
+    {
+        const auto session = TRecordSession::Open(dir / "born.mls", data, warnings);
+        EXPECT_EQ(session->Interview()->Name(), "山田");
+        // It keeps no copy of the record to compare with, so it never claims the record is saved.
+        EXPECT_TRUE(session->Modified());
+    }
     EXPECT_EQ(warnings.str(), "");
     try {
         TRecordSession::Open(dir / "new.mls", data, warnings);

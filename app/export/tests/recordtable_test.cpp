@@ -1,7 +1,9 @@
 // own
 #include "app/export/recordtable.h"
+#include "testsupport/tempfolder.h"
 
 // lower layers
+#include "core/fileutils.h"
 #include "interview/interviewmodel.h"
 #include "interview/nutritiontargets.h"
 #include "model/cookbean.h"
@@ -82,6 +84,29 @@ TEST(RecordTable, CsvQuotesOnlyWhatNeedsItAndStartsWithAByteOrderMark)
     const std::string csv = RecordCsvText(TRecordTable::Build(menu, interview, OneBand()));
     EXPECT_EQ(csv.rfind("\xEF\xBB\xBF区分,日,食事,", 0), 0u);
     EXPECT_NE(csv.find("\r\n料理,1,朝食,7,\"鮭, \"\"塩\"\"\n焼き\",1,"), std::string::npos) << csv;
+}
+
+TEST(RecordTable, TheCsvFileIsTheCsvTextWrittenInPieces)
+{
+    // Far more than one piece of the writer, with fields that need quotes and apostrophes
+    // falling on every side of a piece's end.
+    std::vector<std::vector<TRecordCell>> rows;
+    for (int i = 0; i < 5000; ++i) {
+        const std::string number = std::to_string(i);
+        std::string mark = i % 3 ? "-" : "=";
+        if (i % 3 == 0)
+            mark += number;
+        rows.push_back({{"料理, \"" + number + "\"", std::nullopt}, {number, double(i)}, {mark, std::nullopt},
+                        {"", std::nullopt}});
+    }
+    const TRecordTable table("表", {"名前", "数", "印", "空"}, std::move(rows));
+    test::TTempFolder dir;
+    WriteFileAtomic(dir / "out.csv", "the file it replaces");
+    WriteRecordCsv(table, dir / "out.csv");
+    const std::string text = RecordCsvText(table);
+    EXPECT_GT(text.size(), 2 * 64 * 1024u) << "more than two of the writer's pieces";
+    EXPECT_EQ(ReadFileBytes(dir / "out.csv"), text);
+    EXPECT_NE(text.find("\r\n\"料理, \"\"4999\"\"\",4999,'-,\r\n"), std::string::npos);
 }
 
 TEST(RecordTable, TheDifferenceIsThatOfTheRoundedFiguresBesideIt)
