@@ -55,7 +55,7 @@ TMstSettingForm::~TMstSettingForm() = default;
 
 void TMstSettingForm::BuildControls()
 {
-    const TSettingChoices initial = FModel.InitialChoices();
+    const TSettingChoices &initial = FModel.Choices();
     FCalc = MakeCombo(this, QStringLiteral("emcCalc"), TMstSettingModel::CalcItems(), initial.FCalcMethod);
     FTasty = MakeCombo(this, QStringLiteral("emcTasty"), FModel.TastyItems(), initial.FTastyClassCd);
     FProtein = MakeCombo(this, QStringLiteral("emcProteinCalc"), TMstSettingModel::ProteinItems(),
@@ -93,6 +93,12 @@ void TMstSettingForm::BuildControls()
         if (!FBinding.Refreshing() && col == 0)
             FBinding.Command([&] { FModel.SetCode(row, text.toStdString()); });
     };
+
+    // A choice counts as an edit like a code typed into the grid, so closing asks before it is lost.
+    for (TEMRMultiLineComboBox *combo : {FCalc, FTasty, FProtein, FCarbon})
+        connect(combo, &TEMRMultiLineComboBox::OnSelect, this, [this] { FBinding.Edit([this] { FModel.SetChoices(ShownChoices()); }); });
+    connect(FClientsDatabase, &QLineEdit::textChanged, this,
+            [this] { FBinding.Edit([this] { FModel.SetChoices(ShownChoices()); }); });
 
     FFuncs = MakeFuncBar(this, QStringLiteral("efbFuncs"), {{9, QStringLiteral("検索")}, {12, QStringLiteral("保存")}}, MasterFuncBarHeight);
     connect(FFuncs, &TEMREscFuncButtons::OnCustomClick, this, [this](int key) { FuncClick(key); });
@@ -137,14 +143,17 @@ void TMstSettingForm::Search()
         RunGuarded(this, [&] { FModel.SetCode(row, std::to_string(FPicker->SelectedId())); });
 }
 
+TSettingChoices TMstSettingForm::ShownChoices() const
+{
+    return {FCalc->GetSelectedIntKey(), FTasty->GetSelectedIntKey(), FProtein->GetSelectedIntKey(),
+            FCarbon->GetSelectedIntKey(), FromUi(FClientsDatabase->text().trimmed())};
+}
+
 void TMstSettingForm::Submit()
 {
     RunGuarded(this, [this] {
-        const std::string database = FromUi(FClientsDatabase->text().trimmed());
-        CheckClinicDatabase(database);
-        const TSettingChoices choices{FCalc->GetSelectedIntKey(), FTasty->GetSelectedIntKey(),
-                                      FProtein->GetSelectedIntKey(), FCarbon->GetSelectedIntKey(), database};
-        FocusRowOnError(*FGrid, 0, [&] { FModel.Save(choices, FSettingsPath, FSettings); });
+        CheckClinicDatabase(FModel.Choices().FClientsDatabase.value_or(""));
+        FocusRowOnError(*FGrid, 0, [&] { FModel.Save(FSettingsPath, FSettings); });
         accept();
     });
 }

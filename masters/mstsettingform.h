@@ -52,8 +52,8 @@ public: // controls
     TSelectForm *Picker() const { return FPicker; }
 
 public:
-    // Every way of closing without saving (Esc, the close box) asks first when the grid holds
-    // edits that would be lost.
+    // Every way of closing without saving (Esc, the close box) asks first when the grid or a
+    // selection holds edits that would be lost.
     void reject() override;
 
 private:
@@ -62,6 +62,7 @@ private:
     void FuncClick(int keyCode);
     void Search();
     void Submit();
+    TSettingChoices ShownChoices() const;
 
     TSettings &FSettings;
     std::string FSettingsPath;

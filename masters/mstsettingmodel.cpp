@@ -25,7 +25,7 @@ std::string CodeName(const std::string &text)
 
 } // namespace
 
-TMstSettingModel::TMstSettingModel(const TSettings &settings, const TIdSetStringList &classes) : FInitial(settings)
+TMstSettingModel::TMstSettingModel(const TSettings &settings, const TIdSetStringList &classes)
 {
     FTastyItems.push_back({0, ""});
     for (int i = 0; i < classes.Count({}); ++i) {
@@ -39,6 +39,9 @@ TMstSettingModel::TMstSettingModel(const TSettings &settings, const TIdSetString
         FCells.SetRow(i + 1, {code, CodeName(code)});
     }
     FLoaded = FCells;
+    FChoices = {settings.FCalcMethod, settings.FTastyClassCd, settings.FProteinCalcMethod, settings.FCarbonCalcMethod,
+                settings.FClientsDatabase};
+    FLoadedChoices = FChoices;
 }
 
 TKeyItems TMstSettingModel::CalcItems()
@@ -56,10 +59,14 @@ TKeyItems TMstSettingModel::CarbonItems()
     return {{0, "食事摂取基準算出"}, {1, "P/F/C比率算出"}};
 }
 
-TSettingChoices TMstSettingModel::InitialChoices() const
+void TMstSettingModel::SetChoices(const TSettingChoices &choices)
 {
-    return {FInitial.FCalcMethod, FInitial.FTastyClassCd, FInitial.FProteinCalcMethod, FInitial.FCarbonCalcMethod,
-            FInitial.FClientsDatabase};
+    const auto take = [](int choice, int loaded) { return choice >= 0 ? choice : loaded; };
+    FChoices = {take(choices.FCalcMethod, FLoadedChoices.FCalcMethod),
+                take(choices.FTastyClassCd, FLoadedChoices.FTastyClassCd),
+                take(choices.FProteinCalcMethod, FLoadedChoices.FProteinCalcMethod),
+                take(choices.FCarbonCalcMethod, FLoadedChoices.FCarbonCalcMethod),
+                choices.FClientsDatabase ? choices.FClientsDatabase : FLoadedChoices.FClientsDatabase};
 }
 
 TSelectItemsArray TMstSettingModel::NutritionPickerItems()
@@ -79,7 +86,7 @@ void TMstSettingModel::SetCode(int row, const std::string &text)
     FNotifier.Notify();
 }
 
-void TMstSettingModel::Save(const TSettingChoices &choices, const std::string &path, TSettings &target) const
+void TMstSettingModel::Save(const std::string &path, TSettings &target) const
 {
     TSettings next = target;
     for (int row = 1; row <= NutritionColumnCount; ++row) {
@@ -88,24 +95,18 @@ void TMstSettingModel::Save(const TSettingChoices &choices, const std::string &p
             throw EMasterRowError(row, std::to_string(row) + "行目の成分コードが不正です。");
         next.FNutritionCds[static_cast<std::size_t>(row - 1)] = code;
     }
-    // A selection left empty (-1) keeps what the setting was.
-    const auto take = [](int choice, int &value) {
-        if (choice >= 0)
-            value = choice;
-    };
-    take(choices.FCalcMethod, next.FCalcMethod);
-    take(choices.FTastyClassCd, next.FTastyClassCd);
-    take(choices.FProteinCalcMethod, next.FProteinCalcMethod);
-    take(choices.FCarbonCalcMethod, next.FCarbonCalcMethod);
-    if (choices.FClientsDatabase)
-        next.FClientsDatabase = *choices.FClientsDatabase;
+    next.FCalcMethod = FChoices.FCalcMethod;
+    next.FTastyClassCd = FChoices.FTastyClassCd;
+    next.FProteinCalcMethod = FChoices.FProteinCalcMethod;
+    next.FCarbonCalcMethod = FChoices.FCarbonCalcMethod;
+    next.FClientsDatabase = FChoices.FClientsDatabase.value_or(next.FClientsDatabase);
     WriteMaster("基本設定", [&] { WriteSettings(path, next); });
     target = next;
 }
 
 bool TMstSettingModel::Modified() const
 {
-    return FCells != FLoaded;
+    return FCells != FLoaded || FChoices != FLoadedChoices;
 }
 
 } // namespace mirume

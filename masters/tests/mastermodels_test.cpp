@@ -457,7 +457,8 @@ TEST(MstSettingModel, CodesNameTheirNutrientAndTheSaveWritesThenApplies)
         EXPECT_EQ(edited.Cells().Text(1, c.row), c.name);
         TSettings target = settings;
         int row = 0;
-        EXPECT_EQ(RowMessageOf([&] { edited.Save({2, 3, 1, 1}, path, target); }, &row), c.message);
+        edited.SetChoices({2, 3, 1, 1});
+        EXPECT_EQ(RowMessageOf([&] { edited.Save(path, target); }, &row), c.message);
         if (c.message.empty()) {
             EXPECT_EQ(target.FNutritionCds[static_cast<std::size_t>(c.row - 1)], std::stoi(c.code));
             EXPECT_EQ(target.FTastyClassCd, 3);
@@ -697,7 +698,8 @@ TEST(MasterSaving, AReadOnlyDataFolderKeepsEveryMasterAndSaysSo)
         TSettings settings;
         TMstSettingModel settingModel(settings, classes);
         settingModel.SetCode(1, "14");
-        expect(!RowMessageOf([&] { settingModel.Save({1, 0, 0, 0}, folder + "/mirume.ini", settings); }).empty(),
+        settingModel.SetChoices({1, 0, 0, 0});
+        expect(!RowMessageOf([&] { settingModel.Save(folder + "/mirume.ini", settings); }).empty(),
                "the settings save says it failed");
         expect(settings.FNutritionCds[0] == 1 && settings.FCalcMethod == 0, "the settings stay as they were");
         return failures;

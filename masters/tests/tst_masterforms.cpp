@@ -37,6 +37,9 @@
 #include <QTimer>
 #include <QtTest>
 
+// std
+#include <map>
+
 namespace mirume {
 
 namespace {
@@ -92,6 +95,8 @@ private slots:
     void aCommentTypedInTheEditorIsWrittenAtOnce();
     void anSvRowTypedLastMovesIntoEnergyOrder();
     void theSettingsRefuseABadCodeAndSaveAPickedOne();
+    void theSettingsAskBeforeAChangedSelectionIsLost_data();
+    void theSettingsAskBeforeAChangedSelectionIsLost();
     void aFailedWriteBringsTheDishMasterBackWithTheEdit();
     void aMasterWithoutRowsIsSavedOnlyAfterAsking();
 };
@@ -514,6 +519,73 @@ void TestMasterForms::theSettingsRefuseABadCodeAndSaveAPickedOne()
     QCOMPARE(reread.FNutritionCds[3], 13);
     QCOMPARE(reread.FTastyClassCd, 5);
     QCOMPARE(reread.FClientsDatabase, std::string("postgresql://kim@db/mirume"));
+}
+
+void TestMasterForms::theSettingsAskBeforeAChangedSelectionIsLost_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("必須栄養量計算デフォルト") << "emcCalc";
+    QTest::newRow("嗜好品料理分類") << "emcTasty";
+    QTest::newRow("たんぱく質計算法") << "emcProteinCalc";
+    QTest::newRow("炭水化物計算法") << "emcCarbonCalc";
+    QTest::newRow("相談者の記録") << "edtClientsDatabase";
+}
+
+void TestMasterForms::theSettingsAskBeforeAChangedSelectionIsLost()
+{
+    QFETCH(QString, control);
+    test::TTempFolder folder;
+    const std::string path = folder / "mirume.ini";
+    const TIdSetStringList classes = SampleClasses();
+    TSettings settings;
+    test::TScriptedDialogs dialogs;
+    TMstSettingForm form(settings, classes, path, dialogs);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QWidget *edited = form.findChild<QWidget *>(control);
+    QVERIFY(edited);
+    edited->setFocus();
+    // Down picks the next method or class; Up brings the first back. The server is typed.
+    const auto change = [&] {
+        if (control.startsWith(QLatin1String("edt")))
+            QTest::keyClicks(edited, QStringLiteral("postgresql:///mirume"));
+        else
+            QTest::keyClick(edited, Qt::Key_Down);
+    };
+    const auto changeBack = [&] {
+        if (control.startsWith(QLatin1String("edt")))
+            static_cast<QLineEdit *>(edited)->clear();
+        else
+            QTest::keyClick(edited, Qt::Key_Up);
+    };
+
+    change();
+    dialogs.Answer(TDialogs::TAnswer::No);
+    form.close();
+    QVERIFY2(form.isVisible(), "the changed selection is not thrown away unasked");
+    QCOMPARE(dialogs.Count(test::TScriptedDialogs::TKind::YesNo), 1);
+
+    changeBack();
+    form.close();
+    QVERIFY2(!form.isVisible(), "a selection put back is no edit");
+    QCOMPARE(dialogs.Count(test::TScriptedDialogs::TKind::YesNo), 1);
+    QVERIFY(!FileExists(path));
+
+    // What was asked about is what F12 writes.
+    form.show();
+    change();
+    ClickKey(form.efbFuncs(), 12);
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    TSettings reread;
+    ReadSettings(path, reread);
+    const std::map<QString, bool> changed = {
+        {QStringLiteral("emcCalc"), reread.FCalcMethod == 1},
+        {QStringLiteral("emcTasty"), reread.FTastyClassCd == 1},
+        {QStringLiteral("emcProteinCalc"), reread.FProteinCalcMethod == 1},
+        {QStringLiteral("emcCarbonCalc"), reread.FCarbonCalcMethod == 1},
+        {QStringLiteral("edtClientsDatabase"), reread.FClientsDatabase == "postgresql:///mirume"},
+    };
+    QVERIFY(changed.at(control));
 }
 
 void TestMasterForms::aFailedWriteBringsTheDishMasterBackWithTheEdit()
