@@ -109,15 +109,20 @@ QChart *MakeChart(const TTrendChart &data, const std::vector<double> &dates)
         xAxis->setRange(dates.front() - pad, dates.back() + pad);
     }
     if (low <= high) {
-        // Whole steps of 1, 2 or 5 times a power of ten, at most six of them.
-        double step = 1;
-        for (const double s : {1.0, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0, 200.0, 500.0, 1000.0})
-            if ((high - low) / s <= 5) {
-                step = s;
+        // Whole steps of 1, 2 or 5 times a power of ten, a free step below and above the values,
+        // at most six steps in all counting those two: with more, Qt Charts elides every label of
+        // the axis at the chart's smallest size (weight and BMI share one axis and lie far apart).
+        double step = 1, from = 0, to = 0;
+        for (const double s : {1.0, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0, 200.0, 500.0, 1000.0, 2000.0, 5000.0}) {
+            step = s;
+            from = std::floor(low / s) * s - s;
+            if (low >= 0)
+                from = std::max(from, 0.0);
+            to = std::ceil(high / s) * s + s;
+            if ((to - from) / s <= 6)
                 break;
-            }
-        const double from = std::floor(low / step) * step - step, to = std::ceil(high / step) * step + step;
-        yAxis->setRange(std::max(from, low >= 0 ? 0.0 : from), to);
+        }
+        yAxis->setRange(from, to);
         yAxis->setTickType(QValueAxis::TicksDynamic);
         yAxis->setTickAnchor(0);
         yAxis->setTickInterval(step);

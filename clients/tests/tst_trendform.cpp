@@ -13,6 +13,7 @@
 #include <QChartView>
 #include <QImage>
 #include <QLineSeries>
+#include <QValueAxis>
 #include <QtTest>
 
 using namespace mirume;
@@ -78,6 +79,28 @@ private slots:
             QVERIFY2(dark > 100, qPrintable(QStringLiteral("quarter %1: %2 dark samples").arg(quarter).arg(dark)));
         }
         QVERIFY_THROWS_EXCEPTION(Exception, form.SavePage(QString::fromStdString(folder / "trend.bmp")));
+    }
+
+    // Qt Charts elides every label of a value axis ("…") when its steps crowd the chart's height.
+    void EveryValueAxisHasFewEnoughStepsForItsLabelsAndHoldsEveryValue()
+    {
+        struct TCase { double Weight, Height, Eaten, Target; };
+        for (const TCase c : {TCase{66, 168, 1639, 2350}, TCase{50, 160, 1518, 2050}, TCase{120, 150, 900, 3000}}) {
+            TVisit v = Visit(EncodeDate(2027, 1, 2), c.Height, 9.2);
+            v.Figures.Weight = c.Weight;
+            v.Figures.EatenEnergy = c.Eaten;
+            v.Figures.TargetEnergy = c.Target;
+            test::TScriptedDialogs dialogs;
+            TTrendForm form("見本 太郎", BuildTrend({v}), {}, dialogs);
+            for (QChartView *view : form.Charts()) {
+                const auto *axis = static_cast<QValueAxis *>(view->chart()->axes(Qt::Vertical).front());
+                const QString what = view->chart()->title() + QStringLiteral(" %1 kg").arg(c.Weight);
+                QVERIFY2((axis->max() - axis->min()) / axis->tickInterval() <= 6.0 + 1e-9, qPrintable(what));
+                for (QAbstractSeries *series : view->chart()->series())
+                    for (const QPointF &p : static_cast<QLineSeries *>(series)->points())
+                        QVERIFY2(p.y() >= axis->min() && p.y() <= axis->max(), qPrintable(what));
+            }
+        }
     }
 
     void TheTableHasAColumnPerSeriesAndARowPerVisit()
