@@ -60,12 +60,19 @@ std::string WithLf(const std::string &text)
     return out;
 }
 
+// The target with the nutrient's display decimals, as the intake beside it and the result sheet
+// write it (the target grid keeps one decimal for every row); a text that is no number stays as typed.
+std::string TargetColumn(const std::string &text, int nutrient)
+{
+    return TryParseReal(text) ? FormatFixed(ParseCurrencyOrZero(text), NutritionDecimals(nutrient)) : text;
+}
+
 std::string TextReport(const TDiagnosisResult &result, const TInterviewModel &interview)
 {
     std::string out = WithLf(result.Details());
     for (int n = 1; n <= NutritionCount; ++n)
         out += NutritionName(n) + "\t" + FormatFixed(result.Intake().GetValue(n), NutritionDecimals(n)) + "\t" +
-               interview.TargetText(n) + "\t" + NutritionUnit(n) + "\n";
+               TargetColumn(interview.TargetText(n), n) + "\t" + NutritionUnit(n) + "\n";
     return out;
 }
 

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -64,35 +65,45 @@ protected:
 
 const std::string TwoDays = JoinPath(TEST_DATA_DIR, "diagnose_two_days.mls");
 
+// Intake and target carry the nutrient's display decimals, whichever form the target grid
+// kept (it writes one decimal for every row when it computes the targets: 2650.0, 2500.0).
 TEST_F(DiagnoseCommandTest, TextReportOfOneDay)
 {
-    const TRun run = Run({TwoDays, "--day", "1"});
-    ASSERT_EQ(run.ExitCode, 0) << run.Err;
-    EXPECT_EQ(run.Err, "");
-    EXPECT_EQ(run.Out,
-              "摂取すべきと考えられるエネルギーは、2650kcalです。\n"
-              "摂取した概算摂取三大栄養量は、以下のとおりです。\n"
-              "  エネルギー: 2432 kcal\n"
-              "  たんぱく質: 78.5 g\n"
-              "  脂質　　　: 60.0 g\n"
-              "\n"
-              "主食が少なすぎます\n"
-              "\n"
-              "食事のバランスが良くありません。\n"
-              "エネルギー\t2432\t2650\tkcal\n"
-              "たんぱく質\t78.5\t65.0\tg\n"
-              "脂質\t60.0\t70.0\tg\n"
-              "炭水化物\t0.0\t380.0\tg\n"
-              "カリウム\t0\t2500\tmg\n"
-              "カルシウム\t0\t700\tmg\n"
-              "鉄\t0.0\t7.5\tmg\n"
-              "レチノール当量\t0\t850\tμg\n"
-              "ビタミンB1\t0.00\t1.2\tmg\n"
-              "ビタミンB2\t0.00\t1.4\tmg\n"
-              "ビタミンC\t0\t100\tmg\n"
-              "コレステロール\t0\t600\tmg\n"
-              "食物繊維総量\t0.0\t21.0\tg\n"
-              "食塩相当量\t0.0\t7.5\tg\n");
+    std::string gridForm = ReadFileBytes(TwoDays);
+    for (const char *key : {"TargetNuts1=2650", "TargetNuts5=2500"})
+        gridForm.replace(gridForm.find(key), std::strlen(key), std::string(key) + ".0");
+    const std::string recomputed = JoinPath(FFolder, "recomputed.mls");
+    WriteFileAtomic(recomputed, gridForm);
+    for (const std::string &file : {TwoDays, recomputed}) {
+        SCOPED_TRACE(file);
+        const TRun run = Run({file, "--day", "1"});
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        EXPECT_EQ(run.Err, "");
+        EXPECT_EQ(run.Out,
+                  "摂取すべきと考えられるエネルギーは、2650kcalです。\n"
+                  "摂取した概算摂取三大栄養量は、以下のとおりです。\n"
+                  "  エネルギー: 2432 kcal\n"
+                  "  たんぱく質: 78.5 g\n"
+                  "  脂質　　　: 60.0 g\n"
+                  "\n"
+                  "主食が少なすぎます\n"
+                  "\n"
+                  "食事のバランスが良くありません。\n"
+                  "エネルギー\t2432\t2650\tkcal\n"
+                  "たんぱく質\t78.5\t65.0\tg\n"
+                  "脂質\t60.0\t70.0\tg\n"
+                  "炭水化物\t0.0\t380.0\tg\n"
+                  "カリウム\t0\t2500\tmg\n"
+                  "カルシウム\t0\t700\tmg\n"
+                  "鉄\t0.0\t7.5\tmg\n"
+                  "レチノール当量\t0\t850\tμg\n"
+                  "ビタミンB1\t0.00\t1.20\tmg\n"
+                  "ビタミンB2\t0.00\t1.40\tmg\n"
+                  "ビタミンC\t0\t100\tmg\n"
+                  "コレステロール\t0\t600\tmg\n"
+                  "食物繊維総量\t0.0\t21.0\tg\n"
+                  "食塩相当量\t0.0\t7.5\tg\n");
+    }
 }
 
 TEST_F(DiagnoseCommandTest, JsonReportOfTheAverageDay)
