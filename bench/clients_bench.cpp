@@ -7,6 +7,7 @@
 
 // own
 #include "benchclock.h"
+#include "tempfolder.h"
 
 // lower layers
 #include "clients/clientsmodel.h"
@@ -33,15 +34,6 @@
 namespace {
 
 using namespace mirume;
-
-std::string TempFolder()
-{
-    const char *tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/mirume-bench-XXXXXX";
-    if (!::mkdtemp(pattern.data()))
-        std::abort();
-    return pattern;
-}
 
 std::string PersonRecord(const std::string &sample, int person)
 {
@@ -73,7 +65,7 @@ int main(int argc, char **argv)
     const TVisitContext context{settings, servs, targets};
     const std::string sample = ReadFileBytes(SAMPLES_DIR "/sample_woman40.mls");
     const TVisitFigures figures = ReadVisit(sample, context, "sample").Figures;
-    const std::string folder = TempFolder();
+    const std::string folder = bench::TempFolder();
     TQtDialogs dialogs;
 
     // 2,000 clients of ten visits each, stored in one transaction.

@@ -7,6 +7,7 @@
 
 // own
 #include "benchclock.h"
+#include "tempfolder.h"
 #include "bigmaster.h"
 
 // lower layers
@@ -26,15 +27,6 @@ namespace {
 using namespace mirume;
 
 constexpr int DishCount = 20000;
-
-std::string TempFolder()
-{
-    const char *tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/mirume-bench-XXXXXX";
-    if (!::mkdtemp(pattern.data()))
-        std::abort();
-    return pattern;
-}
 
 // iconv of the whole file into one buffer, the converter opened once as the program's is.
 class TIconvReference
@@ -66,7 +58,7 @@ private:
 int main(int argc, char **argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
-    const std::string folder = TempFolder();
+    const std::string folder = bench::TempFolder();
     const std::string path = folder + "/" + CookMasterFileName;
 
     bench::WriteLargeCookMaster(std::string(MIRUME_RESOURCE_DIR) + "/defaults", path, DishCount);

@@ -426,29 +426,7 @@ void TDrawGridEx::ScrollIntoView(TCell cell)
 {
     const int oldLeft = FGeometry.LeftCol();
     const int oldTop = FGeometry.TopRow();
-    const TCellRect block = BlockAt(cell).value_or(TCellRect{cell.Col, cell.Row, cell.Col, cell.Row});
-    if (block.ColFr >= FGeometry.FrozenCols()) {
-        if (block.ColFr < FGeometry.LeftCol())
-            FGeometry.SetLeftCol(block.ColFr);
-        while (FGeometry.LeftCol() < block.ColFr &&
-               FGeometry.ColX(block.ColTo) + FGeometry.ColWidth(block.ColTo) > FGeometry.ClientWidth()) {
-            const int before = FGeometry.LeftCol();
-            FGeometry.SetLeftCol(before + 1);
-            if (FGeometry.LeftCol() == before)
-                break;
-        }
-    }
-    if (block.RowFr >= FGeometry.FrozenRows()) {
-        if (block.RowFr < FGeometry.TopRow())
-            FGeometry.SetTopRow(block.RowFr);
-        while (FGeometry.TopRow() < block.RowFr &&
-               FGeometry.RowY(block.RowTo) + FGeometry.RowHeight(block.RowTo) > FGeometry.ClientHeight()) {
-            const int before = FGeometry.TopRow();
-            FGeometry.SetTopRow(before + 1);
-            if (FGeometry.TopRow() == before)
-                break;
-        }
-    }
+    FGeometry.ScrollIntoView(BlockAt(cell).value_or(TCellRect{cell.Col, cell.Row, cell.Col, cell.Row}));
     if (oldLeft != FGeometry.LeftCol() || oldTop != FGeometry.TopRow()) {
         UpdateScrollBars();
         LayoutChildren();

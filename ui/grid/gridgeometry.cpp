@@ -11,53 +11,109 @@
 namespace mirume {
 
 // ---------------------------------------------------------------------------------------------
+// TGridGeometry::TAxis
+
+long long TGridGeometry::TAxis::Start(int index, int lineWidth) const
+{
+    if (index > FValid) {
+        if (FStarts.size() < FSizes.size() + 1)
+            FStarts.resize(FSizes.size() + 1);
+        for (int i = FValid; i < index; ++i)
+            FStarts[static_cast<std::size_t>(i) + 1] = FStarts[static_cast<std::size_t>(i)] + FSizes[static_cast<std::size_t>(i)] + lineWidth;
+        FValid = index;
+    }
+    return FStarts[static_cast<std::size_t>(index)];
+}
+
+int TGridGeometry::TAxis::FirstStart(int from, long long pos, bool orAt, int lineWidth) const
+{
+    if (from > Count())
+        return Count() + 1;
+    Start(Count(), lineWidth);
+    const auto begin = FStarts.begin(), end = begin + Count() + 1;
+    return static_cast<int>((orAt ? std::lower_bound(begin + from, end, pos) : std::upper_bound(begin + from, end, pos)) -
+                            begin);
+}
+
+void TGridGeometry::TAxis::Resize(int count, int size)
+{
+    Changed(std::min(Count(), count));
+    FSizes.resize(static_cast<std::size_t>(count), size);
+}
+
+void TGridGeometry::TAxis::Set(int index, int size)
+{
+    int &stored = FSizes[static_cast<std::size_t>(index)];
+    if (stored == size)
+        return;
+    stored = size;
+    Changed(index);
+}
+
+void TGridGeometry::TAxis::Insert(int index, int size)
+{
+    FSizes.insert(FSizes.begin() + index, size);
+    Changed(index);
+}
+
+void TGridGeometry::TAxis::Erase(int index)
+{
+    FSizes.erase(FSizes.begin() + index);
+    Changed(index);
+}
+
+// ---------------------------------------------------------------------------------------------
 // TGridGeometry
 
-int TGridGeometry::Edge(const std::vector<int> &sizes, int frozen, int first, int lineWidth, int index)
+namespace {
+
+int Narrow(long long pos)
+{
+    return static_cast<int>(std::clamp<long long>(pos, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+int TGridGeometry::Edge(const TAxis &axis, int frozen, int first, int lineWidth, int index)
 {
     // Indexes past the end are edges after the last cell; they are only ever one past it.
-    const int count = static_cast<int>(sizes.size());
+    const int count = axis.Count();
     frozen = std::min(frozen, count);
     index = std::clamp(index, 0, count);
     first = std::clamp(first, frozen, count);
-    int pos = 0;
-    for (int i = 0; i < std::min(index, frozen); ++i)
-        pos += sizes[i] + lineWidth;
+    const long long pos = axis.Start(std::min(index, frozen), lineWidth);
     if (index <= frozen && !(index == frozen && first > frozen))
-        return pos;
-    if (index >= first) {
-        for (int i = first; i < index; ++i)
-            pos += sizes[i] + lineWidth;
-    } else {
-        for (int i = index; i < first; ++i)
-            pos -= sizes[i] + lineWidth;
-    }
-    return pos;
+        return Narrow(pos);
+    // After the frozen cells come the scrolled ones from `first`; cells before it lie to the
+    // left of / above the frozen edge.
+    return Narrow(pos + axis.Start(index, lineWidth) - axis.Start(first, lineWidth));
 }
 
-std::optional<int> TGridGeometry::IndexAt(const std::vector<int> &sizes, int frozen, int first,
-                                          int lineWidth, int pos)
+std::optional<int> TGridGeometry::IndexAt(const TAxis &axis, int frozen, int first, int lineWidth, int pos)
 {
     if (pos < 0)
         return std::nullopt;
-    const int count = static_cast<int>(sizes.size());
-    int edge = 0;
-    for (int i = 0; i < frozen && i < count; ++i) {
-        edge += sizes[i] + lineWidth;
-        if (pos < edge)
-            return i;
-    }
-    for (int i = first; i < count; ++i) {
-        edge += sizes[i] + lineWidth;
-        if (pos < edge)
-            return i;
-    }
-    return std::nullopt;
+    const int count = axis.Count();
+    const int shown = std::min(frozen, count);
+    // A cell holds the positions from its start up to its end, its line included.
+    const int frozenEnd = axis.FirstStart(1, pos, false, lineWidth);
+    if (frozenEnd <= shown)
+        return frozenEnd - 1;
+    if (first >= count)
+        return std::nullopt;
+    const long long scrolled = pos - axis.Start(shown, lineWidth) + axis.Start(first, lineWidth);
+    const int end = axis.FirstStart(first + 1, scrolled, false, lineWidth);
+    if (end > count)
+        return std::nullopt;
+    return end - 1;
 }
 
-int TGridGeometry::MaxFirst(const std::vector<int> &sizes, int frozen, int lineWidth, int client)
+int TGridGeometry::MaxFirst(const TAxis &axis, int frozen, int lineWidth, int client)
 {
-    const int count = static_cast<int>(sizes.size());
+    // Walked back from the end: it costs the cells that fit, and needs no sums, which a grid
+    // being sized row by row would otherwise have to make again after every row.
+    const std::vector<int> &sizes = axis.Sizes();
+    const int count = axis.Count();
     if (count <= frozen)
         return frozen;
     int available = client;
@@ -72,42 +128,73 @@ int TGridGeometry::MaxFirst(const std::vector<int> &sizes, int frozen, int lineW
     return first;
 }
 
+int TGridGeometry::LastVisible(const TAxis &axis, int frozen, int first, int lineWidth, int client)
+{
+    const int count = axis.Count();
+    const int shown = std::min(frozen, count);
+    const int frozenOut = axis.FirstStart(0, client, true, lineWidth);
+    if (frozenOut < shown)
+        return frozenOut - 1;
+    int last = shown - 1;
+    if (first >= count)
+        return last;
+    first = std::max(first, shown);
+    // Scrolled cell i starts at Start(shown) + Start(i) - Start(first).
+    const long long limit = client - axis.Start(shown, lineWidth) + axis.Start(first, lineWidth);
+    const int out = axis.FirstStart(first, limit, true, lineWidth);
+    if (out > first)
+        last = std::min(out, count) - 1;
+    return last;
+}
+
+int TGridGeometry::FirstShowing(const TAxis &axis, int frozen, int first, int lineWidth, int client, int from, int to,
+                                int maxFirst)
+{
+    if (to >= axis.Count())
+        return first;
+    if (from < first)
+        return std::clamp(from, frozen, maxFirst);
+    // The block ends inside the client once the first scrolled cell starts at least this far.
+    const int shown = std::min(frozen, axis.Count());
+    const long long need =
+        axis.Start(shown, lineWidth) + axis.Start(to, lineWidth) + axis.Size(to) - static_cast<long long>(client);
+    const int fits = axis.FirstStart(first, need, true, lineWidth);
+    return std::max(first, std::min({from, maxFirst, fits}));
+}
+
 int TGridGeometry::FrozenWidth() const
 {
-    return Edge(FColWidths, FFrozenCols, FFrozenCols, FLineWidth, FFrozenCols);
+    return Edge(FCols, FFrozenCols, FFrozenCols, FLineWidth, FFrozenCols);
 }
 
 int TGridGeometry::FrozenHeight() const
 {
-    return Edge(FRowHeights, FFrozenRows, FFrozenRows, FLineWidth, FFrozenRows);
+    return Edge(FRows, FFrozenRows, FFrozenRows, FLineWidth, FFrozenRows);
 }
 
 int TGridGeometry::TotalWidth() const
 {
-    long long total = 0;
-    for (int width : FColWidths)
-        total += static_cast<long long>(width) + FLineWidth;
-    return static_cast<int>(std::min<long long>(total, std::numeric_limits<int>::max()));
+    return static_cast<int>(std::min<long long>(FCols.Start(ColCount(), FLineWidth), std::numeric_limits<int>::max()));
 }
 
 int TGridGeometry::MaxLeftCol() const
 {
-    return MaxFirst(FColWidths, FFrozenCols, FLineWidth, FClientWidth);
+    return MaxFirst(FCols, FFrozenCols, FLineWidth, FClientWidth);
 }
 
 int TGridGeometry::MaxTopRow() const
 {
-    return MaxFirst(FRowHeights, FFrozenRows, FLineWidth, FClientHeight);
+    return MaxFirst(FRows, FFrozenRows, FLineWidth, FClientHeight);
 }
 
 int TGridGeometry::ColX(int col) const
 {
-    return Edge(FColWidths, FFrozenCols, FLeftCol, FLineWidth, col);
+    return Edge(FCols, FFrozenCols, FLeftCol, FLineWidth, col);
 }
 
 int TGridGeometry::RowY(int row) const
 {
-    return Edge(FRowHeights, FFrozenRows, FTopRow, FLineWidth, row);
+    return Edge(FRows, FFrozenRows, FTopRow, FLineWidth, row);
 }
 
 TPixelRect TGridGeometry::CellRect(TCell cell) const
@@ -128,8 +215,8 @@ std::optional<TCell> TGridGeometry::CellAt(int x, int y) const
 {
     if (x >= FClientWidth || y >= FClientHeight)
         return std::nullopt;
-    const auto col = IndexAt(FColWidths, FFrozenCols, FLeftCol, FLineWidth, x);
-    const auto row = IndexAt(FRowHeights, FFrozenRows, FTopRow, FLineWidth, y);
+    const auto col = IndexAt(FCols, FFrozenCols, FLeftCol, FLineWidth, x);
+    const auto row = IndexAt(FRows, FFrozenRows, FTopRow, FLineWidth, y);
     if (!col || !row)
         return std::nullopt;
     return TCell{*col, *row};
@@ -137,28 +224,12 @@ std::optional<TCell> TGridGeometry::CellAt(int x, int y) const
 
 int TGridGeometry::LastVisibleCol() const
 {
-    int last = -1;
-    for (int col = 0; col < std::min(FFrozenCols, ColCount()); ++col) {
-        if (ColX(col) >= FClientWidth)
-            return last;
-        last = col;
-    }
-    for (int col = FLeftCol; col < ColCount() && ColX(col) < FClientWidth; ++col)
-        last = col;
-    return last;
+    return LastVisible(FCols, FFrozenCols, FLeftCol, FLineWidth, FClientWidth);
 }
 
 int TGridGeometry::LastVisibleRow() const
 {
-    int last = -1;
-    for (int row = 0; row < std::min(FFrozenRows, RowCount()); ++row) {
-        if (RowY(row) >= FClientHeight)
-            return last;
-        last = row;
-    }
-    for (int row = FTopRow; row < RowCount() && RowY(row) < FClientHeight; ++row)
-        last = row;
-    return last;
+    return LastVisible(FRows, FFrozenRows, FTopRow, FLineWidth, FClientHeight);
 }
 
 bool TGridGeometry::IsInView(const TCellRect &rect) const
@@ -172,13 +243,13 @@ bool TGridGeometry::IsInView(const TCellRect &rect) const
 
 void TGridGeometry::SetColCount(int count, int defaultWidth)
 {
-    FColWidths.resize(static_cast<std::size_t>(std::max(0, count)), std::max(0, defaultWidth));
+    FCols.Resize(std::max(0, count), std::max(0, defaultWidth));
     Clamp();
 }
 
 void TGridGeometry::SetRowCount(int count, int defaultHeight)
 {
-    FRowHeights.resize(static_cast<std::size_t>(std::max(0, count)), std::max(0, defaultHeight));
+    FRows.Resize(std::max(0, count), std::max(0, defaultHeight));
     Clamp();
 }
 
@@ -196,30 +267,30 @@ std::size_t CheckedIndex(int index, int count, const char *what)
 
 int TGridGeometry::ColWidth(int col) const
 {
-    return FColWidths[CheckedIndex(col, ColCount(), "列")];
+    return FCols.Size(static_cast<int>(CheckedIndex(col, ColCount(), "列")));
 }
 
 int TGridGeometry::RowHeight(int row) const
 {
-    return FRowHeights[CheckedIndex(row, RowCount(), "行")];
+    return FRows.Size(static_cast<int>(CheckedIndex(row, RowCount(), "行")));
 }
 
 void TGridGeometry::SetColWidth(int col, int width)
 {
-    FColWidths[CheckedIndex(col, ColCount(), "列")] = std::max(0, width);
+    FCols.Set(static_cast<int>(CheckedIndex(col, ColCount(), "列")), std::max(0, width));
     Clamp();
 }
 
 void TGridGeometry::SetRowHeight(int row, int height)
 {
-    FRowHeights[CheckedIndex(row, RowCount(), "行")] = std::max(0, height);
+    FRows.Set(static_cast<int>(CheckedIndex(row, RowCount(), "行")), std::max(0, height));
     Clamp();
 }
 
 void TGridGeometry::InsertRow(int index, int height)
 {
     index = std::clamp(index, 0, RowCount());
-    FRowHeights.insert(FRowHeights.begin() + index, std::max(0, height));
+    FRows.Insert(index, std::max(0, height));
     Clamp();
 }
 
@@ -227,13 +298,15 @@ void TGridGeometry::DeleteRow(int index)
 {
     if (index < 0 || index >= RowCount())
         return;
-    FRowHeights.erase(FRowHeights.begin() + index);
+    FRows.Erase(index);
     Clamp();
 }
 
 void TGridGeometry::SetLineWidth(int width)
 {
     FLineWidth = std::max(0, width);
+    FCols.LinesChanged();
+    FRows.LinesChanged();
     Clamp();
 }
 
@@ -261,6 +334,16 @@ void TGridGeometry::SetTopRow(int row)
 {
     FTopRow = row;
     Clamp();
+}
+
+void TGridGeometry::ScrollIntoView(const TCellRect &block)
+{
+    if (block.ColFr >= FFrozenCols)
+        FLeftCol = FirstShowing(FCols, FFrozenCols, FLeftCol, FLineWidth, FClientWidth, block.ColFr, block.ColTo,
+                                std::max(FFrozenCols, MaxLeftCol()));
+    if (block.RowFr >= FFrozenRows)
+        FTopRow = FirstShowing(FRows, FFrozenRows, FTopRow, FLineWidth, FClientHeight, block.RowFr, block.RowTo,
+                               std::max(FFrozenRows, MaxTopRow()));
 }
 
 void TGridGeometry::Clamp()

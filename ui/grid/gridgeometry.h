@@ -5,6 +5,7 @@
 #include "ui/grid/cellrect.h"
 
 // std
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -19,8 +20,8 @@ namespace mirume {
 class TGridGeometry
 {
 public: // queries
-    int ColCount() const { return static_cast<int>(FColWidths.size()); }
-    int RowCount() const { return static_cast<int>(FRowHeights.size()); }
+    int ColCount() const { return FCols.Count(); }
+    int RowCount() const { return FRows.Count(); }
     // ERangeError for a column / row that is not there, as for every index below.
     int ColWidth(int col) const;
     int RowHeight(int row) const;
@@ -77,15 +78,51 @@ public: // commands; counts keep the sizes of the cells that remain
     void SetLeftCol(int col);
     void SetTopRow(int row);
 
-private:
-    void Clamp();
-    static int MaxFirst(const std::vector<int> &sizes, int frozen, int lineWidth, int client);
-    static int Edge(const std::vector<int> &sizes, int frozen, int first, int lineWidth, int index);
-    static std::optional<int> IndexAt(const std::vector<int> &sizes, int frozen, int first,
-                                      int lineWidth, int pos);
+    // Scrolls the least that brings the block into view: back to its first cell when it lies
+    // before LeftCol / TopRow, else forward until its last cell ends inside the client area or
+    // its first cell is the first shown. Frozen cells stay where they are.
+    void ScrollIntoView(const TCellRect &block);
 
-    std::vector<int> FColWidths;
-    std::vector<int> FRowHeights;
+private:
+    // The sizes of one direction with their start positions kept as prefix sums, so that any
+    // edge is found in constant time and any position by a binary search. The sums are made
+    // valid lazily up to the index asked: a grid sized or filled cell by cell sums once.
+    class TAxis
+    {
+    public:
+        int Count() const { return static_cast<int>(FSizes.size()); }
+        int Size(int index) const { return FSizes[static_cast<std::size_t>(index)]; }
+        const std::vector<int> &Sizes() const { return FSizes; }
+        // Pixels of the cells before `index` (0..Count()) with their lines.
+        long long Start(int index, int lineWidth) const;
+        // The first index in [from, Count()] whose start lies beyond `pos` (or at it, with
+        // orAt), or Count() + 1 when there is none.
+        int FirstStart(int from, long long pos, bool orAt, int lineWidth) const;
+        void Resize(int count, int size);
+        void Set(int index, int size);
+        void Insert(int index, int size);
+        void Erase(int index);
+        // Every start depends on the line width.
+        void LinesChanged() { FValid = 0; }
+
+    private:
+        void Changed(int from) { FValid = std::min(FValid, from); }
+
+        std::vector<int> FSizes;
+        mutable std::vector<long long> FStarts{0};
+        mutable int FValid = 0;   // FStarts[0..FValid] are sums of the sizes as they are
+    };
+
+    void Clamp();
+    static int MaxFirst(const TAxis &axis, int frozen, int lineWidth, int client);
+    static int Edge(const TAxis &axis, int frozen, int first, int lineWidth, int index);
+    static std::optional<int> IndexAt(const TAxis &axis, int frozen, int first, int lineWidth, int pos);
+    static int LastVisible(const TAxis &axis, int frozen, int first, int lineWidth, int client);
+    static int FirstShowing(const TAxis &axis, int frozen, int first, int lineWidth, int client, int from, int to,
+                            int maxFirst);
+
+    TAxis FCols;
+    TAxis FRows;
     int FLineWidth = 1;
     int FFrozenCols = 0;
     int FFrozenRows = 0;

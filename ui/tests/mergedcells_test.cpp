@@ -6,8 +6,12 @@
 #include "core/exceptions.h"
 
 // std
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <random>
+#include <vector>
 
 namespace mirume {
 
@@ -223,6 +227,199 @@ TEST(GridGeometry, ABlockIsInViewOnlyWhileItsFirstCellIs)
     g.SetTopRow(4);
     // Started one row above the scroll edge: it reaches up behind the header row.
     EXPECT_EQ(g.BlockRect({0, 3, 0, 5}), (TPixelRect{0, 0, 48, 62}));
+}
+
+// The plain definition of where cells lie, summed cell by cell: what the geometry's kept sums
+// must agree with after any change of sizes, counts, lines or scroll position.
+struct TPlainAxis
+{
+    std::vector<int> Sizes;
+
+    int Edge(int frozen, int first, int lineWidth, int index) const
+    {
+        const int count = static_cast<int>(Sizes.size());
+        frozen = std::min(frozen, count);
+        first = std::clamp(first, frozen, count);
+        int pos = 0;
+        for (int i = 0; i < std::min(index, frozen); ++i)
+            pos += Sizes[i] + lineWidth;
+        if (index < frozen || (index == frozen && first == frozen))
+            return pos;
+        for (int i = first; i < index; ++i)
+            pos += Sizes[i] + lineWidth;
+        for (int i = index; i < first; ++i)
+            pos -= Sizes[i] + lineWidth;
+        return pos;
+    }
+    // The cell whose area or trailing line holds `pos`, the cells taken in client order:
+    // the frozen ones, then the scrolled ones from `first`.
+    std::optional<int> IndexAt(int frozen, int first, int lineWidth, int pos) const
+    {
+        const int count = static_cast<int>(Sizes.size());
+        std::vector<int> order;
+        for (int i = 0; i < std::min(frozen, count); ++i)
+            order.push_back(i);
+        for (int i = first; i < count; ++i)
+            order.push_back(i);
+        int edge = 0;
+        for (int i : order) {
+            edge += Sizes[i] + lineWidth;
+            if (pos >= 0 && pos < edge)
+                return i;
+        }
+        return std::nullopt;
+    }
+    int LastVisible(int frozen, int first, int lineWidth, int client) const
+    {
+        int last = -1;
+        const int count = static_cast<int>(Sizes.size());
+        for (int i = 0; i < std::min(frozen, count); ++i) {
+            if (Edge(frozen, first, lineWidth, i) >= client)
+                return last;
+            last = i;
+        }
+        for (int i = first; i < count && Edge(frozen, first, lineWidth, i) < client; ++i)
+            last = i;
+        return last;
+    }
+};
+
+TEST(GridGeometry, KeptSumsAgreeWithSummingCellByCellThroughAnyChange)
+{
+    std::mt19937 random(28);
+    const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    TGridGeometry g;
+    TPlainAxis cols, rows;
+    int line = 1;
+    g.SetLineWidth(line);
+    for (int step = 0; step < 3000; ++step) {
+        SCOPED_TRACE(step);
+        // Sizes include 0 (hidden cells) so that equal edges follow each other.
+        switch (pick(0, 9)) {
+        case 0: {
+            const int count = pick(0, 40), size = pick(0, 30);
+            g.SetRowCount(count, size);
+            rows.Sizes.resize(static_cast<std::size_t>(count), size);
+            break;
+        }
+        case 1: {
+            const int count = pick(0, 12), size = pick(0, 80);
+            g.SetColCount(count, size);
+            cols.Sizes.resize(static_cast<std::size_t>(count), size);
+            break;
+        }
+        case 2:
+        case 3:
+            if (!rows.Sizes.empty()) {
+                const int row = pick(0, g.RowCount() - 1), height = pick(0, 30);
+                g.SetRowHeight(row, height);
+                rows.Sizes[row] = height;
+            }
+            break;
+        case 4:
+            if (!cols.Sizes.empty()) {
+                const int col = pick(0, g.ColCount() - 1), width = pick(0, 80);
+                g.SetColWidth(col, width);
+                cols.Sizes[col] = width;
+            }
+            break;
+        case 5: {
+            const int row = pick(0, g.RowCount()), height = pick(0, 30);
+            g.InsertRow(row, height);
+            rows.Sizes.insert(rows.Sizes.begin() + row, height);
+            break;
+        }
+        case 6:
+            if (!rows.Sizes.empty()) {
+                const int row = pick(0, g.RowCount() - 1);
+                g.DeleteRow(row);
+                rows.Sizes.erase(rows.Sizes.begin() + row);
+            }
+            break;
+        case 7:
+            line = pick(0, 2);
+            g.SetLineWidth(line);
+            break;
+        case 8:
+            g.SetFrozen(pick(0, 3), pick(0, 3));
+            g.SetClientSize(pick(0, 400), pick(0, 300));
+            break;
+        default:
+            g.SetLeftCol(pick(0, 12));
+            g.SetTopRow(pick(0, 40));
+            break;
+        }
+        ASSERT_EQ(g.RowCount(), static_cast<int>(rows.Sizes.size()));
+        const int fc = g.FrozenCols(), fr = g.FrozenRows(), left = g.LeftCol(), top = g.TopRow();
+        for (int col = 0; col <= g.ColCount(); ++col)
+            ASSERT_EQ(g.ColX(col), cols.Edge(fc, left, line, col)) << "column " << col;
+        for (int row = 0; row <= g.RowCount(); ++row)
+            ASSERT_EQ(g.RowY(row), rows.Edge(fr, top, line, row)) << "row " << row;
+        ASSERT_EQ(g.LastVisibleCol(), cols.LastVisible(fc, left, line, g.ClientWidth()));
+        ASSERT_EQ(g.LastVisibleRow(), rows.LastVisible(fr, top, line, g.ClientHeight()));
+        ASSERT_EQ(g.TotalWidth(), cols.Edge(0, 0, line, g.ColCount()));
+        for (int probe = 0; probe < 8; ++probe) {
+            const int x = pick(-2, g.ClientWidth() + 2), y = pick(-2, g.ClientHeight() + 2);
+            const auto col = cols.IndexAt(fc, left, line, x), row = rows.IndexAt(fr, top, line, y);
+            const bool inside = x < g.ClientWidth() && y < g.ClientHeight() && col && row;
+            ASSERT_EQ(g.CellAt(x, y), inside ? std::optional<TCell>(TCell{*col, *row}) : std::nullopt)
+                << "point " << x << ", " << y;
+        }
+    }
+}
+
+// Scrolling a cell into view moves the least: back to a cell above, or down one row at a time
+// until the cell ends inside the client area (or is the first one shown).
+TEST(GridGeometry, ScrollingIntoViewMovesTheLeast)
+{
+    std::mt19937 random(12);
+    const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int trial = 0; trial < 400; ++trial) {
+        SCOPED_TRACE(trial);
+        TGridGeometry g;
+        g.SetLineWidth(pick(0, 1));
+        g.SetColCount(pick(1, 10), 40);
+        g.SetRowCount(pick(1, 60), 20);
+        for (int row = 0; row < g.RowCount(); ++row)
+            g.SetRowHeight(row, pick(0, 50));
+        for (int col = 0; col < g.ColCount(); ++col)
+            g.SetColWidth(col, pick(0, 120));
+        g.SetFrozen(pick(0, 2), pick(0, 2));
+        g.SetClientSize(pick(10, 300), pick(10, 300));
+        g.SetLeftCol(pick(0, 10));
+        g.SetTopRow(pick(0, 60));
+        const TCellRect block{pick(0, g.ColCount() - 1), pick(0, g.RowCount() - 1), 0, 0};
+        TCellRect span = block;
+        span.ColTo = std::min(g.ColCount() - 1, block.ColFr + pick(0, 1));
+        span.RowTo = std::min(g.RowCount() - 1, block.RowFr + pick(0, 2));
+        // One step at a time, as a user pressing the arrow key would see it move.
+        TGridGeometry stepped = g;
+        if (span.RowFr >= stepped.FrozenRows()) {
+            if (span.RowFr < stepped.TopRow())
+                stepped.SetTopRow(span.RowFr);
+            while (stepped.TopRow() < span.RowFr &&
+                   stepped.RowY(span.RowTo) + stepped.RowHeight(span.RowTo) > stepped.ClientHeight()) {
+                const int before = stepped.TopRow();
+                stepped.SetTopRow(before + 1);
+                if (stepped.TopRow() == before)
+                    break;
+            }
+        }
+        if (span.ColFr >= stepped.FrozenCols()) {
+            if (span.ColFr < stepped.LeftCol())
+                stepped.SetLeftCol(span.ColFr);
+            while (stepped.LeftCol() < span.ColFr &&
+                   stepped.ColX(span.ColTo) + stepped.ColWidth(span.ColTo) > stepped.ClientWidth()) {
+                const int before = stepped.LeftCol();
+                stepped.SetLeftCol(before + 1);
+                if (stepped.LeftCol() == before)
+                    break;
+            }
+        }
+        g.ScrollIntoView(span);
+        ASSERT_EQ(g.TopRow(), stepped.TopRow());
+        ASSERT_EQ(g.LeftCol(), stepped.LeftCol());
+    }
 }
 
 } // namespace
