@@ -12,6 +12,7 @@
 // std
 #include <algorithm>
 #include <array>
+#include <map>
 #include <optional>
 
 namespace mirume {
@@ -44,6 +45,60 @@ double EvaluateFormula(std::string_view text, const TNutritionData &record)
     if (result && result->DataType() == TDynDataType::Integer)
         return DynVarAs<TDynVarInteger>(*result).Value();
     throw Exception(FormulaMessage(text));
+}
+
+// A row's value text for the person's sex, its leading "+" taken off.
+struct TRowText
+{
+    std::string_view Text;
+    bool Additive = false;
+};
+
+TRowText RowText(const TNutritionTargetsElement &row, const TTargetPerson &person)
+{
+    TRowText result{person.SexKey == 1 ? row.FMaleValue : row.FFemaleValue};
+    result.Additive = !result.Text.empty() && result.Text.front() == '+';
+    if (result.Additive)
+        result.Text.remove_prefix(1);
+    return result;
+}
+
+bool IsFormula(std::string_view text)
+{
+    return !text.empty() && text.front() == '=';
+}
+
+double RowValue(std::string_view text, const TNutritionData &record)
+{
+    if (IsFormula(text))
+        return EvaluateFormula(text, record);
+    if (const std::optional<double> number = TryParseReal(text))
+        return *number;
+    throw Exception("目標成分値が正しく与えられていません。[" + std::string(text) + "]");
+}
+
+void StoreRowValue(TNutritionData &record, int index, bool additive, double value)
+{
+    Currency &slot = record.FValues[static_cast<std::size_t>(index - 1)];
+    // Currency conversion and addition throw on overflow before the slot is written.
+    slot = additive ? Currency::FromDouble(slot.ToDouble() + value) : Currency::FromDouble(value);
+}
+
+// Calculate's walk: apply(row number, row) for every row that fills a nutrient for the person.
+template <class TApply>
+void ApplyRows(const std::vector<std::unique_ptr<TNutritionTargetsElement>> &items, const TTargetPerson &person,
+               TNutritionData &record, TApply apply)
+{
+    std::array<bool, NutritionCount> preset{};
+    for (int i = 0; i < NutritionCount; ++i)
+        preset[i] = record.FValues[i] != Currency();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const TNutritionTargetsElement &element = *items[i];
+        if (element.FIndex >= 1 && element.FIndex <= NutritionCount && preset[element.FIndex - 1])
+            continue;
+        if (element.Matches(person.LevelKey, person.Age, person))
+            apply(i, element);
+    }
 }
 
 // Blanks and control characters, but not TAB: a trailing TAB is an empty last field that the
@@ -113,21 +168,8 @@ std::unique_ptr<TNutritionTargetsElement> ParseRule(std::string_view cp932Line)
 void TNutritionTargetsElement::Apply(TNutritionData &record, const TTargetPerson &person) const
 {
     CheckCodeIndex(FIndex, NutritionCount);
-    std::string_view text = person.SexKey == 1 ? FMaleValue : FFemaleValue;
-    const bool additive = !text.empty() && text.front() == '+';
-    if (additive)
-        text.remove_prefix(1);
-    double value = 0;
-    if (!text.empty() && text.front() == '=') {
-        value = EvaluateFormula(text, record);
-    } else if (const std::optional<double> number = TryParseReal(text)) {
-        value = *number;
-    } else {
-        throw Exception("目標成分値が正しく与えられていません。[" + std::string(text) + "]");
-    }
-    Currency &slot = record.FValues[FIndex - 1];
-    // Currency conversion and addition throw on overflow before the slot is written.
-    slot = additive ? Currency::FromDouble(slot.ToDouble() + value) : Currency::FromDouble(value);
+    const TRowText row = RowText(*this, person);
+    StoreRowValue(record, FIndex, row.Additive, RowValue(row.Text, record));
 }
 
 bool TNutritionTargetsElement::Matches(int level, Currency, const TTargetPerson &) const
@@ -159,15 +201,7 @@ bool TNutritionTargetsElementProcess::Matches(int level, Currency age, const TTa
 
 void TNutritionTargets::Calculate(const TTargetPerson &person, TNutritionData &record) const
 {
-    std::array<bool, NutritionCount> preset{};
-    for (int i = 0; i < NutritionCount; ++i)
-        preset[i] = record.FValues[i] != Currency();
-    for (const auto &element : Items) {
-        if (element->FIndex >= 1 && element->FIndex <= NutritionCount && preset[element->FIndex - 1])
-            continue;
-        if (element->Matches(person.LevelKey, person.Age, person))
-            element->Apply(record, person);
-    }
+    ApplyRows(Items, person, record, [&](std::size_t, const TNutritionTargetsElement &row) { row.Apply(record, person); });
 }
 
 TNutritionData TNutritionTargets::Calculate(const TTargetPerson &person) const
@@ -197,8 +231,55 @@ namespace {
 // A value or formula that cannot be computed only fails when a person of its age is diagnosed;
 // computing every age band the table names, for both sexes, every activity level and every
 // condition, finds it when the table is read, so no diagnosis is refused later for it.
+// The values of the rows while the whole table is checked. A row's value depends only on its
+// text and, for a formula, on the values of the $NUTn it names (an operand is a piece of the
+// text, so a variable it reads is named there literally); across the age bands, sexes, levels
+// and conditions the same ones come again and again, so each is computed once (the check ran
+// every formula and read every number anew for each of some 360 people, more than the rest of
+// start-up before the main window). A failure ends the check, so none is kept.
+class TRowValueMemo
+{
+public:
+    explicit TRowValueMemo(std::size_t rows) : FRows(rows) {}
+
+    double Value(std::size_t row, bool male, std::string_view text, const TNutritionData &record)
+    {
+        TSexMemo &memo = FRows[row][male ? 0 : 1];
+        if (!IsFormula(text)) {
+            if (!memo.Number)
+                memo.Number = RowValue(text, record);
+            return *memo.Number;
+        }
+        if (!memo.Named) {
+            memo.Named.emplace();
+            for (int n = 1; n <= NutritionCount; ++n)
+                (*memo.Named)[n - 1] = text.find("$NUT" + std::to_string(n)) != std::string_view::npos;
+        }
+        // "$NUT1" is also found in "$NUT13": a value more in the key costs a hit, never a wrong one.
+        std::array<Currency, NutritionCount> key{};
+        for (std::size_t i = 0; i < key.size(); ++i)
+            if ((*memo.Named)[i])
+                key[i] = record.FValues[i];
+        if (const auto found = memo.Formula.find(key); found != memo.Formula.end())
+            return found->second;
+        const double value = RowValue(text, record);
+        memo.Formula.emplace(key, value);
+        return value;
+    }
+
+private:
+    struct TSexMemo
+    {
+        std::optional<double> Number;
+        std::optional<std::array<bool, NutritionCount>> Named;
+        std::map<std::array<Currency, NutritionCount>, double> Formula;
+    };
+    std::vector<std::array<TSexMemo, 2>> FRows;
+};
+
 void CheckEveryAgeBand(const std::string &path, const TNutritionTargets &targets)
 {
+    TRowValueMemo memo(targets.Items.size());
     std::vector<Currency> ages;
     for (const auto &element : targets.Items)
         if (const auto *years = dynamic_cast<const TNutritionTargetsElementYears *>(element.get()))
@@ -220,7 +301,14 @@ void CheckEveryAgeBand(const std::string &path, const TNutritionTargets &targets
                     person.PregnancyKey = condition.Pregnancy;
                     person.MilkKey = condition.Milk;
                     try {
-                        (void)targets.Calculate(person);
+                        // As Calculate on an empty record, each row's value taken from the memo.
+                        TNutritionData record;
+                        ApplyRows(targets.Items, person, record, [&](std::size_t i, const TNutritionTargetsElement &row) {
+                            CheckCodeIndex(row.FIndex, NutritionCount);
+                            const TRowText text = RowText(row, person);
+                            StoreRowValue(record, row.FIndex, text.Additive,
+                                          memo.Value(i, person.SexKey == 1, text.Text, record));
+                        });
                     } catch (const Exception &e) {
                         throw Exception("目標栄養量マスタ " + path + " で " + ShortestDecimal(age) + " 歳の" +
                                         (sex == 1 ? "男性" : "女性") + condition.Name + " (身体活動レベル " +

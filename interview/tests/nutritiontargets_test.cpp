@@ -7,6 +7,7 @@
 #include "core/exceptions.h"
 #include "core/fileutils.h"
 #include "core/numberformat.h"
+#include "testsupport/tempfolder.h"
 
 // std
 #include <gtest/gtest.h>
@@ -263,6 +264,44 @@ TEST(NutritionTargets, ShippedTableGivesEveryAdultATargetForEachNutrientItCovers
                 // The formula rows keep protein at no less than 13 % of the energy.
                 EXPECT_GE(record.GetProtein(), record.GetEnergy() * Currency::FromDouble(0.13) / Currency(4));
             }
+        }
+    }
+}
+
+// The load computes every age band, sex, level and condition; a formula failing for one of
+// them only, after it succeeded with other values, must still be found, and named.
+TEST(NutritionTargets, LoadingFindsAFormulaThatFailsForOnePersonOnly)
+{
+    // Energy by age band, sex and level; 2..12 plain; 13 differs by age band for women only.
+    std::string common = "1\t18\t2000\t1800\t1\n1\t18\t2200\t2000\t2\n1\t18\t2400\t2200\t3\n"
+                         "1\t30\t2000\t1800\t1\n1\t30\t2200\t2000\t2\n1\t30\t2400\t2300\t3\n";
+    for (int n = 2; n <= 12; ++n)
+        common += std::to_string(n) + "\t0\t10\t10\n";
+    common += "13\t18\t5\t5\n13\t30\t5\t6\n";
+    struct Case { const char *why, *lastRow, *failure; };
+    const Case cases[] = {
+        {"computable for everyone", "14\t0\t=100/($NUT1-1)\t=100/($NUT1-1)\n", nullptr},
+        {"energy 2300 only for women of 30 at level 3", "14\t0\t=100/($NUT1-2300)\t=100/($NUT1-2300)\n",
+         "30 歳の女性 (身体活動レベル 3)"},
+        // Same energy as the women of 18 at level 1: only $NUT13 tells them apart.
+        {"$NUT13 of 6 only for women of 30", "14\t0\t1\t=100/($NUT13-6)\n", "30 歳の女性 (身体活動レベル 1)"},
+        {"only while pregnant", "14\t0\t1\t1\n14\tNIN2\t+0\t+=100/($NUT1-2200)\n", "18 歳の女性・妊娠中期 (身体活動レベル 3)"},
+    };
+    test::TTempFolder folder;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        test::WriteBytes(folder / "targets.txt", ToCp932(common + c.lastRow));
+        TNutritionTargets targets;
+        if (!c.failure) {
+            EXPECT_NO_THROW(LoadNutritionTargets(folder / "targets.txt", targets));
+            continue;
+        }
+        try {
+            LoadNutritionTargets(folder / "targets.txt", targets);
+            ADD_FAILURE() << "loaded";
+        } catch (const Exception &e) {
+            EXPECT_NE(e.Message().find(std::string("で ") + c.failure + " の目標を計算できません"), std::string::npos)
+                << e.Message();
         }
     }
 }
