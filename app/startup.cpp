@@ -48,6 +48,7 @@
 // Qt
 #include <QApplication>
 #include <QFileDialog>
+#include <QFont>
 #include <QLineEdit>
 #include <QLibraryInfo>
 #include <QPixmap>
@@ -55,6 +56,9 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QTranslator>
+
+// fontconfig
+#include <fontconfig/fontconfig.h>
 
 // std
 #include <cmath>
@@ -374,6 +378,43 @@ TResultServices ResultServices(TMainForm &mainForm)
     return services;
 }
 
+// The family fontconfig chooses for Japanese sans-serif text, empty when it chooses one that
+// has no Japanese (no CJK font installed).
+QString JapaneseSansFamily()
+{
+    FcPattern *pattern = FcNameParse(reinterpret_cast<const FcChar8 *>("sans-serif:lang=ja"));
+    if (!pattern)
+        return {};
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    QString family;
+    FcChar8 *name = nullptr;
+    FcLangSet *languages = nullptr;
+    if (match && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch &&
+        FcPatternGetLangSet(match, FC_LANG, 0, &languages) == FcResultMatch &&
+        FcLangSetHasLang(languages, reinterpret_cast<const FcChar8 *>("ja")) != FcLangDifferentLang)
+        family = QString::fromUtf8(reinterpret_cast<const char *>(name));
+    if (match)
+        FcPatternDestroy(match);
+    return family;
+}
+
+// The windows are drawn in the Japanese family at the desktop font's size. In the desktop's
+// Latin font every Japanese text would take its glyphs from a fallback font, found by a search
+// over every installed font; the Japanese family holds the Latin letters and digits too.
+void UseJapaneseFont()
+{
+    const QString family = JapaneseSansFamily();
+    if (family.isEmpty())
+        return;
+    QFont font = QApplication::font();
+    font.setFamilies({family});
+    QApplication::setFont(font);
+}
+
 } // namespace
 
 // Qt's own texts (file dialogs, message-box buttons, the print dialog, text-field menus) in
@@ -447,6 +488,7 @@ int RunWindows(const TCommandLine &commandLine, int &argc, char **argv)
 
     TGuardedApplication app(argc, argv);
     InstallQtTranslations(app);
+    UseJapaneseFont();
     QApplication::setApplicationName(QStringLiteral("mirume"));
     QApplication::setApplicationVersion(QStringLiteral(MIRUME_VERSION));
 

@@ -10,7 +10,7 @@ PACKAGES=(
     libgl1-mesa-dev libgl1-mesa-dri libglx-mesa0
     zlib1g-dev libjpeg62-turbo-dev libzip-dev libpugixml-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth x11-utils fonts-noto-cjk
+    xvfb xauth x11-utils fonts-noto-cjk libfontconfig-dev
     desktop-file-utils appstream libxml2-utils qt6-translations-l10n dpkg-dev lintian
     python3-openpyxl libreoffice-calc-nogui poppler-utils fonts-crosextra-carlito qpdf
     libxlsxwriter-dev libqt6sql6-sqlite libqt6sql6-psql qt6-charts-dev libmecab-dev mecab-ipadic-utf8
