@@ -77,6 +77,17 @@ struct TShownMessages
     ~TShownMessages() { TMessageDisplay::SetHandler({}); }
 };
 
+// The basic settings window over default settings, writing into a folder of its own.
+struct TSettingsWindow
+{
+    test::TTempFolder Folder;
+    const std::string Path = Folder / "mirume.ini";
+    const TIdSetStringList Classes = SampleClasses();
+    TSettings Settings;
+    test::TScriptedDialogs Dialogs;
+    TMstSettingForm Form{Settings, Classes, Path, Dialogs};
+};
+
 } // namespace
 
 class TestMasterForms : public QObject
@@ -478,12 +489,10 @@ void TestMasterForms::anSvRowTypedLastMovesIntoEnergyOrder()
 void TestMasterForms::theSettingsRefuseABadCodeAndSaveAPickedOne()
 {
     TShownMessages shown;
-    test::TTempFolder folder;
-    const std::string path = folder / "mirume.ini";
-    const TIdSetStringList classes = SampleClasses();
-    TSettings settings;
-    test::TScriptedDialogs dialogs;
-    TMstSettingForm form(settings, classes, path, dialogs);
+    TSettingsWindow window;
+    const std::string &path = window.Path;
+    TSettings &settings = window.Settings;
+    TMstSettingForm &form = window.Form;
     form.show();
     QCOMPARE(form.emcTasty()->count(), 3);
     TCtrlGrid *grid = form.ctgNutritions();
@@ -534,12 +543,10 @@ void TestMasterForms::theSettingsAskBeforeAChangedSelectionIsLost_data()
 void TestMasterForms::theSettingsAskBeforeAChangedSelectionIsLost()
 {
     QFETCH(QString, control);
-    test::TTempFolder folder;
-    const std::string path = folder / "mirume.ini";
-    const TIdSetStringList classes = SampleClasses();
-    TSettings settings;
-    test::TScriptedDialogs dialogs;
-    TMstSettingForm form(settings, classes, path, dialogs);
+    TSettingsWindow window;
+    const std::string &path = window.Path;
+    test::TScriptedDialogs &dialogs = window.Dialogs;
+    TMstSettingForm &form = window.Form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QWidget *edited = form.findChild<QWidget *>(control);
