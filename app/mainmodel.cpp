@@ -281,6 +281,8 @@ void TMainModel::Restore(TMenuState state)
 template <class Command>
 auto TMainModel::Recorded(Command &&command)
 {
+    // Listeners hear of the command once its step is kept, so the window offers 元に戻す for it.
+    TChangeNotifier::TScope scope(FNotifier);
     TMenuState before = CurrentState();
     const unsigned revision = FMenuRevision;
     const auto record = [&] {

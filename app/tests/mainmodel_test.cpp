@@ -626,9 +626,12 @@ TEST(MainModelUndo, EveryMenuEditIsTakenBackAndDoneAgain)
         model.SelectDayTab(c.tab);
         EXPECT_FALSE(model.CanUndo()) << "changes made around the commands are no steps";
         const std::vector<std::string> before = MenuState(model);
+        std::vector<bool> undoable;   // what a listener could offer at each notification
+        const TConnection listening = model.OnChanged([&] { undoable.push_back(model.CanUndo()); });
         c.edit(model);
         const std::vector<std::string> after = MenuState(model);
         ASSERT_NE(after, before);
+        EXPECT_EQ(undoable, std::vector<bool>{true}) << "told once, with the step to take back";
         ASSERT_TRUE(model.Undo());
         EXPECT_EQ(MenuState(model), before);
         EXPECT_FALSE(model.CanUndo());
