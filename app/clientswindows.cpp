@@ -132,7 +132,7 @@ bool TClientsWindows::RecordFromVisit() const
 void TClientsWindows::Stored(const TVisitOrigin &origin)
 {
     FOrigin = origin;
-    FMain.Model().Session().MarkStoredAs(origin.Caption);
+    FMain.Model().MarkStoredAs(origin.Caption);
     FMain.statusBar()->showMessage(QStringLiteral("相談者の記録に %1 として保存しました。").arg(Q(origin.Caption)));
 }
 

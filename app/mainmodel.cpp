@@ -78,6 +78,15 @@ std::string TMainModel::SaveWork(const std::string &path)
     return done;
 }
 
+void TMainModel::MarkStoredAs(const std::string &caption)
+{
+    FSession->MarkStoredAs(caption);
+    if (!CanUndo() && !CanRedo())
+        return;
+    ForgetEdits();
+    FNotifier.Notify();
+}
+
 void TMainModel::ClearWork()
 {
     TChangeNotifier::TScope scope(FNotifier);

@@ -189,6 +189,10 @@ public: // taking menu edits back
     bool Redo();
     // TRecordSession::SaveWork, starting a new history.
     std::string SaveWork(const std::string &path);
+    // TRecordSession::MarkStoredAs (the record went to the client register), starting a new
+    // history as a save to a file does; notifies when there was one, so the undo and redo
+    // commands are shown unavailable.
+    void MarkStoredAs(const std::string &caption);
 
 public: // notification
     // Called once after each change of the menu or of the selected day tab.

@@ -150,6 +150,8 @@ private slots:
         TMainForm &form = Open();
         TClientsForm &list = ImportedSamples();
         form.OpenWorkFile(Samples + QStringLiteral("/sample_man65.mls"));
+        QVERIFY(FModel->RemoveDishAtRow(0));
+        QVERIFY(form.Action(QStringLiteral("MM_Edit_Undo"))->isEnabled());
         const TRowId man = *list.Model().ProposedClient(
             {FModel->Interview()->Name(), FModel->Interview()->Birthday(), FModel->Interview()->Sex().SelectedKey()});
         QString proposed;
@@ -165,6 +167,9 @@ private slots:
         QVERIFY(proposed.startsWith(QStringLiteral("見本 太郎")));
         QCOMPARE(form.windowTitle(), QStringLiteral("見本 太郎 2026/12/24[*]"));
         QVERIFY(!FModel->Session().Modified());
+        // Stored as a save to a file is: what was done before it can no longer be taken back.
+        QVERIFY(!FModel->CanUndo());
+        QVERIFY(!form.Action(QStringLiteral("MM_Edit_Undo"))->isEnabled());
         list.Model().SelectClient(man);
         QCOMPARE(list.Model().Visits().size(), 2u);
     }
