@@ -2,20 +2,42 @@
 #include "app/headlessgui.h"
 
 // Qt
+#include <QFontDatabase>
 #include <QGuiApplication>
 
 namespace mirume {
 
 THeadlessGui::THeadlessGui() = default;
-THeadlessGui::~THeadlessGui() = default;
 
-void THeadlessGui::Ensure()
+THeadlessGui::~THeadlessGui()
+{
+    if (FFonts.joinable())
+        FFonts.join();
+}
+
+void THeadlessGui::MakeApplication()
 {
     if (QCoreApplication::instance())
         return;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     FApp = std::make_unique<QGuiApplication>(FArgc, FArgv);
+}
+
+void THeadlessGui::Prepare()
+{
+    MakeApplication();
+    // Qt's font database is shared by all threads and guarded by its own lock; listing the
+    // families fills it once for the whole process.
+    if (!FFonts.joinable())
+        FFonts = std::thread([] { (void)QFontDatabase::families(); });
+}
+
+void THeadlessGui::Ensure()
+{
+    MakeApplication();
+    if (FFonts.joinable())
+        FFonts.join();
 }
 
 } // namespace mirume

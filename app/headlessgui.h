@@ -4,6 +4,7 @@
 
 // std
 #include <memory>
+#include <thread>
 
 class QGuiApplication;
 
@@ -20,14 +21,22 @@ public:
     THeadlessGui(const THeadlessGui &) = delete;
     THeadlessGui &operator=(const THeadlessGui &) = delete;
 
+    // Makes the application now and reads the font configuration on a second thread, for a
+    // caller that knows it will paint text after other work: the slowest part of the first
+    // text (the system's font configuration and list) then overlaps that work. Ensure waits
+    // for it; nothing else may use fonts before Ensure.
+    void Prepare();
     // Safe to call again; an application made elsewhere (the windows, a test) is used as it is.
     void Ensure();
 
 private:
+    void MakeApplication();
+
     int FArgc = 1;
     char FName[7] = "mirume";
     char *FArgv[2] = {FName, nullptr};
-    std::unique_ptr<QGuiApplication> FApp;   // last: it goes before the arguments it refers to
+    std::unique_ptr<QGuiApplication> FApp;   // after the arguments it refers to
+    std::thread FFonts;                      // joined before the application ends
 };
 
 } // namespace mirume

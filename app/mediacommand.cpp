@@ -48,20 +48,21 @@ TMediaOptions ParseMediaOptions(const std::vector<std::string> &args)
 int RunMediaCommand(const TMediaOptions &options, const std::string &dataDirOption, std::ostream &out, std::ostream &err)
 {
     return RunReportingFailure(err, [&] {
-        CheckTemplateFormat(options.Template);
+        TMediaTemplate handout(options.Template);
+        // The chart's numbers are text, which needs a GUI application; it is made only when the
+        // hand-out has a chart, and its fonts are read while the record loads.
+        THeadlessGui gui;
+        if (handout.DrawsChart())
+            gui.Prepare();
         const auto session = TRecordSession::Open(options.File, dataDirOption, err);
         const TOverallResult overall =
             PrepareOverallResult({session->Menu().Menus(), session->Interview()->GetTargetEnergy(), session->Masters().YearsOldServs()});
         const TMediaSource source{*session->Interview(), session->METs(), session->Menu(), overall, session->Settings()};
-
-        // The chart's numbers are text, which needs a GUI application; it is made only when a
-        // hand-out has a chart.
-        THeadlessGui gui;
         const TChartPicture picture = [&gui](const TBalanceXInfo &chart, int size) {
             gui.Ensure();
             return BalanceXPng(chart, size);
         };
-        const TMediaRunResult result = FillTemplate(options.Template, options.Output, source, picture);
+        const TMediaRunResult result = handout.Fill(options.Output, source, picture);
         if (!result.Error.empty()) {
             err << result.Error << '\n';
             err << "途中まで記入したブックを書き出しました: " << result.Output << '\n';

@@ -24,6 +24,7 @@ namespace mirume {
 namespace {
 
 const char *const MealNames[] = {"朝", "昼", "夕"};
+constexpr const char *KomaCommand = "**こま";
 
 // A decimal integer with an optional sign and blanks around it; nothing for anything else.
 std::optional<int> DecimalInteger(const std::string &text)
@@ -274,7 +275,7 @@ void TFuncs::RegisterAll()
     AddFunc("**献立料理分量", menu(TMenuValue::Ratio));
     AddFunc("**献立料理Sv", menu(TMenuValue::Sv));
     AddFunc("**献立料理成分", menu(TMenuValue::Nutrition));
-    AddFunc("**こま", [this](const std::string &, const std::string &argument, const TFuncsCell &cell) { Koma(argument, cell); });
+    AddFunc(KomaCommand, [this](const std::string &, const std::string &argument, const TFuncsCell &cell) { Koma(argument, cell); });
 }
 
 void TFuncs::Activity(const std::string &name, const std::string &argument, const TFuncsCell &cell) const
@@ -412,6 +413,11 @@ TBalanceXInfo TFuncs::KomaChart(const std::string &argument) const
     }
     chart.SetBalance(only != 0 || balance);
     return chart;
+}
+
+bool TFuncs::DrawsChart(const std::string &cellText)
+{
+    return cellText.rfind(KomaCommand, 0) == 0;
 }
 
 void TFuncs::Koma(const std::string &argument, const TFuncsCell &cell) const

@@ -51,6 +51,10 @@ public:
     // Exception "指定された指令[text]は存在しません。" when none does.
     void Execute(const std::string &text, const TFuncsCell &cell);
 
+    // Whether the command of a cell's text is "**こま", the one that draws a picture (no longer
+    // name begins with it).
+    static bool DrawsChart(const std::string &cellText);
+
     // The chart "**こま" draws for its argument: the average served SVs of the selected meals,
     // rounded half to even, against the overall targets; a single meal is always in balance.
     TBalanceXInfo KomaChart(const std::string &argument) const;

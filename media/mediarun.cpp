@@ -8,6 +8,7 @@
 #include "core/exceptions.h"
 
 // std
+#include <algorithm>
 #include <filesystem>
 
 namespace mirume {
@@ -30,30 +31,47 @@ void CheckTemplateFormat(const std::string &templatePath)
                         "」は古い形式 (.xls) のExcelブックなので記入できません。表計算ソフトで .xlsx 形式 (Excelブック) として保存し直してください。");
 }
 
-TMediaRunResult FillTemplate(const std::string &templatePath, const std::string &outputPath, const TMediaSource &source,
-                             const TChartPicture &picture, const TMediaProgress &progress)
+TMediaTemplate::TMediaTemplate(const std::string &templatePath)
 {
     CheckTemplateFormat(templatePath);
-    const std::unique_ptr<TWorkbook> book = TWorkbook::Open(templatePath);
-    TWorksheet &sheet = book->ActiveSheet();
+    FBook = TWorkbook::Open(templatePath);
     // Collected first: a list written over a later command cell does not stop that command.
-    const std::vector<TCommandCell> cells = CollectCommandCells(sheet);
+    FCells = CollectCommandCells(FBook->ActiveSheet());
+}
+
+TMediaTemplate::~TMediaTemplate() = default;
+
+bool TMediaTemplate::DrawsChart() const
+{
+    return std::any_of(FCells.begin(), FCells.end(), [](const TCommandCell &cell) { return TFuncs::DrawsChart(cell.Text); });
+}
+
+TMediaRunResult TMediaTemplate::Fill(const std::string &outputPath, const TMediaSource &source,
+                                     const TChartPicture &picture, const TMediaProgress &progress)
+{
+    TWorksheet &sheet = FBook->ActiveSheet();
     TMediaRunResult result;
     result.Output = outputPath;
-    result.Commands = cells.size();
+    result.Commands = FCells.size();
     TFuncs funcs(source, picture);
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (progress) progress(i, cells.size());
+    for (std::size_t i = 0; i < FCells.size(); ++i) {
+        if (progress) progress(i, FCells.size());
         try {
-            funcs.Execute(cells[i].Text, {cells[i].Cell.Col, cells[i].Cell.Row, sheet});
+            funcs.Execute(FCells[i].Text, {FCells[i].Cell.Col, FCells[i].Cell.Row, sheet});
         } catch (const Exception &e) {
             result.Error = e.Message();
             break;
         }
     }
-    book->SaveAs(outputPath);
-    if (progress) progress(cells.size(), cells.size());
+    FBook->SaveAs(outputPath);
+    if (progress) progress(FCells.size(), FCells.size());
     return result;
+}
+
+TMediaRunResult FillTemplate(const std::string &templatePath, const std::string &outputPath, const TMediaSource &source,
+                             const TChartPicture &picture, const TMediaProgress &progress)
+{
+    return TMediaTemplate(templatePath).Fill(outputPath, source, picture, progress);
 }
 
 } // namespace mirume

@@ -9,11 +9,13 @@
 
 // std
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace mirume {
 
+class TWorkbook;
 class TWorksheet;
 
 struct TCommandCell
@@ -39,6 +41,28 @@ struct TMediaRunResult
 
 // An old binary workbook (.xls) cannot be filled: Exception naming the file and what to do.
 void CheckTemplateFormat(const std::string &templatePath);
+
+// A template read and its command cells collected, before any of them runs: a caller can see
+// what the run will need (the chart picture) while it prepares the rest.
+class TMediaTemplate
+{
+public:
+    // A template that cannot be opened (or an old .xls) throws, and nothing is written.
+    explicit TMediaTemplate(const std::string &templatePath);
+    ~TMediaTemplate();
+    TMediaTemplate(const TMediaTemplate &) = delete;
+    TMediaTemplate &operator=(const TMediaTemplate &) = delete;
+
+    // Whether a command cell draws the chart picture.
+    bool DrawsChart() const;
+    // Runs the command cells once and writes the workbook to outputPath.
+    TMediaRunResult Fill(const std::string &outputPath, const TMediaSource &source, const TChartPicture &picture,
+                         const TMediaProgress &progress = {});
+
+private:
+    std::unique_ptr<TWorkbook> FBook;
+    std::vector<TCommandCell> FCells;
+};
 
 // Opens the template, runs its command cells and writes the workbook to outputPath. A template
 // that cannot be opened throws, and nothing is written.

@@ -155,35 +155,58 @@ void AppendChunk(std::string &out, const char *type, std::string_view data)
     AppendBigEndian(out, static_cast<std::uint32_t>(crc32(0, crcFrom, static_cast<uInt>(out.size() - typeAt))));
 }
 
+// One row of 0xAARRGGBB pixels as the PNG's bytes: R, G, B (and A).
+void PackRow(const QRgb *pixels, std::size_t width, bool alpha, unsigned char *out)
+{
+    for (std::size_t x = 0; x < width; ++x) {
+        const QRgb p = pixels[x];
+        *out++ = static_cast<unsigned char>(qRed(p));
+        *out++ = static_cast<unsigned char>(qGreen(p));
+        *out++ = static_cast<unsigned char>(qBlue(p));
+        if (alpha) *out++ = static_cast<unsigned char>(qAlpha(p));
+    }
+}
+
 // 8-bit RGB (RGBA where the image has alpha), rows unfiltered, deflated at zlib's fastest
 // level. Charts and pages are mostly flat colour, which that level packs nearly as well as
 // any, while a general writer's trial of five row filters per row costs most of its time.
+// Rows are packed one at a time and the output grows as it comes (a chart packs 50 : 1), so a
+// picture is never held twice.
 std::string EncodePng(const QImage &image)
 {
     const bool alpha = image.hasAlphaChannel();
-    const QImage rgb = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-    const auto width = static_cast<std::uint32_t>(rgb.width());
-    const auto height = static_cast<std::uint32_t>(rgb.height());
+    const QImage::Format packed = alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    const QImage source = image.format() == packed ? image : image.convertToFormat(packed);
+    const auto width = static_cast<std::uint32_t>(source.width());
+    const auto height = static_cast<std::uint32_t>(source.height());
     const std::size_t rowBytes = std::size_t(width) * (alpha ? 4 : 3);
     const auto failed = [] { return Exception("画像を PNG 形式に変換できません。"); };
 
     z_stream stream{};
     if (deflateInit(&stream, Z_BEST_SPEED) != Z_OK) throw failed();
-    std::string data(deflateBound(&stream, static_cast<uLong>((rowBytes + 1) * height)), '\0');
-    stream.next_out = reinterpret_cast<Bytef *>(data.data());
-    stream.avail_out = static_cast<uInt>(data.size());
+    std::string data;
+    unsigned char chunk[16 * 1024];
+    // Deflates what the stream holds as input, appending to data; false on a zlib failure.
+    const auto pump = [&](int flush) {
+        int result = Z_OK;
+        do {
+            stream.next_out = chunk;
+            stream.avail_out = sizeof chunk;
+            result = deflate(&stream, flush);
+            if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) return false;
+            data.append(reinterpret_cast<const char *>(chunk), sizeof chunk - stream.avail_out);
+        } while (stream.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
+        return true;
+    };
+    std::vector<unsigned char> row(rowBytes + 1, 0);   // the first byte is filter type 0, none
     bool ok = true;
-    unsigned char filterNone = 0;
     for (std::uint32_t y = 0; y < height && ok; ++y) {
-        stream.next_in = &filterNone;
-        stream.avail_in = 1;
-        ok = deflate(&stream, Z_NO_FLUSH) == Z_OK;
-        stream.next_in = const_cast<Bytef *>(rgb.constScanLine(static_cast<int>(y)));
-        stream.avail_in = static_cast<uInt>(rowBytes);
-        ok = ok && deflate(&stream, Z_NO_FLUSH) == Z_OK;
+        PackRow(reinterpret_cast<const QRgb *>(source.constScanLine(static_cast<int>(y))), width, alpha, row.data() + 1);
+        stream.next_in = row.data();
+        stream.avail_in = static_cast<uInt>(row.size());
+        ok = pump(Z_NO_FLUSH);
     }
-    ok = ok && deflate(&stream, Z_FINISH) == Z_STREAM_END;
-    data.resize(stream.total_out);
+    ok = ok && pump(Z_FINISH);
     deflateEnd(&stream);
     if (!ok) throw failed();
 
