@@ -74,10 +74,11 @@ void TResultModel::SelectTab(int tab)
         throw ERangeError("タブ " + std::to_string(tab) + " はありません。");
     TChangeNotifier::TScope scope(FNotifier);
     // The tab and its advice move together even when the evaluation fails, so advice typed
-    // afterwards is never stored under another tab's number.
+    // afterwards is never stored under another tab's number. The advice stays as the record
+    // holds it: storing it again would refuse one longer than the screen stores, read from a
+    // save file, and leave the tab undiagnosed.
     FTab = tab;
     FEvaluated = false;
-    FInputs.Menu.SetAdvice(tab, Advice());
     FNotifier.Notify();
     FResult.Evaluate(Input(), tab);
     FEvaluated = true;

@@ -150,6 +150,29 @@ TEST(ResultModel, AFaultyMasterStillMovesTheTabAndItsAdvice)
     EXPECT_EQ(f.Menu.Advices().GetValue(1), "1日目");
 }
 
+// A save file may carry more advice than the program stores from the screen (written elsewhere,
+// or by hand); opening its result still diagnoses every tab and shows that advice as it was read.
+TEST(ResultModel, AdviceLongerThanTheScreenStoresStillOpensEveryTab)
+{
+    TFixture f({4, 5});
+    std::string longAdvice;
+    for (int line = 0; line < 30; ++line)
+        longAdvice += "野菜を毎食とりましょう。とても長い文章がここに続きます。\r\n";
+    TIdStringList advices;
+    advices.Put(0, longAdvice);
+    advices.Put(2, longAdvice);
+    f.Menu.ReplaceAdvices(advices);
+    for (const int tab : {0, 1, 2}) {
+        SCOPED_TRACE(tab);
+        f.Model.SelectTab(tab);
+        EXPECT_TRUE(f.Model.Evaluated());
+        EXPECT_NE(f.Model.Details(), "");
+        EXPECT_EQ(f.Model.Advice(), tab == 1 ? "" : longAdvice);
+    }
+    EXPECT_EQ(f.Model.SetAdvice("短く"), "短く");
+    EXPECT_EQ(f.Menu.Advices().GetValue(2), "短く");
+}
+
 TEST(ResultModel, TheSheetLayoutIsWrittenToTheSettingsFile)
 {
     TFixture f({4});
