@@ -193,18 +193,16 @@ bool TClientsWindows::SaveRecordToClient()
     const TSaveVisitChoice choice = form->Choice();
     if (choice.OverOrigin)
         return SaveOverOrigin();
-    TRowId client = 0;
+    const std::string record = FMain.Model().Session().WorkRecordBytes({});
     if (choice.Client) {
-        client = *choice.Client;
-    } else {
-        TClient made;
-        made.Name = person.Name;
-        made.Birthday = person.Birthday;
-        made.Sex = person.Sex;
-        model.AddClient(made);
-        client = model.Current()->Id;
+        Stored(model.StoreNewVisit(*choice.Client, choice.Date, record));
+        return true;
     }
-    Stored(model.StoreNewVisit(client, choice.Date, FMain.Model().Session().WorkRecordBytes({})));
+    TClient made;
+    made.Name = person.Name;
+    made.Birthday = person.Birthday;
+    made.Sex = person.Sex;
+    Stored(model.StoreNewClientVisit(made, choice.Date, record));
     return true;
 }
 

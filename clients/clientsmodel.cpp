@@ -167,16 +167,38 @@ TVisitOrigin TClientsModel::StoreNewVisit(TRowId clientId, double date, const st
     if (!client)
         throw Exception("保存先の相談者はほかの端末で削除されています。");
     TChangeNotifier::TScope scope(FNotifier);
-    TVisit visit;
+    TVisit visit = NewVisit(client->Name, date, record);
     visit.ClientId = clientId;
-    visit.Date = date;
-    visit.Record = record;
-    visit.Figures = ReadVisit(record, FContext, VisitCaption(client->Name, date)).Figures;
     FRegister.AddVisit(visit);
     FClients = FRegister.Clients();
     Filter(clientId);
     FNotifier.Notify();
     return {visit.Id, clientId, visit.Version, date, VisitCaption(client->Name, date), record};
+}
+
+TVisitOrigin TClientsModel::StoreNewClientVisit(TClient client, double date, const std::string &record)
+{
+    TChangeNotifier::TScope scope(FNotifier);
+    TVisit visit = NewVisit(client.Name, date, record);
+    FRegister.Transaction([&] {
+        FRegister.AddClient(client);
+        visit.ClientId = client.Id;
+        FRegister.AddVisit(visit);
+    });
+    FClients = FRegister.Clients();
+    FSearch.clear();
+    Filter(client.Id);
+    FNotifier.Notify();
+    return {visit.Id, client.Id, visit.Version, date, VisitCaption(client.Name, date), record};
+}
+
+TVisit TClientsModel::NewVisit(const std::string &clientName, double date, const std::string &record) const
+{
+    TVisit visit;
+    visit.Date = date;
+    visit.Record = record;
+    visit.Figures = ReadVisit(record, FContext, VisitCaption(clientName, date)).Figures;
+    return visit;
 }
 
 TVisitOrigin TClientsModel::StoreOverVisit(const TVisitOrigin &origin, const std::string &record)

@@ -72,6 +72,10 @@ public: // commands: each notifies once
     void ExportVisit(int visitIndex, const std::string &path) const;
     // The record as a new visit of a client, its figures derived from the bytes.
     TVisitOrigin StoreNewVisit(TRowId clientId, double date, const std::string &record);
+    // A new client with the record as its first visit, stored together or not at all (a
+    // record that cannot be read or diagnosed leaves no client without visits); the client
+    // becomes the current one.
+    TVisitOrigin StoreNewClientVisit(TClient client, double date, const std::string &record);
     // The record over the visit it was opened from; EVersionConflict when the visit changed
     // or went since, and nothing is stored then.
     TVisitOrigin StoreOverVisit(const TVisitOrigin &origin, const std::string &record);
@@ -86,6 +90,8 @@ private:
     void Filter(std::optional<TRowId> keep);
     void LoadVisits();
     const TVisit &VisitAt(int visitIndex) const;
+    // A visit of the record on date with its figures derived, not yet stored.
+    TVisit NewVisit(const std::string &clientName, double date, const std::string &record) const;
 
     TClientRegister &FRegister;
     TVisitContext FContext;

@@ -15,6 +15,7 @@
 #include "testsupport/widgetinput.h"
 
 // lower layers
+#include "core/datenum.h"
 #include "core/fileutils.h"
 #include "interview/interviewmodel.h"
 #include "ui/controls/messagedisplay.h"
@@ -172,6 +173,26 @@ private slots:
         QVERIFY(!form.Action(QStringLiteral("MM_Edit_Undo"))->isEnabled());
         list.Model().SelectClient(man);
         QCOMPARE(list.Model().Visits().size(), 2u);
+    }
+
+    // A record the register cannot take (its targets cannot be calculated) makes no new client
+    // without a visit: the client and the visit are stored together or not at all.
+    void ARefusedRecordLeavesNoNewClientBehind()
+    {
+        TMainForm &form = Open();
+        form.OpenWorkFile(Samples + QStringLiteral("/sample_woman40.mls"));
+        FModel->Interview()->SetName("新しい 人");
+        FModel->Interview()->SetBirthday(Today() + 30);
+        test::WhenModal<TSaveVisitForm>([](TSaveVisitForm &dialog) {
+            QVERIFY(!dialog.cmbClient()->currentData().isValid());   // the new client, from the record
+            dialog.accept();
+        }, &form);
+        form.Action(QStringLiteral("MM_Clients_Save"))->trigger();
+        QCOMPARE(FShown.size(), 1);
+        QVERIFY2(FShown[0].contains(QStringLiteral("今日より後")), qPrintable(FShown[0]));
+        QCOMPARE(form.ClientsWindows().Model().ClientCount(), 0);
+        QVERIFY(FModel->Session().Modified());
+        QVERIFY(form.windowTitle().contains(QStringLiteral("sample_woman40.mls")));
     }
 
     void ARegisterThatCannotBeOpenedIsReportedAndTheRecordStaysWorkable()
