@@ -228,6 +228,10 @@ void TMstCookForm::MarkRows()
 {
     if (!FRecipeModel)
         return;
+    const std::pair revisions{FModel.CellsRevision(), FRecipeModel->RecipesRevision()};
+    if (FMarkedFrom == revisions)
+        return;
+    FMarkedFrom = revisions;
     FMarked.assign(static_cast<std::size_t>(FModel.RowCount()), false);
     const QColor plain = palette().color(QPalette::Base);
     for (int row = 1; row < FModel.RowCount() && row < FGrid->RowCountEx(); ++row) {
@@ -251,7 +255,10 @@ void TMstCookForm::RefreshClassNames()
 void TMstCookForm::Refresh()
 {
     const TFormBinding::TRefreshing refreshing(FBinding);
-    CopyCellsToGrid(FModel.Cells(), *FGrid);
+    if (FShownCells != FModel.CellsRevision()) {
+        CopyCellsToGrid(FModel.Cells(), *FGrid);
+        FShownCells = FModel.CellsRevision();
+    }
     UpdateKeys();
     MarkRows();
     ShowCurrentDish();

@@ -12,6 +12,11 @@
 // Qt
 #include <QDialog>
 
+// std
+#include <cstdint>
+#include <optional>
+#include <utility>
+
 class QLabel;
 class QLineEdit;
 
@@ -92,12 +97,20 @@ private:
     TEMREscFuncButtons *FFuncs;
     QLineEdit *FEedSearch;
     QLabel *FLblSearch;
-    TFormBinding FBinding{this, [this] { Refresh(); }};
+    // After a failed command every cell is shown again, whatever the revision says.
+    TFormBinding FBinding{this, [this] {
+        FShownCells.reset();
+        Refresh();
+    }};
     TConnection FModelConnection;
     std::unique_ptr<TRecipePaneModel> FRecipeModel;
     TRecipePane *FRecipePane = nullptr;
     TConnection FRecipeConnection;
     std::vector<bool> FMarked;
+    // The revisions the grid's texts and the marks were made from: a refresh for the search
+    // alone leaves 20,000 rows as they are.
+    std::optional<std::uint64_t> FShownCells;
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> FMarkedFrom;
 };
 
 } // namespace mirume

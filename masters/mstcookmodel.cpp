@@ -58,6 +58,7 @@ std::string TMstCookModel::HeaderCaption(int col)
 void TMstCookModel::LoadDishes(const TIdSetStringList &classes, const TCookList &dishes)
 {
     TChangeNotifier::TScope scope(FNotifier);
+    ++FCellsRevision;
     FClasses = &classes;
     FCells.SetRowCount(0);
     FCells.SetRowCount(static_cast<int>(dishes.size()) + 2);
@@ -85,6 +86,7 @@ void TMstCookModel::LoadDishes(const TIdSetStringList &classes, const TCookList 
 void TMstCookModel::RefreshClassNames()
 {
     TChangeNotifier::TScope scope(FNotifier);
+    ++FCellsRevision;
     for (int row = 1; row < RowCount() - 1; ++row)
         FillNames(row);
     FNotifier.Notify();
@@ -105,6 +107,7 @@ void TMstCookModel::SetCell(int col, int row, const std::string &text)
     if (FCells.Text(col, row) == text)
         return;
     TChangeNotifier::TScope scope(FNotifier);
+    ++FCellsRevision;
     FCells.SetText(col, row, text);
     if (col == cookcol::ClassCd || col == cookcol::DivisionCd)
         FillNames(row);
@@ -119,6 +122,7 @@ bool TMstCookModel::DeleteRow(int row)
     if (!CanDeleteRow(row))
         return false;
     TChangeNotifier::TScope scope(FNotifier);
+    ++FCellsRevision;
     FCells.DeleteRow(row);
     FindMatches();
     FNotifier.Notify();
@@ -165,6 +169,7 @@ void TMstCookModel::TakeOverFigures(int row, const TDishFigures &figures, bool n
     if (row < 1 || row >= RowCount())
         return;
     TChangeNotifier::TScope scope(FNotifier);
+    ++FCellsRevision;
     if (nutrients)
         for (int k = 1; k <= NutritionCount; ++k)
             FCells.SetText(cookcol::FirstNutrition + k - 1, row, ShortestDecimal(figures.FNutritions[static_cast<std::size_t>(k - 1)]));

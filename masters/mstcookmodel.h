@@ -14,6 +14,7 @@
 #include "model/masterfiles.h"
 
 // std
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -45,6 +46,9 @@ public: // loading; the class set is the main window's and must outlive this mod
 
 public: // queries; rows count from 1 as the grid's do, row 0 being the header
     const TGridCells &Cells() const { return FCells; }
+    // Changes whenever a cell may have changed (the search changes none): a window shows and
+    // marks the cells again only then.
+    std::uint64_t CellsRevision() const { return FCellsRevision; }
     int RowCount() const { return FCells.RowCount(); }
     bool IsEntryRow(int row) const { return row == RowCount() - 1; }
     bool IsEditable(int col) const { return col != cookcol::ClassName && col != cookcol::DivisionName; }
@@ -102,6 +106,7 @@ private:
 
     const TIdSetStringList *FClasses = nullptr;
     TGridCells FCells{cookcol::Count};
+    std::uint64_t FCellsRevision = 0;
     const TRecipeMaster *FRecipes = nullptr;
     std::string FSearchText;
     std::vector<int> FSearchMatches;

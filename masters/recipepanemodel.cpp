@@ -19,6 +19,7 @@ TRecipePaneModel::TRecipePaneModel(TFoodCatalog &foods) : FFoods(foods)
 void TRecipePaneModel::Load(const TRecipeMaster &recipes)
 {
     TChangeNotifier::TScope scope(FNotifier);
+    ++FRecipesRevision;
     FRecipes = recipes;
     FCode = 0;
     FNotifier.Notify();
@@ -71,6 +72,7 @@ TRecipe &TRecipePaneModel::Edited()
 {
     if (FCode <= 0)
         throw Exception("料理コードを入力してから、レシピを入力してください。");
+    ++FRecipesRevision;
     return FRecipes[FCode];
 }
 

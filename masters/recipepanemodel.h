@@ -12,6 +12,7 @@
 #include "model/masterfiles.h"
 
 // std
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ public:
 public: // loading and saving
     void Load(const TRecipeMaster &recipes);
     const TRecipeMaster &Recipes() const { return FRecipes; }
+    // Changes whenever a recipe may have changed (showing another dish changes none).
+    std::uint64_t RecipesRevision() const { return FRecipesRevision; }
     // What is kept for the dishes the master holds after a save: their recipes, and for every
     // dish without a reading the dictionary's reading of its name (so it is found by how it is
     // said). Recipes of dishes no longer in the list are dropped.
@@ -70,6 +73,7 @@ private:
 
     TFoodCatalog &FFoods;
     TRecipeMaster FRecipes;
+    std::uint64_t FRecipesRevision = 0;
     int FCode = 0;
     std::string FName;
     std::string FSuggestion;

@@ -9,14 +9,22 @@
 #include "core/rowerror.h"
 
 // Qt
+#include <QAnyStringView>
 #include <QApplication>
 #include <QPalette>
+#include <QUtf8StringView>
+
+// std
+#include <string>
 
 namespace mirume {
 
 QString ToUi(const std::string &utf8)
 {
     QString text = QString::fromStdString(utf8);
+    // Most texts hold no CR; a replace would build a matcher for every cell of a grid.
+    if (utf8.find('\r') == std::string::npos)
+        return text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
@@ -73,9 +81,16 @@ void CopyCellsToGrid(const TGridCells &cells, TCtrlGrid &grid, int fromRow)
 {
     if (grid.RowCountEx() != cells.RowCount())
         grid.SetRowCountEx(std::max(1, cells.RowCount()));
-    for (int row = fromRow; row < cells.RowCount(); ++row)
-        for (int col = 0; col < cells.ColCount() && col < grid.ColCountEx(); ++col)
-            grid.SetText(col, row, ToUi(cells.Text(col, row)));
+    // A refresh copies every cell of a long master after each change: a text the grid already
+    // shows is compared as it is, without making a QString of it.
+    for (int row = fromRow; row < cells.RowCount(); ++row) {
+        for (int col = 0; col < cells.ColCount() && col < grid.ColCountEx(); ++col) {
+            const std::string &text = cells.Text(col, row);
+            if (text.find('\r') == std::string::npos && QAnyStringView::equal(QUtf8StringView(text), grid.Text(col, row)))
+                continue;
+            grid.SetText(col, row, ToUi(text));
+        }
+    }
 }
 
 TEMREscFuncButtons *MakeFuncBar(QWidget *parent, const QString &name, const std::map<int, QString> &captions,

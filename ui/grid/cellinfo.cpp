@@ -59,6 +59,21 @@ Qt::PenStyle TCellInfo::BottomLineStyle() const
     return FBottomLineStyle.value_or(FGrid->GridLineStyle());
 }
 
+namespace {
+
+// A setter that leaves the value as it was changes nothing: no repaint, no sizing again, which
+// a window setting the look of every row at each refresh would otherwise cause.
+template <typename Field, typename Value>
+bool Replace(Field &field, const Value &value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+} // namespace
+
 QString TCellInfo::DisplayText() const
 {
     if (FDisplayFormat.isEmpty())
@@ -74,92 +89,92 @@ void TCellInfo::SetText(const QString &text)
 
 void TCellInfo::SetColor(const QColor &color)
 {
-    FColor = color;
-    Changed();
+    if (Replace(FColor, color))
+        Changed();
 }
 
 void TCellInfo::SetFont(const QFont &font)
 {
-    FFont = font;
-    Changed();
+    if (Replace(FFont, font))
+        Changed();
 }
 
 void TCellInfo::SetFontColor(const QColor &color)
 {
-    FFontColor = color;
-    Changed();
+    if (Replace(FFontColor, color))
+        Changed();
 }
 
 void TCellInfo::SetDTFormatSet(TDTFormatSet formats)
 {
-    FDTFormatSet = formats;
-    Changed();
+    if (Replace(FDTFormatSet, formats))
+        Changed();
 }
 
 void TCellInfo::SetRightLineWidth(int width)
 {
-    FRightLineWidth = std::max(0, width);
-    Changed();
+    if (Replace(FRightLineWidth, std::max(0, width)))
+        Changed();
 }
 
 void TCellInfo::SetBottomLineWidth(int width)
 {
-    FBottomLineWidth = std::max(0, width);
-    Changed();
+    if (Replace(FBottomLineWidth, std::max(0, width)))
+        Changed();
 }
 
 void TCellInfo::SetRightLineColor(const QColor &color)
 {
-    FRightLineColor = color;
-    Changed();
+    if (Replace(FRightLineColor, color))
+        Changed();
 }
 
 void TCellInfo::SetBottomLineColor(const QColor &color)
 {
-    FBottomLineColor = color;
-    Changed();
+    if (Replace(FBottomLineColor, color))
+        Changed();
 }
 
 void TCellInfo::SetRightLineStyle(Qt::PenStyle style)
 {
-    FRightLineStyle = style;
-    Changed();
+    if (Replace(FRightLineStyle, style))
+        Changed();
 }
 
 void TCellInfo::SetBottomLineStyle(Qt::PenStyle style)
 {
-    FBottomLineStyle = style;
-    Changed();
+    if (Replace(FBottomLineStyle, style))
+        Changed();
 }
 
 void TCellInfo::SetCanSelect(bool canSelect)
 {
-    FCanSelect = canSelect;
-    Changed();
+    if (Replace(FCanSelect, canSelect))
+        Changed();
 }
 
 void TCellInfo::SetImeMode(TImeMode mode)
 {
-    FImeMode = mode;
-    Changed();
+    if (Replace(FImeMode, mode))
+        Changed();
 }
 
 void TCellInfo::SetCellFrameStyle(TCellFrameStyle style)
 {
-    FCellFrameStyle = style;
-    Changed();
+    if (Replace(FCellFrameStyle, style))
+        Changed();
 }
 
 void TCellInfo::SetDisplayFormat(const QString &format)
 {
-    FDisplayFormat = format;
-    Changed();
+    if (Replace(FDisplayFormat, format))
+        Changed();
 }
 
 void TCellInfo::SetReadOnly(bool readOnly)
 {
-    FReadOnly = readOnly;
-    Changed();
+    if (Replace(FReadOnly, readOnly))
+        Changed();
 }
 
 void TCellInfo::Changed()

@@ -18,6 +18,9 @@ TDTFormatSet EffectiveDTFormats(const TDTFormatSet &cellFormats, const TDTFormat
 
 QString NormalisedCellText(QString text)
 {
+    // Most texts hold no CR at all; a replace would build a matcher for every cell.
+    if (!text.contains(QLatin1Char('\r')))
+        return text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
