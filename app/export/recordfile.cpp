@@ -37,11 +37,23 @@ void WriteRecordTable(const TRecordTable &table, const std::string &path)
 void WriteRecordXlsx(const TRecordTable &table, const std::string &path)
 {
     TNewWorkbookWriter writer(path, table.SheetName(), table.Header(), table.Widths());
+    // One row of cells, refilled: its strings keep their room from row to row. A number cell
+    // needs no text, only the decimals its text shows.
     std::vector<TNewCell> cells;
     for (const auto &row : table.Rows()) {
-        cells.clear();
-        for (const TRecordCell &cell : row)
-            cells.push_back({cell.Text, cell.Number, cell.Number ? DecimalsOf(cell.Text) : -1});
+        cells.resize(row.size());
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const TRecordCell &cell = row[i];
+            TNewCell &out = cells[i];
+            out.Number = cell.Number;
+            if (cell.Number) {
+                out.Text.clear();
+                out.Decimals = DecimalsOf(cell.Text);
+            } else {
+                out.Text = cell.Text;
+                out.Decimals = -1;
+            }
+        }
         writer.AddRow(cells);
     }
     writer.Commit();

@@ -50,6 +50,15 @@ std::string CellText(const std::string &text)
     return out;
 }
 
+// Most texts hold neither a CR nor an underscore, and go to the library as they are.
+bool NeedsCellText(const std::string &text)
+{
+    for (const char c : text)
+        if (c == '\r' || c == '_')
+            return true;
+    return false;
+}
+
 std::size_t CodePoints(const std::string &text)
 {
     return static_cast<std::size_t>(
@@ -167,7 +176,10 @@ void TNewWorkbookWriter::AddRow(const std::vector<TNewCell> &cells)
             FBook->Check(worksheet_write_number(FBook->Sheet, row, c, *cell.Number, format), FPath);
         } else if (!cell.Text.empty()) {
             CheckText(cell.Text);
-            FBook->Check(worksheet_write_string(FBook->Sheet, row, c, CellText(cell.Text).c_str(), FBook->Text), FPath);
+            const char *text = cell.Text.c_str();
+            std::string converted;
+            if (NeedsCellText(cell.Text)) text = (converted = CellText(cell.Text)).c_str();
+            FBook->Check(worksheet_write_string(FBook->Sheet, row, c, text, FBook->Text), FPath);
         }
     }
     ++FNextRow;
