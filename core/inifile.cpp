@@ -8,6 +8,7 @@
 
 // std
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <sys/stat.h>
@@ -166,8 +167,12 @@ std::string TIniFile::TextOf(const TLine &line) const
 
 std::size_t TIniFile::SlotOf(const TSection &section, std::string_view name) const
 {
+    return SlotOf(section, name, FoldedHash(name));
+}
+
+std::size_t TIniFile::SlotOf(const TSection &section, std::string_view name, std::uint64_t hash) const
+{
     const std::vector<std::uint64_t> &slots = section.Keys.Slots;
-    const std::uint64_t hash = FoldedHash(name);
     const std::uint64_t tag = hash & ~0xFFFFFFFFULL;
     const std::size_t mask = slots.size() - 1;
     std::string scratch;
@@ -212,11 +217,17 @@ void TIniFile::AddKey(TSection &section, std::size_t lineIndex) const
             if (section.Lines[i].Kind == TLine::EKind::Key) AddKey(section, i);
     }
     std::string scratch;
-    const std::string_view name = NameOf(section.Lines[lineIndex], scratch);
-    const std::size_t slot = SlotOf(section, name);
+    PlaceKey(section, lineIndex, FoldedHash(NameOf(section.Lines[lineIndex], scratch)));
+}
+
+void TIniFile::PlaceKey(TSection &section, std::size_t lineIndex, std::uint64_t hash) const
+{
+    std::string scratch;
+    const std::size_t slot = SlotOf(section, NameOf(section.Lines[lineIndex], scratch), hash);
+    TKeyIndex &index = section.Keys;
     section.Lines[lineIndex].Shadowed = index.Slots[slot] != 0;
     if (section.Lines[lineIndex].Shadowed) return;   // the first of a repeated name counts
-    index.Slots[slot] = (FoldedHash(name) & ~0xFFFFFFFFULL) | static_cast<std::uint64_t>(lineIndex + 1);
+    index.Slots[slot] = (hash & ~0xFFFFFFFFULL) | static_cast<std::uint64_t>(lineIndex + 1);
     ++index.Count;
 }
 
@@ -225,10 +236,33 @@ void TIniFile::IndexKeys(TSection &section) const
     std::size_t keys = 0;
     for (const TLine &line : section.Lines)
         if (line.Kind == TLine::EKind::Key) ++keys;
-    section.Keys.Slots.assign(SlotCountFor(keys), 0);
+    std::vector<std::uint64_t> &slots = section.Keys.Slots;
+    slots.assign(SlotCountFor(keys), 0);
     section.Keys.Count = 0;
-    for (std::size_t i = 0; i < section.Lines.size(); ++i)
-        if (section.Lines[i].Kind == TLine::EKind::Key) AddKey(section, i);
+    // The slots of a long menu's keys lie scattered over megabytes, so filing them one by one
+    // waits on memory for each; the slot of a key some lines ahead is fetched while the current
+    // one is filed, in the same order, so the first of a repeated name still counts.
+    constexpr std::size_t Ahead = 16;
+    struct TPending
+    {
+        std::size_t Line;
+        std::uint64_t Hash;
+    };
+    std::array<TPending, Ahead> pending{};
+    std::size_t queued = 0;
+    std::string scratch;
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = 0; i < section.Lines.size(); ++i) {
+        if (section.Lines[i].Kind != TLine::EKind::Key) continue;
+        const std::uint64_t hash = FoldedHash(NameOf(section.Lines[i], scratch));
+        __builtin_prefetch(&slots[hash & mask]);
+        TPending &entry = pending[queued % Ahead];
+        if (queued >= Ahead) PlaceKey(section, entry.Line, entry.Hash);
+        entry = {i, hash};
+        ++queued;
+    }
+    for (std::size_t k = queued > Ahead ? queued - Ahead : 0; k < queued; ++k)
+        PlaceKey(section, pending[k % Ahead].Line, pending[k % Ahead].Hash);
 }
 
 void TIniFile::IndexSections()
@@ -248,6 +282,9 @@ TIniFile::TIniFile(std::string path) : FFileName(std::move(path))
     // One pass of the decoder over the whole file; a bad line is then decoded alone for its message.
     const std::size_t bad = FirstNonCp932Offset(FBytes);
     const std::string_view bytes(FBytes);
+    // Counted ahead so that a section takes its lines into room made once: growing a long
+    // menu's hundreds of thousands of lines step by step touches twice their memory afresh.
+    FLinesAhead = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
     std::size_t lineNumber = 0;
     for (std::size_t pos = 0; pos < bytes.size();) {
         std::size_t end = pos;
@@ -265,6 +302,7 @@ TIniFile::TIniFile(std::string path) : FFileName(std::move(path))
         }
         pos = next;
         TakeLine(raw, nullptr);
+        if (FLinesAhead > 0) --FLinesAhead;
     }
     FinishSections();
 }
@@ -340,7 +378,10 @@ void TIniFile::TakeLine(std::string_view raw, const TKeyFilter *keep)
             line.NameStart = offsetOf(name);
             line.NameLength = static_cast<std::uint32_t>(name.size());
             place();
+            // The section before gives back the room it did not use, so only one holds more.
+            ShrinkLines(FSections.back());
             FSections.emplace_back().Header = std::move(line);
+            if (!keep) FSections.back().Lines.reserve(FLinesAhead);
             if (keep) FSectionIndex.emplace(FoldedName(name), FSections.size() - 1);
             return;
         }
@@ -370,6 +411,13 @@ void TIniFile::TakeLine(std::string_view raw, const TKeyFilter *keep)
     FSections.back().Lines.push_back(std::move(line));
 }
 
+void TIniFile::ShrinkLines(TSection &section)
+{
+    // A copy of a long section to save a few lines' room would cost more than it saves.
+    std::vector<TLine> &lines = section.Lines;
+    if (lines.capacity() - lines.size() > lines.size() / 8 + 16) lines.shrink_to_fit();
+}
+
 void TIniFile::FinishSections()
 {
     for (TSection &section : FSections) {
@@ -378,7 +426,7 @@ void TIniFile::FinishSections()
         section.TrailingBlanks.assign(std::make_move_iterator(section.Lines.begin() + static_cast<std::ptrdiff_t>(keep)),
                                       std::make_move_iterator(section.Lines.end()));
         section.Lines.resize(keep);
-        section.Lines.shrink_to_fit();
+        ShrinkLines(section);
         IndexKeys(section);
     }
     IndexSections();

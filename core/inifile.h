@@ -116,6 +116,8 @@ private:
     // FBytes, or is appended to it when keep is given (and takes the line).
     void TakeLine(std::string_view raw, const TKeyFilter *keep);
     void FinishSections();
+    // Gives back the room of the section's lines when much of it is unused.
+    static void ShrinkLines(TSection &section);
     std::string_view RawOf(const TLine &line) const;
     // UTF-8 name of a section or key line; scratch holds it when it has to be decoded.
     std::string_view NameOf(const TLine &line, std::string &scratch) const;
@@ -125,8 +127,11 @@ private:
     std::string TextOf(const TLine &line) const;
     void IndexKeys(TSection &section) const;
     void AddKey(TSection &section, std::size_t lineIndex) const;
+    // AddKey into an index with room, the name's hash already known.
+    void PlaceKey(TSection &section, std::size_t lineIndex, std::uint64_t hash) const;
     // The slot that holds the key of that (trimmed) name, else the free slot where it would go.
     std::size_t SlotOf(const TSection &section, std::string_view name) const;
+    std::size_t SlotOf(const TSection &section, std::string_view name, std::uint64_t hash) const;
     std::optional<std::size_t> FindKeyLine(const TSection &section, std::string_view key) const;
     TSection *FindSection(std::string_view section);
     const TSection *FindSection(std::string_view section) const;
@@ -138,6 +143,7 @@ private:
     std::vector<TSection> FSections;   // comments, blanks and foreign lines kept as they are
     std::unordered_map<std::string, std::size_t> FSectionIndex;   // folded name → first section
     bool FSkipping = false;   // ReadKeys: the current section is not kept
+    std::size_t FLinesAhead = 0;   // reading a whole file: about how many lines are still to come
 };
 
 } // namespace mirume
