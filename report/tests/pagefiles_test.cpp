@@ -142,13 +142,16 @@ TEST(PageFiles, APngKeepsEveryPixelAndItsTransparency)
 {
     QImage opaque(37, 5, QImage::Format_RGB32);   // a row length that no word size divides
     QImage clear(6, 9, QImage::Format_ARGB32);
-    for (QImage *image : {&opaque, &clear})
+    // Large enough to be deflated as two bands on two threads, an odd number of rows.
+    QImage large(701, 333, QImage::Format_RGB32);
+    QImage largeClear(500, 301, QImage::Format_ARGB32);
+    for (QImage *image : {&opaque, &clear, &large, &largeClear})
         for (int y = 0; y < image->height(); ++y)
             for (int x = 0; x < image->width(); ++x)
-                image->setPixel(x, y, qRgba(x * 7 % 256, y * 29 % 256, (x * y) % 256, image == &clear ? (x * 40) % 256 : 255));
+                image->setPixel(x, y, qRgba(x * 7 % 256, y * 29 % 256, (x * y) % 256, image->hasAlphaChannel() ? (x * 40) % 256 : 255));
     QImage gray(4, 4, QImage::Format_Grayscale8);
     gray.fill(128);
-    for (const QImage *image : {&opaque, &clear, &gray}) {
+    for (const QImage *image : {&opaque, &clear, &large, &largeClear, &gray}) {
         SCOPED_TRACE(image->format());
         const std::string png = EncodeImage(*image, TImageFormat::Png);
         const QImage back = QImage::fromData(reinterpret_cast<const uchar *>(png.data()), static_cast<int>(png.size()), "PNG");
