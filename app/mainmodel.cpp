@@ -394,15 +394,16 @@ bool TMainModel::EditCell(int col, int row, const std::string &text)
     const auto slot = SlotAtRow(row);
     if (!slot || IsBlankText(text))
         return false;
+    const unsigned revision = FMenuRevision;
     if (col == 1) {
         Recorded([&] { Menu().SetDishName(slot->FDay, slot->FMealKind, slot->FSlot, text); });
-        return true;
+        return FMenuRevision != revision;
     }
     const std::optional<Currency> ratio = TryParseCurrency(text);
     if (!ratio)
         return false;
     Recorded([&] { Menu().SetRatio(slot->FDay, slot->FMealKind, slot->FSlot, *ratio); });
-    return true;
+    return FMenuRevision != revision;
 }
 
 bool TMainModel::RemoveDishAtRow(int row)

@@ -176,14 +176,20 @@ void TMenuModel::RemoveDish(int day, int mealKind, int slot)
 void TMenuModel::SetRatio(int day, int mealKind, int slot, Currency ratio)
 {
     TServCookBean &dish = MutableDish(day, mealKind, slot);
-    dish.FRatio = ratio < Currency() ? Currency() : ratio;
+    const Currency stored = ratio < Currency() ? Currency() : ratio;
+    if (dish.FRatio == stored)
+        return;
+    dish.FRatio = stored;
     FNotifier.Notify();
 }
 
 void TMenuModel::SetDishName(int day, int mealKind, int slot, const std::string &name)
 {
+    TServCookBean &dish = MutableDish(day, mealKind, slot);
+    if (dish.FCookName == name)
+        return;
     CheckDishName(name);
-    MutableDish(day, mealKind, slot).FCookName = name;
+    dish.FCookName = name;
     FNotifier.Notify();
 }
 

@@ -71,7 +71,8 @@ public: // commands: check, change, then notify once
     int AddDish(int day, int mealKind, const TCookBean &dish);
     // Throws EListError for a slot that is not there.
     void RemoveDish(int day, int mealKind, int slot);
-    // A negative ratio is stored as 0. EListError for a slot that is not there.
+    // A negative ratio is stored as 0. EListError for a slot that is not there. The ratio or
+    // name the dish already has changes nothing and notifies nothing.
     void SetRatio(int day, int mealKind, int slot, Currency ratio);
     // The name as served, as typed; the master's dish keeps its own.
     void SetDishName(int day, int mealKind, int slot, const std::string &name);

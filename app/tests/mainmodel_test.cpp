@@ -185,12 +185,16 @@ TEST(MainModelEdit, NamesAndRatiosTypedIntoTheGrid)
         {"an ideographic space is blank too", 1, 0, "\xE3\x80\x80", false, "A", 10000},
         {"a name is stored as typed, blanks kept", 1, 0, " 焼き魚 ", true, " 焼き魚 ", 10000},
         {"an empty meal row has no dish to edit", 2, 2, "2", false, "A", 10000},
+        {"the ratio the dish has, as an editor left without typing commits it", 2, 0, "1", false, "A", 10000},
+        {"the same ratio written otherwise", 2, 0, "1.00", false, "A", 10000},
+        {"the name the dish has", 1, 0, "A", false, "A", 10000},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
         TMainModel model;
         FillTwoBreakfastsOneDinner(model);
         EXPECT_EQ(model.EditCell(c.col, c.row, c.text), c.changed);
+        EXPECT_EQ(model.CanUndo(), c.changed) << "a step to take back only for a change";
         const TServCookBean &dish = *model.Menu().Day(0).GetMeal(1).front();
         EXPECT_EQ(dish.FCookName, c.name);
         EXPECT_EQ(dish.FRatio.Raw(), c.ratioRaw);
