@@ -202,6 +202,13 @@ class Handouts(unittest.TestCase):
         self.assertEqual(ws[f"B{last}"].value, None)            # the average line has no name
         self.assertAlmostEqual(float(ws[f"I{last}"].value),
                                next(x["intake"] for x in self.result["nutrients"] if x["index"] == 1), delta=0.01)
+        # Every line the list writes stands in the table's ruled cells, its figures to the right.
+        for r in range(6, last + 1):
+            for col in "BCDEFGHI":
+                with self.subTest(cell=f"{col}{r}"):
+                    self.assertEqual(ws[f"{col}{r}"].border.left.style, "thin")
+                    if col != "B":
+                        self.assertEqual(ws[f"{col}{r}"].alignment.horizontal, "right")
         menu = self.sheet("献立表")
         self.assertEqual(menu["C7"].value, "食パン 4枚切り1枚")
         self.assertIn("【昼食】", [menu[f"C{r}"].value for r in range(7, 23)])

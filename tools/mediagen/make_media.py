@@ -32,6 +32,7 @@ STYLES = {
                 fill=PatternFill("solid", fgColor="2F75B5"),
                 alignment=Alignment(horizontal="center", vertical="center", wrap_text=True)),
     "表": dict(font=Font(name=FONT, size=10), border=BOX, alignment=Alignment(vertical="center")),
+    "表数": dict(font=Font(name=FONT, size=10), border=BOX, alignment=Alignment(horizontal="right", vertical="center")),
     "注": dict(font=Font(name=FONT, size=9, color="595959"),
               alignment=Alignment(vertical="top", wrap_text=True)),
     "枠": dict(font=Font(name=FONT, size=11), border=BOX,
@@ -57,14 +58,19 @@ def parse(path):
     return blocks
 
 
-def put(ws, ref, style, text):
+def style(ws, ref, name):
+    min_col, min_row, max_col, max_row = range_boundaries(ref)
+    for row in ws.iter_rows(min_row=min_row, max_row=max_row, min_col=min_col, max_col=max_col):
+        for cell in row:
+            for key, value in STYLES[name].items():
+                setattr(cell, key, value)
+
+
+def put(ws, ref, name, text):
     min_col, min_row, max_col, max_row = range_boundaries(ref)
     if (min_col, min_row) != (max_col, max_row):
         ws.merge_cells(ref)
-    for row in ws.iter_rows(min_row=min_row, max_row=max_row, min_col=min_col, max_col=max_col):
-        for cell in row:
-            for key, value in STYLES[style].items():
-                setattr(cell, key, value)
+    style(ws, ref, name)
     ws.cell(row=min_row, column=min_col).value = text.replace("\\n", "\n")
 
 
@@ -93,15 +99,19 @@ def build(block, source):
             if len(words) < 3 or words[1] not in STYLES:
                 sys.exit(f"{source}:{number}: セル RANGE STYLE TEXT expected")
             put(ws, words[0], words[1], words[2])
+        elif keyword == "罫":
+            if len(words) < 2 or words[1] not in STYLES:
+                sys.exit(f"{source}:{number}: 罫 RANGE STYLE expected")
+            style(ws, words[0], words[1])
         elif keyword == "@献立":
             first, count = int(words[0]), int(words[1])
             for k in range(count):
                 n = k + 1
                 put(ws, f"B{first + k}", "表", "")
                 put(ws, f"C{first + k}", "表", f"**献立料理{n}")
-                put(ws, f"D{first + k}", "表", f"**献立料理分量{n}")
+                put(ws, f"D{first + k}", "表数", f"**献立料理分量{n}")
                 for g, col in enumerate("EFGHI", 1):
-                    put(ws, f"{col}{first + k}", "表", f"**献立料理Sv({g}, {n})")
+                    put(ws, f"{col}{first + k}", "表数", f"**献立料理Sv({g}, {n})")
         elif keyword == "@活動":
             first, lines = int(words[0]), int(words[1])
             names = ["**行動名", "**行動開始時間", "**行動終了時間", "**行動時間", "**行動METs",
@@ -109,7 +119,7 @@ def build(block, source):
             for k in range(lines):
                 argument = f"終{lines}" if k == lines - 1 else str(k + 1)
                 for col, name in zip("BCDEFGH", names):
-                    put(ws, f"{col}{first + k}", "表", name + argument)
+                    put(ws, f"{col}{first + k}", "表" if col == "B" else "表数", name + argument)
         else:
             sys.exit(f"{source}:{number}: unknown keyword {keyword}")
     return wb, description
