@@ -26,26 +26,30 @@ TCookTree::TCookTree(QWidget *parent) : QTreeWidget(parent)
     setDefaultDropAction(Qt::CopyAction);
 }
 
-QTreeWidgetItem *TCookTree::AddDivision(const QString &caption)
+QTreeWidgetItem *TCookTree::AddDivision(const QString &caption, const std::vector<TDishNode> &dishes)
 {
-    auto *item = new QTreeWidgetItem(this, QStringList{caption});
-    QFont font = item->font(0);
+    // The nodes are made apart from the tree and go in at once: a node added to the tree one
+    // by one is announced to the view each time, which a division of thousands of dishes feels.
+    auto *division = new QTreeWidgetItem(QStringList{caption});
+    QFont font = division->font(0);
     font.setBold(true);
-    item->setFont(0, font);
-    item->setForeground(0, QBrush(Qt::blue));
+    division->setFont(0, font);
+    division->setForeground(0, QBrush(Qt::blue));
     // Only dishes can be dragged; Qt asks the flags before it asks for the drag data.
-    item->setFlags(item->flags() & ~Qt::ItemIsDragEnabled);
-    return item;
-}
-
-QTreeWidgetItem *TCookTree::AddDish(QTreeWidgetItem *division, const QString &caption, const TCookBean *dish)
-{
-    auto *item = new QTreeWidgetItem(division, QStringList{caption});
-    item->setData(0, DishRole, QVariant::fromValue(reinterpret_cast<quintptr>(dish)));
-    item->setFlags(item->flags() | Qt::ItemIsDragEnabled);
-    // A narrow tree cuts the servings summary at the right; the tooltip shows it whole.
-    item->setToolTip(0, caption);
-    return item;
+    division->setFlags(division->flags() & ~Qt::ItemIsDragEnabled);
+    QList<QTreeWidgetItem *> children;
+    children.reserve(static_cast<qsizetype>(dishes.size()));
+    for (const TDishNode &dish : dishes) {
+        auto *item = new QTreeWidgetItem(QStringList{dish.Caption});
+        item->setData(0, DishRole, QVariant::fromValue(reinterpret_cast<quintptr>(dish.Dish)));
+        item->setFlags(item->flags() | Qt::ItemIsDragEnabled);
+        // A narrow tree cuts the servings summary at the right; the tooltip shows it whole.
+        item->setToolTip(0, dish.Caption);
+        children.push_back(item);
+    }
+    division->addChildren(children);
+    addTopLevelItem(division);
+    return division;
 }
 
 const TCookBean *TCookTree::DishOf(const QTreeWidgetItem *item)

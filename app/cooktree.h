@@ -4,6 +4,9 @@
 // Qt
 #include <QTreeWidget>
 
+// std
+#include <vector>
+
 namespace mirume {
 
 class TCookBean;
@@ -15,11 +18,14 @@ class TCookTree : public QTreeWidget
 public:
     explicit TCookTree(QWidget *parent = nullptr);
 
-    // A top-level division node, drawn blue and bold.
-    QTreeWidgetItem *AddDivision(const QString &caption);
-    // A dish node under a division; the dish must outlive the node (the tree is rebuilt
-    // whenever the dish master is).
-    QTreeWidgetItem *AddDish(QTreeWidgetItem *division, const QString &caption, const TCookBean *dish);
+    struct TDishNode
+    {
+        QString Caption;
+        const TCookBean *Dish;
+    };
+    // A top-level division node, drawn blue and bold, with a node for each dish below it. The
+    // dishes must outlive the nodes (the tree is rebuilt whenever the dish master is).
+    QTreeWidgetItem *AddDivision(const QString &caption, const std::vector<TDishNode> &dishes);
     // The dish of a node, or nullptr for a division node.
     static const TCookBean *DishOf(const QTreeWidgetItem *item);
 

@@ -87,6 +87,15 @@ QWidget *TabPanel(QTabBar *tabs, QWidget *content, QWidget *parent)
     return panel;
 }
 
+std::vector<TCookTree::TDishNode> DishNodes(const std::vector<const TCookBean *> &dishes)
+{
+    std::vector<TCookTree::TDishNode> nodes;
+    nodes.reserve(dishes.size());
+    for (const TCookBean *dish : dishes)
+        nodes.push_back({ToUi(TDishTreeModel::DishCaption(*dish)), dish});
+    return nodes;
+}
+
 // The file dialogs of the file menu.
 TFileChoice WorkFileChoice(TFileChoice::TMode mode)
 {
@@ -635,22 +644,17 @@ void TMainForm::RebuildDishTree()
     if (FSearch.Active()) {
         // The matches of every class, each division named with its class tab.
         for (const TDishSearchGroup &group : FSearch.Groups()) {
-            QTreeWidgetItem *node = FTrvCooks->AddDivision(ToUi(group.Caption()));
-            for (const TCookBean *dish : group.FDishes) {
-                QTreeWidgetItem *item = FTrvCooks->AddDish(node, ToUi(TDishTreeModel::DishCaption(*dish)), dish);
-                if (dish == FSearch.Selected())
-                    FTrvCooks->setCurrentItem(item);
-            }
+            QTreeWidgetItem *node = FTrvCooks->AddDivision(ToUi(group.Caption()), DishNodes(group.FDishes));
+            for (std::size_t i = 0; i < group.FDishes.size(); ++i)
+                if (group.FDishes[i] == FSearch.Selected())
+                    FTrvCooks->setCurrentItem(node->child(static_cast<int>(i)));
         }
         FTrvCooks->expandAll();
         FBtnAdd->setEnabled(FSearch.Selected() != nullptr);
         return;
     }
-    for (const TDishTreeDivision &division : FModel.Tree().DishTree(FTbcMeals->currentIndex())) {
-        QTreeWidgetItem *node = FTrvCooks->AddDivision(ToUi(division.FName));
-        for (const TCookBean *dish : division.FDishes)
-            FTrvCooks->AddDish(node, ToUi(TDishTreeModel::DishCaption(*dish)), dish);
-    }
+    for (const TDishTreeDivision &division : FModel.Tree().DishTree(FTbcMeals->currentIndex()))
+        FTrvCooks->AddDivision(ToUi(division.FName), DishNodes(division.FDishes));
 }
 
 void TMainForm::RefreshMenuGrid()

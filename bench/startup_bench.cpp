@@ -5,6 +5,7 @@
 //
 //   taskset -c N bench_startup [RUNS]     (default 9; QT_QPA_PLATFORM=offscreen unless set)
 //   bench_startup --child MIRUME-ARGUMENTS   (one start of the program, as the runs use it)
+//   bench_startup --folders DIR   (makes the two data folders in DIR and keeps them, for a profiler)
 
 // own
 #include "benchclock.h"
@@ -85,12 +86,15 @@ int main(int argc, char **argv)
         int qtArgc = 1;
         return RunWindows(cmd, qtArgc, argv);
     }
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    const bool keep = argc > 2 && std::string(argv[1]) == "--folders";
+    const int runs = argc > 1 && !keep ? std::max(1, std::atoi(argv[1])) : 9;
     ::setenv("QT_QPA_PLATFORM", std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "offscreen", 1);
     char pattern[] = "/tmp/mirume-startup-XXXXXX";
-    if (!::mkdtemp(pattern))
+    if (!keep && !::mkdtemp(pattern))
         return 1;
-    const std::string folder = pattern;
+    const std::string folder = keep ? std::string(argv[2]) : std::string(pattern);
+    if (keep)
+        std::filesystem::create_directories(folder);
     const std::string self = SelfDir() + "/bench_startup";
     const std::string minimal = SelfDir() + "/bench_minimal_window";
     const std::string shipped = folder + "/shipped", large = folder + "/large";
@@ -98,6 +102,10 @@ int main(int argc, char **argv)
     Run({self, "--child", "--data-dir", shipped});   // fills the data folder from the defaults
     std::filesystem::copy(shipped, large, std::filesystem::copy_options::recursive);
     bench::WriteLargeCookMaster(std::string(MIRUME_RESOURCE_DIR) + "/defaults", large + "/" + CookMasterFileName, 20000);
+    if (keep) {
+        std::printf("%s\n%s\n(XDG_CONFIG_HOME=%s/config)\n", shipped.c_str(), large.c_str(), folder.c_str());
+        return 0;
+    }
 
     std::vector<double> reference, withShipped, withLarge;
     std::vector<double> rssReference, rssShipped, rssLarge;
