@@ -9,6 +9,7 @@
 #include "benchclock.h"
 #include "tempfolder.h"
 #include "bigmaster.h"
+#include "iconvreference.h"
 
 // lower layers
 #include "core/fileutils.h"
@@ -18,7 +19,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <iconv.h>
 #include <string>
 #include <unistd.h>
 
@@ -27,31 +27,6 @@ namespace {
 using namespace mirume;
 
 constexpr int DishCount = 20000;
-
-// iconv of the whole file into one buffer, the converter opened once as the program's is.
-class TIconvReference
-{
-public:
-    TIconvReference() : FHandle(iconv_open("UTF-8", "CP932")) {}
-    ~TIconvReference() { iconv_close(FHandle); }
-    std::size_t Decode(const std::string &path)
-    {
-        const std::string bytes = ReadFileBytes(path);
-        FOut.resize(bytes.size() * 2);   // one buffer for every run: the decoder's floor, not the allocator's
-        std::string &out = FOut;
-        char *in = const_cast<char *>(bytes.data());
-        char *to = out.data();
-        std::size_t inLeft = bytes.size(), outLeft = out.size();
-        iconv(FHandle, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(FHandle, &in, &inLeft, &to, &outLeft) == static_cast<std::size_t>(-1))
-            std::abort();
-        return out.size() - outLeft;
-    }
-
-private:
-    iconv_t FHandle;
-    std::string FOut;
-};
 
 } // namespace
 
@@ -65,7 +40,7 @@ int main(int argc, char **argv)
     std::printf("CookMaster.txt: %d dishes, %.2f MB (the shipped rows under new codes)\n", DishCount,
                 double(std::filesystem::file_size(path)) / 1e6);
 
-    TIconvReference iconvReference;
+    bench::TIconvReference iconvReference;
     TCookList loaded;
     const bench::TPair pair = bench::Alternate(
         runs, [&] { iconvReference.Decode(path); },

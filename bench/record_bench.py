@@ -3,6 +3,7 @@
 same file: CPU seconds and peak memory of each, side by side in one run.
 
     bench/record_bench.py [--build build/release] [--runs 7] [--cores 12-13] [--files NAMES] [--commands NAMES]
+                          [--keep DIR]
 
 Files (made in a temporary folder, CP932, keys in the order the program writes them):
   days100, days300, days1000  menus of 15 dishes a day taken from the shipped dish master
@@ -11,12 +12,16 @@ Files (made in a temporary folder, CP932, keys in the order the program writes t
 Commands: diagnose, export-xlsx, export-csv, sheet, media, window (the main window opening the file
 on the offscreen platform, to its first paint).
 
+With --keep the files (and the data folder) are made in DIR and left there, for bench_export
+and profilers.
+
 Every command and its reference run alternately, pinned with taskset to the cores given; the
 median of the runs is reported. "base" is the same command on the shipped sample, so a figure can
 be read as the program's base plus what the file adds. Peak memory is the maximum resident set
 size the kernel reports for the process (as /usr/bin/time -v shows it).
 """
 import argparse
+import contextlib
 import os
 import statistics
 import subprocess
@@ -143,9 +148,12 @@ def main():
     ap.add_argument("--cores", default="12-13")
     ap.add_argument("--files", default="days100,days300,days1000,counts75k,days3000")
     ap.add_argument("--commands", default="diagnose,export-xlsx,export-csv,sheet,media,window")
+    ap.add_argument("--keep", help="make the files in this folder and keep them")
     args = ap.parse_args()
     mirume = os.path.join(args.build, "bin", "mirume")
-    with tempfile.TemporaryDirectory(prefix="recordbench") as work:
+    if args.keep:
+        os.makedirs(args.keep, exist_ok=True)
+    with (contextlib.nullcontext(args.keep) if args.keep else tempfile.TemporaryDirectory(prefix="recordbench")) as work:
         data = os.path.join(work, "data")
         subprocess.run([mirume, "diagnose", "--data-dir", data, SAMPLE], check=True, capture_output=True)
         files = make_files(work, [n for n in args.files.split(",") if n])
