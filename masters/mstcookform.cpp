@@ -342,7 +342,7 @@ void TMstCookForm::Submit()
 void TMstCookForm::reject()
 {
     CommitEditor(*FGrid);
-    if (MayDiscardEdits(FDialogs, this, FModel.Modified()))
+    if (MayDiscardEdits(FDialogs, this, FModel.Modified() || (FRecipeModel && FRecipeModel->Modified())))
         QDialog::reject();
 }
 

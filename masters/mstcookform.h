@@ -72,8 +72,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 public:
-    // Every way of closing without saving (Esc, the close box) asks first when the grid holds
-    // edits that would be lost.
+    // Every way of closing without saving (Esc, the close box) asks first when the grid or a
+    // recipe holds edits that would be lost.
     void reject() override;
 
 private:

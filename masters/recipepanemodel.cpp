@@ -21,8 +21,23 @@ void TRecipePaneModel::Load(const TRecipeMaster &recipes)
     TChangeNotifier::TScope scope(FNotifier);
     ++FRecipesRevision;
     FRecipes = recipes;
+    FLoaded = recipes;
     FCode = 0;
     FNotifier.Notify();
+}
+
+bool TRecipePaneModel::Modified() const
+{
+    // Editing a dish without a recipe makes an empty one first (Edited).
+    const auto covers = [](const TRecipeMaster &some, const TRecipeMaster &other) {
+        for (const auto &[code, recipe] : some) {
+            const auto found = other.find(code);
+            if (recipe != (found == other.end() ? EmptyRecipe : found->second))
+                return false;
+        }
+        return true;
+    };
+    return !covers(FRecipes, FLoaded) || !covers(FLoaded, FRecipes);
 }
 
 std::string TRecipePaneModel::Suggest(const std::string &name) const

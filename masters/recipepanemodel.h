@@ -28,6 +28,9 @@ public:
 public: // loading and saving
     void Load(const TRecipeMaster &recipes);
     const TRecipeMaster &Recipes() const { return FRecipes; }
+    // A recipe differs from what was loaded: closing without saving loses an edit. A recipe
+    // emptied again counts as none.
+    bool Modified() const;
     // Changes whenever a recipe may have changed (showing another dish changes none).
     std::uint64_t RecipesRevision() const { return FRecipesRevision; }
     // What is kept for the dishes the master holds after a save: their recipes, and for every
@@ -73,6 +76,7 @@ private:
 
     TFoodCatalog &FFoods;
     TRecipeMaster FRecipes;
+    TRecipeMaster FLoaded;   // for Modified
     std::uint64_t FRecipesRevision = 0;
     int FCode = 0;
     std::string FName;

@@ -34,6 +34,7 @@ private slots:
     void aFoodIsFoundByItsReadingAndShownForTheGramsTyped();
     void theRecipePaneComputesADishAndTheUserTakesItsFiguresOver();
     void recipeMistakesAreRefusedInJapaneseAndChangeNothing();
+    void closingAsksBeforeARecipeEditIsLost();
 
 private:
     TFoodCatalog FFoods{MIRUME_RESOURCE_DIR};
@@ -65,6 +66,18 @@ TIdSetStringList Classes()
     classes.SetString({6, 0}, "丼・麺・複合料理");
     classes.SetString({6, 1}, "丼もの・カレー");
     return classes;
+}
+
+// A dish master of one dish, カレーライス (6001), with stored figures of zero.
+TCookList CurryRice()
+{
+    TCookList cooks;
+    cooks.push_back(std::make_unique<TCookBean>());
+    cooks.back()->FCookCd = 6001;
+    cooks.back()->FCookName = "カレーライス";
+    cooks.back()->FClassCd = 6;
+    cooks.back()->FDivisionCd = 1;
+    return cooks;
 }
 
 } // namespace
@@ -114,13 +127,7 @@ void TestFoodWindows::aFoodIsFoundByItsReadingAndShownForTheGramsTyped()
 void TestFoodWindows::theRecipePaneComputesADishAndTheUserTakesItsFiguresOver()
 {
     TIdSetStringList classes = Classes();
-    TCookList cooks;
-    auto dish = std::make_unique<TCookBean>();
-    dish->FCookCd = 6001;
-    dish->FCookName = "カレーライス";
-    dish->FClassCd = 6;
-    dish->FDivisionCd = 1;
-    cooks.push_back(std::move(dish));
+    TCookList cooks = CurryRice();
     TRecipeMaster recipes;
     recipes[6001] = TRecipe{"かれーらいす", 1, "", {{"11130", 60, true}, {"17051", 20, false}}};
 
@@ -225,18 +232,48 @@ void TestFoodWindows::recipeMistakesAreRefusedInJapaneseAndChangeNothing()
     TMstCookForm form(dialogs);
     form.AttachRecipes(missing);
     TIdSetStringList classes = Classes();
-    TCookList cooks;
-    cooks.push_back(std::make_unique<TCookBean>());
-    cooks.back()->FCookCd = 6001;
-    cooks.back()->FCookName = "カレーライス";
-    cooks.back()->FClassCd = 6;
-    cooks.back()->FDivisionCd = 1;
+    TCookList cooks = CurryRice();
     TRecipeMaster recipes;
     recipes[6001] = TRecipe{"かれーらいす", 1, "", {{"11130", 60, true}}};
     form.LoadDishes(classes, cooks, recipes);
     QVERIFY(form.SelectDish(6001));
     QVERIFY(!form.RecipePane()->lblMissing()->text().isEmpty());
     QVERIFY(!form.RecipePane()->btnTakeNutrients()->isEnabled());
+}
+
+// A recipe is part of what the dish master saves: an edit of it alone is asked about on
+// closing as an edit of the grid is; a recipe put back as it was is none.
+void TestFoodWindows::closingAsksBeforeARecipeEditIsLost()
+{
+    TRecipePaneModel model(FFoods);
+    model.Load({});
+    model.ShowDish(9000, "鶏肉の照り焼き");
+    model.SetReading("てりやき");
+    QVERIFY(model.Modified());
+    model.SetReading("");
+    QVERIFY2(!model.Modified(), "a recipe begun and emptied again is no recipe");
+
+    TIdSetStringList classes = Classes();
+    TCookList cooks = CurryRice();
+    TRecipeMaster recipes;
+    recipes[6001] = TRecipe{"かれーらいす", 1, "", {{"11130", 60, true}}};
+    test::TScriptedDialogs dialogs;
+    TMstCookForm form(dialogs);
+    form.AttachRecipes(FFoods);
+    form.show();
+    form.LoadDishes(classes, cooks, recipes);
+    QVERIFY(form.SelectDish(6001));
+    // The pane makes its items again after each change: the tick is looked up each time.
+    const auto main = [&] { return form.RecipePane()->tblLines()->item(0, 3); };
+    main()->setCheckState(Qt::Unchecked);
+    dialogs.Answer(TDialogs::TAnswer::No);
+    form.close();
+    QVERIFY2(form.isVisible(), "the recipe edit is not thrown away unasked");
+    QCOMPARE(dialogs.Count(test::TScriptedDialogs::TKind::YesNo), 1);
+    main()->setCheckState(Qt::Checked);
+    form.close();
+    QVERIFY(!form.isVisible());
+    QCOMPARE(dialogs.Count(test::TScriptedDialogs::TKind::YesNo), 1);
 }
 
 } // namespace mirume
