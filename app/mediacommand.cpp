@@ -5,6 +5,7 @@
 #include "app/recordsession.h"
 
 // lower layers
+#include "core/asciicase.h"
 #include "core/exceptions.h"
 #include "diagnosis/diagnosis.h"
 #include "media/komapicture.h"
@@ -39,6 +40,9 @@ TMediaOptions ParseMediaOptions(const std::vector<std::string> &args)
     if (options.Template.empty()) throw Exception("記入するひな形 (.xlsx) を指定してください。");
     if (options.File.empty()) throw Exception("読み込む保存ファイル (.mls) を指定してください。");
     if (options.Output.empty()) throw Exception("書き出し先を -o ファイル.xlsx で指定してください。");
+    const std::string extension = std::filesystem::path(options.Output).extension().string();
+    if (AsciiLowerCopy(extension) != ".xlsx")
+        throw Exception("書き出し先の拡張子「" + extension + "」には対応していません。.xlsx を指定してください。");
     std::error_code error;
     if (std::filesystem::equivalent(options.Template, options.Output, error))
         throw Exception("書き出し先がひな形と同じです。ひな形は書き換えません: " + options.Output);

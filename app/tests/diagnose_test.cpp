@@ -190,6 +190,9 @@ TEST_F(DiagnoseCommandTest, ErrorsAreReportedInJapaneseWithExitCode1)
         {{"export", "--data-dir", FDataDir, overflowing, "-o", JoinPath(FFolder, "out.csv")}, "日目の料理「"},
         {{"export", "--data-dir", FDataDir, emptied, "-o", JoinPath(FFolder, "out.csv")}, "相談者の名前も献立もありません"},
         {{"sheet", "--data-dir", FDataDir, zeroed, "-o", JoinPath(FFolder, "out.pdf")}, "zeroed.mls"},
+        // A hand-out is a workbook: under another name it would be a file nothing opens as what it says.
+        {{"media", "--data-dir", FDataDir, JoinPath(FFolder, "t.xlsx"), TwoDays, "-o", JoinPath(FFolder, "out.csv")},
+         "書き出し先の拡張子「.csv」には対応していません。.xlsx を指定してください。"},
     };
     for (const Other &o : others) {
         SCOPED_TRACE(o.args.front() + " " + o.args[3]);
