@@ -131,6 +131,11 @@ TRecordTable TRecordTable::Build(const TMenuModel &menu, const TInterviewModel &
         const std::optional<double> goal = TryParseReal(interview.TargetText(n));
         if (!goal)
             continue;   // no target typed: both cells stay empty
+        if (*goal <= 0) {
+            // The targets give none (コレステロール): a difference to 0 would read as an excess.
+            target[NutrientColumn(n)] = TextCell("なし");
+            continue;
+        }
         const int decimals = NutritionDecimals(n);
         target[NutrientColumn(n)] = NumberCell(*goal, decimals);
         // The difference of the two figures as shown beside it, so that 1486 and 2050 give

@@ -48,14 +48,18 @@ def check_rows(name, header, rows, result):
     for row in rows:
         by_kind.setdefault(row[0], []).append(row)
     assert len(by_kind["日計"]) == result["days"], name
-    average, target = by_kind["平均"][0], by_kind["目標"][0]
+    average, target, difference = by_kind["平均"][0], by_kind["目標"][0], by_kind["差"][0]
     for g, s in enumerate(result["servings"]):
         assert Decimal(str(average[6 + g])) == s["eaten"], (name, g, average[6 + g], s)
         assert Decimal(str(target[6 + g])) == s["target"], (name, g)
     for n, nutrient in enumerate(result["nutrients"]):
         got = Decimal(str(average[11 + n]))
         assert got == rounded(nutrient["intake"], DECIMALS[n]), (name, nutrient["name"], got, nutrient["intake"])
-        if nutrient["target"] is not None:
+        if nutrient["target"] is not None and nutrient["target"] <= 0:
+            # No target (コレステロール in the shipped targets): said so, and no difference to it.
+            assert target[11 + n] == "なし" and difference[11 + n] in ("", None), \
+                (name, nutrient["name"], target[11 + n], difference[11 + n])
+        elif nutrient["target"] is not None:
             assert Decimal(str(target[11 + n])) == rounded(nutrient["target"], DECIMALS[n]), (name, nutrient["name"])
     assert any(row[0] == "料理" for row in rows), name
 

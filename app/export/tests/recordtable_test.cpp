@@ -119,6 +119,7 @@ TEST(RecordTable, TheDifferenceIsThatOfTheRoundedFiguresBesideIt)
     TSettings settings;
     TInterviewModel interview(targets, settings);
     interview.SetTargetText(1, "2050");
+    interview.SetTargetText(12, "0.0");   // コレステロール: the targets give none
     const TRecordTable table = TRecordTable::Build(menu, interview, OneBand());
     const auto &rows = table.Rows();
     const int energy = TRecordTable::FixedColumns + SvCount;
@@ -126,6 +127,12 @@ TEST(RecordTable, TheDifferenceIsThatOfTheRoundedFiguresBesideIt)
     EXPECT_EQ(average[energy].Text, "1486");
     EXPECT_EQ(target[energy].Text, "2050");
     EXPECT_EQ(difference[energy].Text, "-564") << "1486 - 2050, not the rounded -564.5";
+    // A target of 0 is no target, as the result screen's breakdown says: no difference to it.
+    const int cholesterol = energy + 11;
+    EXPECT_EQ(target[cholesterol].Text, "なし");
+    EXPECT_FALSE(target[cholesterol].Number);
+    EXPECT_EQ(difference[cholesterol].Text, "");
+    EXPECT_FALSE(difference[cholesterol].Number);
 }
 
 TEST(RecordTable, CsvWritesTextsThatLookLikeFormulasAsTexts)
