@@ -3,7 +3,9 @@
 // time and Enter twice, a dish name edited in its cell, and F12 checking the rows and writing
 // the master into the data folder. Each step is timed by the CPU clock of the one thread the
 // window runs on, and printed beside the reference: reading the same master file alone
-// (LoadCookMaster), timed in turn with the runs.
+// (LoadCookMaster), timed in turn with the runs. Then the other master windows (classes,
+// comment classes, SV master, comments) over 5,000 and 20,000 rows made in memory, opened and
+// painted, and a cell typed in each grid: four times the rows should cost four times as much.
 //
 //   taskset -c N bench_masterwindow [RUNS]      (default 7; offscreen unless QT_QPA_PLATFORM is set)
 
@@ -13,11 +15,17 @@
 #include "bigmaster.h"
 
 // lower layers
+#include "core/currency.h"
 #include "core/fileutils.h"
 #include "foods/foodcatalog.h"
 #include "foods/recipe.h"
 #include "masters/masterwindows.h"
+#include "masters/mstclassesform.h"
+#include "masters/mstcommentclassesform.h"
+#include "masters/mstcommentform.h"
 #include "masters/mstcookform.h"
+#include "masters/mstyearsoldsvsform.h"
+#include "masters/mstyearsoldsvsmodel.h"
 #include "model/cdvalue.h"
 #include "model/commentbean.h"
 #include "model/commentmaster.h"
@@ -39,6 +47,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -52,8 +61,8 @@ const char *const StepNames[] = {"open to the first paint", "Ctrl+Home, Ctrl+End
                                  "F12: checked and saved"};
 constexpr int StepCount = 5;
 
-// The run's masters as the program holds them, read from the data folder.
-struct TLists
+// The masters as the program holds them, for the master windows to edit.
+struct TMasters
 {
     TCookList Cooks;
     TIdSetStringList Classes{2};
@@ -62,6 +71,16 @@ struct TLists
     TCommentList Comments;
     TSettings Settings;
     TRecipeMaster Recipes;
+
+    TMasterLists With(TFoodCatalog &foods)
+    {
+        return {Cooks, Classes, Svs, CommentClasses, Comments, Settings, Recipes, foods};
+    }
+};
+
+// The run's masters read from the data folder.
+struct TLists : TMasters
+{
     TFoodCatalog Foods{MIRUME_RESOURCE_DIR};
 
     explicit TLists(const std::string &folder)
@@ -87,9 +106,7 @@ void Check(bool ok, const char *what)
 std::vector<double> WalkThrough(const std::string &folder, TLists &lists, TDialogs &dialogs, int pass)
 {
     QWidget owner;
-    TMasterWindows windows(&owner, {lists.Cooks, lists.Classes, lists.Svs, lists.CommentClasses, lists.Comments,
-                                    lists.Settings, lists.Recipes, lists.Foods},
-                           folder, dialogs);
+    TMasterWindows windows(&owner, lists.With(lists.Foods), folder, dialogs);
     std::vector<double> steps;
     double mark = 0;
     const auto lap = [&] {
@@ -143,6 +160,86 @@ std::vector<double> WalkThrough(const std::string &folder, TLists &lists, TDialo
     return steps;
 }
 
+// The other master windows over as many rows, made in memory: a window's cost should grow
+// with its rows, so opening it over four times the rows costs about four times as much.
+struct TRowLists : TMasters
+{
+
+    explicit TRowLists(int rows)
+    {
+        // A class shows a row per division and a row for a new one: 3 divisions, 4 rows, and
+        // two merged blocks (code, name) over them.
+        for (int cls = 1; cls <= rows / 4; ++cls) {
+            Classes.SetString({cls, 0}, "分類" + std::to_string(cls));
+            for (int division = 1; division <= 3; ++division)
+                Classes.SetString({cls, division}, "区分" + std::to_string(division));
+        }
+        for (int i = 1; i <= rows; ++i) {
+            auto sv = std::make_unique<TYearsOldServBean>();
+            sv->FEnergy = Currency::FromDouble(1000 + i);
+            sv->FSvs = {6, 5, 4, 2, 2};
+            Svs.push_back(std::move(sv));
+            CommentClasses.push_back(std::make_unique<TCdValue>(TCdValue{i, "コメント分類" + std::to_string(i)}));
+            auto comment = std::make_unique<TCommentBean>();
+            comment->FMessageCd = i;
+            comment->FClassCd = 1;
+            comment->FReading = "ｺﾒﾝﾄ";
+            comment->FMessage = "野菜を一日350g食べましょう。" + std::to_string(i);
+            Comments.push_back(std::move(comment));
+        }
+    }
+};
+
+const char *const WindowNames[] = {"classes", "comment classes", "SV master", "comments"};
+constexpr int WindowCount = 4;
+
+// A typed cell as the user commits it: F2, the new text, Enter.
+void TypeIntoCell(TCtrlGrid *grid, int col, int row, const QString &text)
+{
+    grid->setFocus();
+    grid->SetCurrentCell(col, row);
+    QTest::keyClick(grid, Qt::Key_F2);
+    QLineEdit *editor = grid->InplaceEditor();
+    Check(editor != nullptr, "the cell has no editor");
+    editor->setText(text);
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+
+// CPU seconds of opening one window over the lists and painting it, and of one cell typed
+// and painted (none for the comment window, which edits in fields beside its lists).
+std::pair<double, double> OpenAndEdit(TRowLists &lists, TFoodCatalog &foods, const std::string &folder,
+                                      TDialogs &dialogs, int window)
+{
+    QWidget owner;
+    TMasterWindows windows(&owner, lists.With(foods), folder, dialogs);
+    double start = bench::ThreadCpuSeconds();
+    QDialog *form = nullptr;
+    TCtrlGrid *grid = nullptr;
+    switch (window) {
+    case 0: grid = (form = windows.PrepareClasses()) ? static_cast<TMstClassesForm *>(form)->ctgClasses() : nullptr; break;
+    case 1: grid = (form = windows.PrepareCommentClasses()) ? static_cast<TMstCommentClassesForm *>(form)->ctgClass() : nullptr; break;
+    case 2: grid = (form = windows.PrepareYearsOldServs()) ? static_cast<TMstYearsOldSvsForm *>(form)->ctgSvs() : nullptr; break;
+    default: form = windows.PrepareComments(); break;
+    }
+    form->show();
+    QCoreApplication::processEvents();
+    form->repaint();
+    const double open = bench::ThreadCpuSeconds() - start;
+    double edit = 0;
+    if (grid) {
+        start = bench::ThreadCpuSeconds();
+        // A class name, a comment class name, a first serving.
+        const int col = window == 2 ? svcol::FirstSv : 1;
+        TypeIntoCell(grid, col, 1, QStringLiteral("7"));
+        QCoreApplication::processEvents();
+        form->repaint();
+        edit = bench::ThreadCpuSeconds() - start;
+        Check(grid->Text(col, 1) == QStringLiteral("7"), "the typed cell was not kept");
+    }
+    form->hide();
+    return {open, edit};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -191,6 +288,35 @@ int main(int argc, char **argv)
         std::printf("  %-46s %9.1f ms   %7.1f× the load\n", StepNames[s], median * 1e3, median / ref);
     }
     std::printf("  %-46s %9.1f ms   %7.1f× the load\n", "the whole walk (sum of the medians)", total * 1e3, total / ref);
+
+    // The other windows: opened over a quarter of the rows and over all of them, in turn.
+    TRowLists quarter(DishCount / 4), whole(DishCount);
+    std::vector<std::vector<double>> small(WindowCount), large(WindowCount), edits(WindowCount);
+    for (int w = 0; w < WindowCount; ++w) {
+        OpenAndEdit(quarter, lists.Foods, folder, dialogs, w);
+        OpenAndEdit(whole, lists.Foods, folder, dialogs, w);
+    }
+    for (int i = 0; i < runs; ++i) {
+        for (int w = 0; w < WindowCount; ++w) {
+            small[static_cast<std::size_t>(w)].push_back(OpenAndEdit(quarter, lists.Foods, folder, dialogs, w).first);
+            const auto [open, edit] = OpenAndEdit(whole, lists.Foods, folder, dialogs, w);
+            large[static_cast<std::size_t>(w)].push_back(open);
+            edits[static_cast<std::size_t>(w)].push_back(edit);
+        }
+    }
+    std::printf("other master windows opened and painted over %d and %d rows (4× the rows: ×4 is linear, ×16 "
+                "quadratic), and a cell typed at %d rows\n",
+                DishCount / 4, DishCount, DishCount);
+    for (int w = 0; w < WindowCount; ++w) {
+        const double a = bench::Median(small[static_cast<std::size_t>(w)]);
+        const double b = bench::Median(large[static_cast<std::size_t>(w)]);
+        const double e = bench::Median(edits[static_cast<std::size_t>(w)]);
+        std::printf("  %-16s open %8.1f ms %8.1f ms  ×%-5.1f %6.1f× the load", WindowNames[w], a * 1e3, b * 1e3, b / a,
+                    b / ref);
+        if (e > 0)
+            std::printf("   cell typed %7.1f ms %6.1f× the load", e * 1e3, e / ref);
+        std::printf("\n");
+    }
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
     return 0;

@@ -28,9 +28,19 @@ std::optional<TCellRect> TMergedCells::BlockAt(TCell cell) const
 
 bool TMergedCells::Overlaps(const TCellRect &rect) const
 {
-    // Blocks are few compared with the cells of a large rectangle, so test the blocks.
-    return std::any_of(FBlocks.begin(), FBlocks.end(),
-                       [&rect](const auto &entry) { return entry.second.Intersects(rect); });
+    // Whichever is fewer: the rectangle's rows, each one look-up of the first covered cell
+    // from its left edge (the index runs row by row), or the blocks, each tested whole. A
+    // window laying thousands of blocks one by one would otherwise test every earlier block.
+    const long long rows = static_cast<long long>(rect.RowTo) - rect.RowFr + 1;
+    if (rect.IsReversed() || rows >= static_cast<long long>(FBlocks.size()))
+        return std::any_of(FBlocks.begin(), FBlocks.end(),
+                           [&rect](const auto &entry) { return entry.second.Intersects(rect); });
+    for (int row = rect.RowFr; row <= rect.RowTo; ++row) {
+        const auto it = FCovered.lower_bound({rect.ColFr, row});
+        if (it != FCovered.end() && it->first.Row == row && it->first.Col <= rect.ColTo)
+            return true;
+    }
+    return false;
 }
 
 bool TMergedCells::CheckInvariants() const

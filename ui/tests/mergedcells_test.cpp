@@ -84,6 +84,33 @@ TEST(MergedCells, RefusedRectanglesLeaveTheMapAsItWas)
     }
 }
 
+// Many blocks and a short rectangle: the overlap is looked up row by row in the cell index
+// rather than block by block, and must find the same blocks.
+TEST(MergedCells, AShortRectangleAmongManyBlocksOverlapsExactlyTheBlocksItTouches)
+{
+    TMergedCells cells;
+    cells.SetSize(10, 100);
+    for (int row = 0; row < 100; row += 2)
+        cells.Merge({3, row, 5, row});   // columns 3-5 of every even row
+    cells.Merge({7, 51, 8, 53});         // one block over odd rows too
+    struct Case { const char *why; TCellRect rect; bool overlaps; };
+    const Case cases[] = {
+        {"the middle of a block", {4, 10, 4, 10}, true},
+        {"from a block's last column to the right", {5, 10, 9, 12}, true},
+        {"beside the blocks on their right", {6, 10, 6, 50}, false},
+        {"a gap row across the whole width", {0, 11, 6, 11}, false},
+        {"down onto a block's first column", {2, 11, 3, 12}, true},
+        {"from above the grid onto row 0", {4, -3, 4, 0}, true},
+        {"between two blocks of the lower right", {6, 51, 6, 53}, false},
+        {"onto the tall block's lowest row", {8, 53, 9, 60}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(cells.Overlaps(c.rect), c.overlaps) << c.rect;
+    }
+    EXPECT_TRUE(cells.CheckInvariants());
+}
+
 TEST(MergedCells, ShrinkingDropsBlocksThatNoLongerFitAndListsBlocksInPositionOrder)
 {
     TMergedCells cells;
