@@ -2,8 +2,10 @@
 #include "anim/komameshbuilder.h"
 
 // std
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace mirume {
 
@@ -62,19 +64,41 @@ TVec OnCircle(double radius, double height, double angle)
     return {radius * std::cos(angle), height, radius * std::sin(angle)};
 }
 
-// The flat sector at height h out to radius r over the given angles, facing up.
+// The rim points first … last of a flat face and the chords between them, split in the middle
+// again and again: fat triangles inside and thin ones only along the rim. A software renderer
+// pays for every small block of pixels a triangle touches, so the fan of thin triangles from
+// the centre that the same sector would otherwise be cost several times the face's pixels.
+// Triangles run against the angle, as they face up.
+void BuildArc(TMeshWriter &out, const std::vector<std::uint16_t> &rim, int first, int last)
+{
+    if (last - first < 2)
+        return;
+    const int middle = (first + last) / 2;
+    out.Triangle(rim[first], rim[last], rim[middle]);
+    BuildArc(out, rim, first, middle);
+    BuildArc(out, rim, middle, last);
+}
+
+// The flat sector at height h out to radius r over the given angles, facing up: as many
+// triangles as segments. Pieces of at most a third of a turn keep every triangle through the
+// centre a real one (half a turn would lay the centre on the chord).
 void BuildUpperFace(TMeshWriter &out, double h, double r, std::uint32_t colour, double start, double step,
                     int segments)
 {
     const std::uint16_t centre = out.Vertex({0, h, 0}, {0, 1, 0}, colour, 0.5, 0.5);
-    std::uint16_t previous = 0;
+    std::vector<std::uint16_t> rim;
+    rim.reserve(std::size_t(segments) + 1);
     for (int i = 0; i <= segments; ++i) {
         const double angle = start + step * i;
-        const std::uint16_t rim = out.Vertex(OnCircle(r, h, angle), {0, 1, 0}, colour,
-                                             0.5 + 0.5 * std::cos(angle), 0.5 + 0.5 * std::sin(angle));
-        if (i > 0)
-            out.Triangle(centre, rim, previous);
-        previous = rim;
+        rim.push_back(out.Vertex(OnCircle(r, h, angle), {0, 1, 0}, colour, 0.5 + 0.5 * std::cos(angle),
+                                 0.5 + 0.5 * std::sin(angle)));
+    }
+    const double span = std::abs(step) * segments;
+    const int pieces = std::clamp(int(std::ceil(span / (2 * Pi / 3) - 1e-9)), 1, segments);
+    for (int k = 0; k < pieces; ++k) {
+        const int first = segments * k / pieces, last = segments * (k + 1) / pieces;
+        out.Triangle(centre, rim[last], rim[first]);
+        BuildArc(out, rim, first, last);
     }
 }
 

@@ -11,6 +11,9 @@ namespace mirume {
 
 namespace {
 
+// Under the sky, which covers every pixel.
+const QColor ClearColour(221, 221, 221);
+
 QVector3D ToQt(const TVector3 &v)
 {
     return QVector3D(float(v.X), float(v.Y), float(v.Z));
@@ -40,7 +43,9 @@ TKomaScene::TKomaScene(const TKomaParams &params, const QSize &clientSize) : FSc
     camera.SetOrientation(ToQt(view.Direction), ToQt(view.Up));
     scene.SetCamera(camera);
 
-    scene.CreateMesh(BuildKomaMesh(params.Ratios).Mesh, *FTop);
+    // Every band is closed but for its underside, which faces down and away from a camera
+    // that looks down onto the top.
+    scene.CreateMesh(BuildKomaMesh(params.Ratios).Mesh, *FTop).SetBackFacesHidden(true);
     scene.SetBackground(Background());
     for (int i = 0; i < KomaPictureCount; ++i)
         FPictures[i] = &scene.CreateTexture(KomaPictureBitmap(TKomaPicture(i)), KomaTransparentColour);
@@ -71,9 +76,10 @@ void TKomaScene::Resize(const QSize &clientSize)
     projection.Far = 10000;
     FScene->SetProjection(projection);
     FScene->SetViewport(QRect(QPoint(0, 0), FClientSize));
+    FLastDrawn.reset();
 }
 
-void TKomaScene::Render(const TKomaAnimation &animation)
+void TKomaScene::Place(const TKomaAnimation &animation)
 {
     const TFrameAxes axes = animation.TopAxes();
     FTop->SetOrientation(ToQt(axes.Direction), ToQt(axes.Up));
@@ -86,7 +92,23 @@ void TKomaScene::Render(const TKomaAnimation &animation)
         FScene->QueueSprite(*FPictures[running.Picture()], *FTop, ToQt(animation.RunningPosition()),
                             float(running.Width()), float(running.Height()));
     }
-    FScene->Render(QColor(221, 221, 221));
+}
+
+void TKomaScene::Render(const TKomaAnimation &animation)
+{
+    Place(animation);
+    FLastDrawn = FScene->DrawnBounds();
+    FScene->Render(ClearColour);
+}
+
+QRect TKomaScene::RenderChanges(const TKomaAnimation &animation)
+{
+    Place(animation);
+    const QRect drawn = FScene->DrawnBounds();
+    const QRect changed = FLastDrawn ? drawn | *FLastDrawn : QRect(QPoint(0, 0), FClientSize);
+    FLastDrawn = drawn;
+    FScene->Render(ClearColour, changed);
+    return changed;
 }
 
 } // namespace mirume

@@ -13,6 +13,7 @@
 // std
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace mirume {
 
@@ -37,12 +38,20 @@ public: // commands
     void Resize(const QSize &clientSize);
     // Places the top and the character for the animation's state and draws one frame.
     void Render(const TKomaAnimation &animation);
+    // The same frame drawn over the one drawn last into the same target, at the same size:
+    // only the part where either of the two shows the top or its character is drawn again,
+    // since the sky around them stays as it was. Returns that part, in pixels from the
+    // top-left (the whole frame when nothing was drawn since the scene was made or resized).
+    QRect RenderChanges(const TKomaAnimation &animation);
 
 private:
+    void Place(const TKomaAnimation &animation);
+
     std::unique_ptr<TGlScene> FScene;
     TGlFrame *FTop = nullptr;
     std::array<const TGlTexture *, KomaPictureCount> FPictures{};
     QSize FClientSize;
+    std::optional<QRect> FLastDrawn;   // where the top and the character were in the last frame
 };
 
 } // namespace mirume

@@ -11,12 +11,14 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
 #include <QPainter>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
 // std
 #include <algorithm>
+#include <cstring>
 #include <malloc.h>
 
 namespace mirume {
@@ -136,6 +138,9 @@ void TVK4Koma3dForm::Release()
     FFramebuffer.reset();
     FContext.reset();
     FSurface.reset();
+    FPicture = QImage();
+    FRows = {};
+    FAdvancesDrawn = -1;
     // The renderer's threads free into heaps of their own, which keep the pages otherwise.
     malloc_trim(0);
 }
@@ -188,7 +193,7 @@ QSize TVK4Koma3dForm::ClientPixels() const
     return QSize(std::max(1, qRound(width() * ratio)), std::max(1, qRound(height() * ratio)));
 }
 
-QImage TVK4Koma3dForm::DrawFrame()
+QRect TVK4Koma3dForm::DrawFrame()
 {
     if (!FContext)
         Build();
@@ -199,30 +204,63 @@ QImage TVK4Koma3dForm::DrawFrame()
         FFramebuffer = std::make_unique<QOpenGLFramebufferObject>(pixels, QOpenGLFramebufferObject::Depth);
         if (!FFramebuffer->isValid())
             throw Exception(UnavailableMessage().toStdString());
+        // A new framebuffer holds no earlier frame: the scene draws the next one whole.
         FScene->Resize(pixels);
     }
+    if (FPicture.size() != pixels)
+        FPicture = QImage(pixels, QImage::Format_RGB32);
+    FPicture.setDevicePixelRatio(devicePixelRatioF());
     FFramebuffer->bind();
-    FScene->Render(FAnimation);
+    const QRect changed = FScene->RenderChanges(FAnimation);
+    ReadBack(changed);
     FFramebuffer->release();
-    QImage frame = FFramebuffer->toImage();
-    frame.setDevicePixelRatio(devicePixelRatioF());
-    return frame;
+    FAdvancesDrawn = FAdvances;
+    ++FFramesRendered;
+    return changed;
+}
+
+void TVK4Koma3dForm::ReadBack(const QRect &part)
+{
+    if (part.isEmpty())
+        return;
+    QOpenGLFunctions &gl = *FContext->functions();
+    const qsizetype rowBytes = qsizetype(part.width()) * 4;
+    FRows.resize(std::size_t(rowBytes * part.height()));
+    gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    const int fromBottom = FPicture.height() - part.y() - part.height();
+    // Desktop OpenGL hands the pixels over in the picture's own byte order; OpenGL ES only
+    // as RGBA, swapped here.
+    const bool es = FContext->isOpenGLES();
+    gl.glReadPixels(part.x(), fromBottom, part.width(), part.height(), es ? GL_RGBA : GL_BGRA,
+                    es ? GL_UNSIGNED_BYTE : GL_UNSIGNED_INT_8_8_8_8_REV, FRows.data());
+    for (int row = 0; row < part.height(); ++row) {
+        const uchar *from = FRows.data() + (part.height() - 1 - row) * rowBytes;
+        uchar *to = FPicture.scanLine(part.y() + row) + qsizetype(part.x()) * 4;
+        if (!es) {
+            std::memcpy(to, from, std::size_t(rowBytes));
+            continue;
+        }
+        auto *pixel = reinterpret_cast<QRgb *>(to);
+        for (int x = 0; x < part.width(); ++x, from += 4)
+            pixel[x] = qRgb(from[0], from[1], from[2]);
+    }
 }
 
 void TVK4Koma3dForm::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    if (!FFailed && (FAdvancesDrawn != FAdvances || FPicture.size() != ClientPixels())) {
+        try {
+            DrawFrame();
+        } catch (const std::exception &e) {
+            Fail(QString::fromUtf8(e.what()));
+        }
+    }
     if (FFailed) {
         painter.fillRect(rect(), palette().window());
         return;
     }
-    try {
-        painter.drawImage(QPointF(0, 0), DrawFrame());
-        ++FFramesRendered;
-    } catch (const std::exception &e) {
-        painter.fillRect(rect(), palette().window());
-        Fail(QString::fromUtf8(e.what()));
-    }
+    painter.drawImage(QPointF(0, 0), FPicture);
 }
 
 bool TVK4Koma3dForm::CanBeSeen() const
@@ -233,8 +271,19 @@ bool TVK4Koma3dForm::CanBeSeen() const
 void TVK4Koma3dForm::TimerTick()
 {
     FAnimation.Advance(FPeriods.Take(FClock.elapsed()));
-    if (!FFailed && CanBeSeen())
+    ++FAdvances;
+    if (FFailed || !CanBeSeen())
+        return;
+    // Drawn here rather than when painted, so that only the part that changed is repainted.
+    try {
+        const QRect changed = DrawFrame();
+        const qreal ratio = FPicture.devicePixelRatio();
+        update(QRectF(changed.x() / ratio, changed.y() / ratio, changed.width() / ratio, changed.height() / ratio)
+                   .toAlignedRect());
+    } catch (const std::exception &e) {
+        Fail(QString::fromUtf8(e.what()));
         update();
+    }
 }
 
 void TVK4Koma3dForm::Fail(const QString &message)

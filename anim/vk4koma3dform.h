@@ -2,14 +2,17 @@
 // fills the screen's 3D panel, advanced by a 20 ms timer and drawn with OpenGL.
 //
 // Frames are drawn only when the timer asks for one and the window can be seen (not hidden,
-// its top-level window not minimised); the animation's speed follows the elapsed periods, not
-// the frames drawn, so a slow renderer shows the same motion with fewer frames.
+// its top-level window not minimised), or when it is painted while its picture shows an
+// earlier state; the animation's speed follows the elapsed periods, not the frames drawn, so
+// a slow renderer shows the same motion with fewer frames.
 //
 // The scene is drawn into a framebuffer of the window's own off-screen context and shown as
 // a picture, so the window around it stays an ordinary one: an OpenGL child would make every
 // frame compose the whole result screen through OpenGL, which costs a software renderer as
 // much as the scene itself. It also means that every OpenGL failure shows while the window
-// is made, before anything is on the screen.
+// is made, before anything is on the screen. Each frame draws, reads back and repaints only
+// the part where the top and its character were or are now; the sky around them stays in
+// the framebuffer and in the picture kept from the frames before.
 #pragma once
 
 // own
@@ -24,6 +27,7 @@
 
 // std
 #include <memory>
+#include <vector>
 
 class QOffscreenSurface;
 class QOpenGLContext;
@@ -77,7 +81,11 @@ private:
     bool CanBeSeen() const;
     void Fail(const QString &message);
     QSize ClientPixels() const;
-    QImage DrawFrame();
+    // Brings the kept picture to the animation's state; returns the part that changed, in
+    // device pixels.
+    QRect DrawFrame();
+    void ReadBack(const QRect &part);
+    void DrawFrameAndUpdate();
     // The context and the scene: made when the window is made and again when it is drawn after
     // a Release; Build throws as the constructor does.
     void Build();
@@ -88,6 +96,10 @@ private:
     std::unique_ptr<QOffscreenSurface> FSurface;
     std::unique_ptr<QOpenGLFramebufferObject> FFramebuffer;
     std::unique_ptr<TKomaScene> FScene;
+    QImage FPicture;                 // the last frame, as the window shows it
+    std::vector<uchar> FRows;        // a part read back, rows from the bottom as OpenGL gives them
+    long long FAdvances = 0;         // of the animation, and how many the picture shows
+    long long FAdvancesDrawn = -1;
     QTimer FTimer;
     QTimer FRelease;
     QElapsedTimer FClock;

@@ -5,8 +5,9 @@
 //   xvfb-run -a bench_koma3d [--unbalanced | --ratios R1,R2,R3,R4,R5 --tilt T] [--size WxH]
 //                            [--picture FILE.png] [--result-screen FILE.mls]
 //
-// Prints milliseconds per frame and the share of one core the process used. --picture saves
-// the last frame drawn, to look at. --result-screen measures the program's own result screen
+// Prints milliseconds per frame and the share of one core the process used, the whole frame
+// drawn each time beside only its changed part. --picture saves the last frame as the window
+// shows it (changed parts over the frames before), to look at. --result-screen measures the program's own result screen
 // on a save file instead of the window alone.
 
 // own
@@ -34,9 +35,11 @@
 
 // std
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -130,7 +133,6 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("renderer: %s\n", reinterpret_cast<const char *>(context.functions()->glGetString(GL_RENDERER)));
-    double perFrameCpuMs = 0;
     {
         QOpenGLFramebufferObject target(size, QOpenGLFramebufferObject::Depth);
         target.bind();
@@ -143,26 +145,43 @@ int main(int argc, char **argv)
         std::printf("set up again, as every result tab does, in %.1f ms\n", double(setUp.nsecsElapsed()) / 1e6);
         mirume::TKomaAnimation animation(params);
         constexpr int Frames = 600;
-        const double cpuStart = CpuSeconds();
-        QElapsedTimer clock;
-        clock.start();
-        for (int i = 0; i < Frames; ++i) {
-            animation.Advance(1);
-            scene.Render(animation);
-            context.functions()->glFinish();
-        }
-        const double wallMs = double(clock.nsecsElapsed()) / 1e6;
-        perFrameCpuMs = (CpuSeconds() - cpuStart) * 1000 / Frames;
-        std::printf("off-screen, %dx%d, %d frames: %.2f ms per frame (wall), %.2f ms CPU per frame\n",
-                    size.width(), size.height(), Frames, wallMs / Frames, perFrameCpuMs);
-        std::printf("  at one frame per 20 ms period that is %.0f %% of one core\n", perFrameCpuMs / 20 * 100);
+        // Whole frames, as the window drew them before; then only the changed part of each, as
+        // the window draws now, followed by the read-back of that part into the picture shown.
+        QImage shown(size, QImage::Format_RGB32);
+        std::vector<uchar> rows;
+        const auto run = [&](bool changesOnly) {
+            long long pixels = 0;
+            const double cpuStart = CpuSeconds();
+            QElapsedTimer clock;
+            clock.start();
+            for (int i = 0; i < Frames; ++i) {
+                animation.Advance(1);
+                QRect part(QPoint(0, 0), size);
+                if (changesOnly)
+                    part = scene.RenderChanges(animation);
+                else
+                    scene.Render(animation);
+                rows.resize(std::size_t(part.width()) * part.height() * 4);
+                context.functions()->glReadPixels(part.x(), size.height() - part.bottom() - 1, part.width(),
+                                                  part.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
+                for (int y = 0; y < part.height(); ++y)
+                    std::memcpy(shown.scanLine(part.bottom() - y) + part.x() * 4, rows.data() + y * part.width() * 4,
+                                std::size_t(part.width()) * 4);
+                pixels += part.width() * part.height();
+            }
+            const double wallMs = double(clock.nsecsElapsed()) / 1e6;
+            const double cpuMs = (CpuSeconds() - cpuStart) * 1000 / Frames;
+            std::printf("off-screen, %dx%d, %d %s: %.2f ms per frame (wall), %.2f ms CPU per frame, %.0f %% of the "
+                        "pixels drawn\n",
+                        size.width(), size.height(), Frames, changesOnly ? "frames, changed parts" : "whole frames",
+                        wallMs / Frames, cpuMs, double(pixels) * 100 / Frames / (size.width() * size.height()));
+            std::printf("  at one frame per 20 ms period that is %.1f %% of one core\n", cpuMs / 20 * 100);
+        };
+        run(false);
+        run(true);
         target.release();
-        if (!picture.isEmpty()) {
-            target.bind();
-            scene.Render(animation);
-            target.release();
-            target.toImage().save(picture);
-        }
+        if (!picture.isEmpty())
+            shown.save(picture);
     }
     context.doneCurrent();
 

@@ -26,6 +26,9 @@ TGlMesh::TGlMesh(const TMeshData &mesh, const TGlFrame &frame) : FFrame(frame)
         auto &target = isTranslucent ? translucent : opaque;
         target.insert(target.end(), mesh.Indices.begin() + i, mesh.Indices.begin() + i + 3);
     }
+    FPositions.reserve(mesh.Vertices.size());
+    for (const TMeshVertex &v : mesh.Vertices)
+        FPositions.emplace_back(v.Position[0], v.Position[1], v.Position[2]);
     FOpaqueCount = int(opaque.size());
     FTranslucentCount = int(translucent.size());
     opaque.insert(opaque.end(), translucent.begin(), translucent.end());

@@ -8,6 +8,10 @@
 
 // Qt
 #include <QOpenGLBuffer>
+#include <QVector3D>
+
+// std
+#include <vector>
 
 namespace mirume {
 
@@ -28,18 +32,27 @@ public: // queries
     int TranslucentIndexCount() const { return FTranslucentCount; }
     QOpenGLBuffer &Vertices() { return FVertices; }
     QOpenGLBuffer &Indices() { return FIndices; }
+    // The corners' positions in the mesh's frame, kept to tell where the mesh lands on the screen.
+    const std::vector<QVector3D> &Positions() const { return FPositions; }
     float SpecularPower() const { return FSpecularPower; }
+    bool BackFacesHidden() const { return FBackFacesHidden; }
 
 public: // commands
     void SetSpecularPower(float power) { FSpecularPower = power; }
+    // For a mesh whose back sides are never seen (a closed solid, or open only where the
+    // camera cannot look in): its opaque triangles are drawn only where they face the camera,
+    // which spares the renderer filling every hidden back side before the front covers it.
+    void SetBackFacesHidden(bool hidden) { FBackFacesHidden = hidden; }
 
 private:
     const TGlFrame &FFrame;
     QOpenGLBuffer FVertices{QOpenGLBuffer::VertexBuffer};
     QOpenGLBuffer FIndices{QOpenGLBuffer::IndexBuffer};
+    std::vector<QVector3D> FPositions;
     int FOpaqueCount = 0;        // indices, opaque triangles first
     int FTranslucentCount = 0;   // then the translucent ones
     float FSpecularPower = 16;
+    bool FBackFacesHidden = false;
 };
 
 } // namespace mirume

@@ -8,6 +8,7 @@
 #include <QOpenGLContext>
 
 // std
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -283,7 +284,12 @@ void TGlScene::DrawMeshes(const QMatrix4x4 &viewProjection, bool translucent)
             FGl.glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, at(first * sizeof(std::uint16_t)));
             FGl.glDisable(GL_CULL_FACE);
         } else {
+            if (mesh->BackFacesHidden()) {
+                FGl.glEnable(GL_CULL_FACE);
+                FGl.glCullFace(GL_BACK);
+            }
             FGl.glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, at(first));
+            FGl.glDisable(GL_CULL_FACE);
         }
         mesh->Indices().release();
         mesh->Vertices().release();
@@ -293,9 +299,63 @@ void TGlScene::DrawMeshes(const QMatrix4x4 &viewProjection, bool translucent)
     FLitProgram.release();
 }
 
-void TGlScene::Render(const QColor &clear)
+std::array<QVector3D, 4> TGlScene::Corners(const TSprite &sprite) const
+{
+    const QMatrix4x4 camera = FCamera->WorldMatrix();
+    const QVector3D x = camera.column(0).toVector3D() * (sprite.Width / 2);
+    const QVector3D y = camera.column(1).toVector3D() * (sprite.Height / 2);
+    return {sprite.WorldPosition - x + y, sprite.WorldPosition - x - y, sprite.WorldPosition + x + y,
+            sprite.WorldPosition + x - y};
+}
+
+QRect TGlScene::DrawnBounds() const
+{
+    const QRect whole(QPoint(0, 0), FViewport.size());
+    const QMatrix4x4 viewProjection = ProjectionMatrix() * ViewMatrix();
+    double left = whole.width(), top = whole.height(), right = 0, bottom = 0;
+    // A triangle's pixels lie within the box of its projected corners.
+    const auto add = [&](const QMatrix4x4 &matrix, const QVector3D &point) {
+        const QVector4D clip = matrix * QVector4D(point, 1);
+        if (clip.w() <= 0)
+            return false;
+        const double x = (clip.x() / clip.w() + 1) / 2 * whole.width();
+        const double y = (1 - clip.y() / clip.w()) / 2 * whole.height();
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+        return true;
+    };
+    for (const auto &mesh : FMeshes) {
+        const QMatrix4x4 matrix = viewProjection * mesh->Frame().WorldMatrix();
+        for (const QVector3D &point : mesh->Positions()) {
+            if (!add(matrix, point))
+                return whole;
+        }
+    }
+    for (const TSprite &sprite : FSprites) {
+        for (const QVector3D &corner : Corners(sprite)) {
+            if (!add(viewProjection, corner))
+                return whole;
+        }
+    }
+    if (right < left || bottom < top)
+        return {};
+    const QRect box(QPoint(int(std::floor(left)) - 1, int(std::floor(top)) - 1),
+                    QPoint(int(std::ceil(right)) + 1, int(std::ceil(bottom)) + 1));
+    return box & whole;
+}
+
+void TGlScene::Render(const QColor &clear, std::optional<QRect> only)
 {
     FGl.glViewport(FViewport.x(), FViewport.y(), FViewport.width(), FViewport.height());
+    if (only) {
+        // OpenGL counts rows from the bottom.
+        const QRect part = *only & QRect(QPoint(0, 0), FViewport.size());
+        FGl.glEnable(GL_SCISSOR_TEST);
+        FGl.glScissor(FViewport.x() + part.x(), FViewport.y() + FViewport.height() - part.y() - part.height(),
+                      part.width(), part.height());
+    }
     FGl.glClearColor(float(clear.redF()), float(clear.greenF()), float(clear.blueF()), float(clear.alphaF()));
     FGl.glClearDepthf(1.0f);
     FGl.glDepthMask(GL_TRUE);
@@ -316,13 +376,8 @@ void TGlScene::Render(const QColor &clear)
     const QMatrix4x4 viewProjection = ProjectionMatrix() * ViewMatrix();
     DrawMeshes(viewProjection, false);
 
-    const QMatrix4x4 camera = FCamera->WorldMatrix();
-    const QVector3D right = camera.column(0).toVector3D();
-    const QVector3D up = camera.column(1).toVector3D();
     for (const TSprite &sprite : FSprites) {
-        const QVector3D x = right * (sprite.Width / 2), y = up * (sprite.Height / 2);
-        const QVector3D topLeft = sprite.WorldPosition - x + y, bottomLeft = sprite.WorldPosition - x - y;
-        const QVector3D topRight = sprite.WorldPosition + x + y, bottomRight = sprite.WorldPosition + x - y;
+        const auto [topLeft, bottomLeft, topRight, bottomRight] = Corners(sprite);
         const float corners[4][5] = {{topLeft.x(), topLeft.y(), topLeft.z(), 0, 0},
                                      {bottomLeft.x(), bottomLeft.y(), bottomLeft.z(), 0, 1},
                                      {topRight.x(), topRight.y(), topRight.z(), 1, 0},
@@ -339,6 +394,7 @@ void TGlScene::Render(const QColor &clear)
     DrawMeshes(viewProjection, true);
     FGl.glDepthMask(GL_TRUE);
     FGl.glDisable(GL_BLEND);
+    FGl.glDisable(GL_SCISSOR_TEST);
 }
 
 } // namespace mirume

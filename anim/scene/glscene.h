@@ -21,6 +21,7 @@
 #include <QRect>
 
 // std
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -87,9 +88,15 @@ public: // drawing
     // in the next Render only. Pixels of alpha below one half are left out.
     void QueueSprite(const TGlTexture &texture, const TGlFrame &frame, const QVector3D &position, float width,
                      float height);
+    // The part of the viewport that the meshes and the sprites queued so far cover, in
+    // viewport pixels from the top-left, a pixel wider on every side than the corners fall;
+    // the whole viewport when a corner lies behind the camera.
+    QRect DrawnBounds() const;
     // Clears to the colour and the depth to 1, draws the background, the opaque triangles,
     // the sprites and then the translucent triangles (far sides first), and empties the queue.
-    void Render(const QColor &clear);
+    // With a part given (viewport pixels from the top-left), only the pixels within it change:
+    // the rest of the target keeps what an earlier Render left there.
+    void Render(const QColor &clear, std::optional<QRect> only = std::nullopt);
 
 private:
     struct TSprite
@@ -99,6 +106,7 @@ private:
         float Width, Height;
     };
 
+    std::array<QVector3D, 4> Corners(const TSprite &sprite) const;   // top-left, bottom-left, top-right, bottom-right
     QMatrix4x4 ViewMatrix() const;
     QMatrix4x4 ProjectionMatrix() const;
     void DrawMeshes(const QMatrix4x4 &viewProjection, bool translucent);

@@ -70,6 +70,9 @@ public:
         return FFramebuffer->isValid();
     }
 
+    // A window drawing in between leaves no context current.
+    void MakeCurrent() { FContext.makeCurrent(&FSurface); }
+
     // The scene for the parameters after the given periods, drawn once.
     QImage Draw(const TKomaParams &params, int periods, std::unique_ptr<TKomaScene> &scene)
     {
@@ -149,6 +152,8 @@ private slots:
     void characterFollowsTheBalance_data();
     void characterFollowsTheBalance();
     void backgroundGradient();
+    void changedPartsLeaveNothingBehind_data();
+    void changedPartsLeaveNothingBehind();
     void topStaysWholeAndCentredInItsPanel_data();
     void topStaysWholeAndCentredInItsPanel();
     void windowDrawsOnlyWhileItCanBeSeen();
@@ -266,6 +271,42 @@ void TstKoma3d::characterFollowsTheBalance()
         scene->TopFrame(), QVector3D(float(running.X), float(running.Y + 0.15), float(running.Z)));
     QVERIFY(runningPoint);
     QCOMPARE(HasHueOf(PixelAt(image, runningPoint->toPoint()), shirt), !tiredSeen);
+}
+
+void TstKoma3d::changedPartsLeaveNothingBehind_data()
+{
+    QTest::addColumn<int>("tilt");
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("balanced: the running character hops on the spinning top") << 0 << 1.0;
+    QTest::newRow("out of balance: a short band turns on the tilted top, the tired character beside") << 120 << 0.4;
+}
+
+void TstKoma3d::changedPartsLeaveNothingBehind()
+{
+    QFETCH(int, tilt);
+    QFETCH(double, ratio);
+    const TKomaParams params{{1, 1.3, ratio, 0.6, 1}, tilt};
+    TKomaAnimation animation(params);
+    FTarget.MakeCurrent();
+    QOpenGLFramebufferObject kept(PanelSize, QOpenGLFramebufferObject::Depth);
+    const QRect whole(QPoint(0, 0), PanelSize);
+    TKomaScene scene(params, PanelSize);
+    kept.bind();
+    QCOMPARE(scene.RenderChanges(animation), whole);
+    // Uneven steps, as a busy machine's timer gives them; every frame drawn only where it
+    // changed must end up as the whole frame a fresh scene draws of the same state.
+    for (int frame = 1; frame <= 60; ++frame) {
+        animation.Advance(frame % 7);
+        FTarget.MakeCurrent();
+        kept.bind();
+        const QRect changed = scene.RenderChanges(animation);
+        QVERIFY2(whole.contains(changed) && changed.width() * changed.height() < whole.width() * whole.height() / 2,
+                 "the sky around the top is left as it is");
+        if (frame % 20 == 0) {
+            kept.release();
+            QCOMPARE(kept.toImage(), FTarget.Draw(animation, PanelSize));
+        }
+    }
 }
 
 void TstKoma3d::topStaysWholeAndCentredInItsPanel_data()
