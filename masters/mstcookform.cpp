@@ -303,8 +303,11 @@ void TMstCookForm::UpdateKeys()
 
 void TMstCookForm::FuncClick(int keyCode)
 {
-    // What the open editor holds counts as typed before any key acts.
+    // What the open editor holds counts as typed before any key acts; a value the recipe
+    // refuses stops the key (its message is shown).
     CommitEditor(*FGrid);
+    if (FRecipePane && !FRecipePane->CommitEdits())
+        return;
     switch (FunctionKeyOf(keyCode)) {
     case 0: reject(); break;
     case 7: DeleteRow(); break;
@@ -342,6 +345,8 @@ void TMstCookForm::Submit()
 void TMstCookForm::reject()
 {
     CommitEditor(*FGrid);
+    if (FRecipePane)
+        FRecipePane->CommitEdits();
     if (MayDiscardEdits(FDialogs, this, FModel.Modified() || (FRecipeModel && FRecipeModel->Modified())))
         QDialog::reject();
 }

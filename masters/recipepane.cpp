@@ -10,6 +10,7 @@
 #include "ui/controls/imemode.h"
 
 // Qt
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -103,22 +104,16 @@ void TRecipePane::BuildControls()
     layout->addWidget(FMissing);
     layout->addLayout(buttons);
 
-    connect(FReading, &QLineEdit::editingFinished, this, [this] {
-        if (!FBinding.Refreshing() && FModel.HasDish() && FReading->text().toStdString() != FModel.Recipe().FReading)
-            FBinding.Command([this] { FModel.SetReading(FReading->text().toStdString()); });
-    });
-    connect(FServes, &QLineEdit::editingFinished, this, [this] {
-        if (!FBinding.Refreshing() && FModel.HasDish() && FServes->text().toStdString() != FModel.ServesText())
-            FBinding.Command([this] { FModel.SetServes(FServes->text().toStdString()); });
-    });
+    connect(FReading, &QLineEdit::editingFinished, this, [this] { CommitReading(); });
+    connect(FServes, &QLineEdit::editingFinished, this, [this] { CommitServes(); });
     connect(FLines, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (FBinding.Refreshing())
             return;
         const int line = item->row();
         if (item->column() == linecol::Grams)
-            FBinding.Command([&] { FModel.SetGrams(line, item->text().toStdString()); });
+            Apply([&] { FModel.SetGrams(line, item->text().toStdString()); });
         else if (item->column() == linecol::Main)
-            FBinding.Command([&] { FModel.SetMain(line, item->checkState() == Qt::Checked); });
+            Apply([&] { FModel.SetMain(line, item->checkState() == Qt::Checked); });
     });
     connect(FAdd, &QPushButton::clicked, this, [this] { AddFood(); });
     connect(FRemove, &QPushButton::clicked, this, [this] {
@@ -204,6 +199,35 @@ void TRecipePane::RefreshContents()
     FMissing->setText(ToUi(FModel.MissingText()));
     FTakeNutrients->setEnabled(has && lines > 0);
     FTakeServings->setEnabled(has && lines > 0);
+}
+
+void TRecipePane::Apply(const std::function<void()> &command)
+{
+    if (!FBinding.Command(command))
+        ++FRefusals;
+}
+
+void TRecipePane::CommitReading()
+{
+    if (!FBinding.Refreshing() && FModel.HasDish() && FReading->text().toStdString() != FModel.Recipe().FReading)
+        Apply([this] { FModel.SetReading(FReading->text().toStdString()); });
+}
+
+void TRecipePane::CommitServes()
+{
+    if (!FBinding.Refreshing() && FModel.HasDish() && FServes->text().toStdString() != FModel.ServesText())
+        Apply([this] { FModel.SetServes(FServes->text().toStdString()); });
+}
+
+bool TRecipePane::CommitEdits()
+{
+    const int refusals = FRefusals;
+    // A line's open editor hands its grams over when it loses the focus.
+    if (QWidget *focused = QApplication::focusWidget(); focused && FLines->isAncestorOf(focused))
+        focused->clearFocus();
+    CommitReading();
+    CommitServes();
+    return FRefusals == refusals;
 }
 
 } // namespace mirume

@@ -34,6 +34,10 @@ public:
     std::function<void(const TDishFigures &)> OnTakeServings;
     // Opens the food window to choose a food; the tests call the model instead.
     void AddFood();
+    // What is still being typed into the reading, the servings or a line's grams goes to the
+    // model, as leaving the field would do; false when a value was refused (the field shows
+    // the model's again and the message was shown). The window's keys call it first.
+    bool CommitEdits();
 
 public: // controls
     QLineEdit *edtReading() const { return FReading; }
@@ -50,6 +54,10 @@ private:
     void BuildControls();
     void Refresh();
     void RefreshContents();
+    // A command of the pane under its binding; a refusal is counted for CommitEdits.
+    void Apply(const std::function<void()> &command);
+    void CommitReading();
+    void CommitServes();
 
     TRecipePaneModel &FModel;
     TFoodCatalog &FFoods;
@@ -64,6 +72,7 @@ private:
     QPushButton *FTakeNutrients = nullptr;
     QPushButton *FTakeServings = nullptr;
     TFormBinding FBinding{this, [this] { Refresh(); }};
+    int FRefusals = 0;
     TConnection FModelConnection;
 };
 

@@ -9,6 +9,7 @@
 
 // lower layers
 #include "core/numberformat.h"
+#include "testsupport/messagecapture.h"
 #include "testsupport/scripteddialogs.h"
 #include "testsupport/widgetinput.h"
 #include "ui/controls/emrdbllinebutton.h"
@@ -24,6 +25,9 @@
 #include <QTableWidget>
 #include <QtTest>
 
+// std
+#include <map>
+
 namespace mirume {
 
 class TestFoodWindows : public QObject
@@ -35,6 +39,8 @@ private slots:
     void theRecipePaneComputesADishAndTheUserTakesItsFiguresOver();
     void recipeMistakesAreRefusedInJapaneseAndChangeNothing();
     void closingAsksBeforeARecipeEditIsLost();
+    void f12TakesWhatIsStillBeingTypedIntoTheRecipe_data();
+    void f12TakesWhatIsStillBeingTypedIntoTheRecipe();
 
 private:
     TFoodCatalog FFoods{MIRUME_RESOURCE_DIR};
@@ -79,6 +85,23 @@ TCookList CurryRice()
     cooks.back()->FDivisionCd = 1;
     return cooks;
 }
+
+// The dish master over カレーライス and its recipe (pork 60 g), with the food table given.
+struct TCurryWindow
+{
+    TIdSetStringList Classes = mirume::Classes();
+    TCookList Cooks = CurryRice();
+    test::TScriptedDialogs Dialogs;
+    TMstCookForm Form{Dialogs};
+    explicit TCurryWindow(TFoodCatalog &foods)
+    {
+        Form.AttachRecipes(foods);
+        Form.show();
+        TRecipeMaster recipes;
+        recipes[6001] = TRecipe{"かれーらいす", 1, "", {{"11130", 60, true}}};
+        Form.LoadDishes(Classes, Cooks, recipes);
+    }
+};
 
 } // namespace
 
@@ -253,15 +276,9 @@ void TestFoodWindows::closingAsksBeforeARecipeEditIsLost()
     model.SetReading("");
     QVERIFY2(!model.Modified(), "a recipe begun and emptied again is no recipe");
 
-    TIdSetStringList classes = Classes();
-    TCookList cooks = CurryRice();
-    TRecipeMaster recipes;
-    recipes[6001] = TRecipe{"かれーらいす", 1, "", {{"11130", 60, true}}};
-    test::TScriptedDialogs dialogs;
-    TMstCookForm form(dialogs);
-    form.AttachRecipes(FFoods);
-    form.show();
-    form.LoadDishes(classes, cooks, recipes);
+    TCurryWindow window(FFoods);
+    test::TScriptedDialogs &dialogs = window.Dialogs;
+    TMstCookForm &form = window.Form;
     QVERIFY(form.SelectDish(6001));
     // The pane makes its items again after each change: the tick is looked up each time.
     const auto main = [&] { return form.RecipePane()->tblLines()->item(0, 3); };
@@ -274,6 +291,64 @@ void TestFoodWindows::closingAsksBeforeARecipeEditIsLost()
     form.close();
     QVERIFY(!form.isVisible());
     QCOMPARE(dialogs.Count(test::TScriptedDialogs::TKind::YesNo), 1);
+}
+
+// The keys act while the reading, the servings or a line's grams may still be in their field:
+// F12 saves what was typed there, and a value refused there keeps the window open.
+void TestFoodWindows::f12TakesWhatIsStillBeingTypedIntoTheRecipe_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("the reading") << "edtReading" << "かれー" << "";
+    QTest::newRow("the servings") << "edtServes" << "2" << "";
+    QTest::newRow("a line's grams") << "tblLines" << "80" << "";
+    QTest::newRow("servings of none") << "edtServes" << "0" << "1 から 1000";
+}
+
+void TestFoodWindows::f12TakesWhatIsStillBeingTypedIntoTheRecipe()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    test::TMessageCapture shown;
+    TCurryWindow window(FFoods);
+    TMstCookForm &form = window.Form;
+    QVERIFY(form.SelectDish(6001));
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    TRecipePane *pane = form.RecipePane();
+
+    QWidget *typedInto = nullptr;
+    if (field == QLatin1String("tblLines")) {
+        pane->tblLines()->setFocus();
+        pane->tblLines()->editItem(pane->tblLines()->item(0, 2));
+        typedInto = QApplication::focusWidget();
+        QVERIFY(typedInto && pane->tblLines()->isAncestorOf(typedInto));
+    } else {
+        typedInto = pane->findChild<QLineEdit *>(field);
+        typedInto->setFocus();
+    }
+    static_cast<QLineEdit *>(typedInto)->selectAll();
+    test::CommitText(typedInto, typed);   // as the input method or the keys type it
+    QTest::keyClick(typedInto, Qt::Key_F12);
+    QCoreApplication::processEvents();
+
+    if (!refusal.isEmpty()) {
+        QVERIFY2(form.isVisible(), "a refused value is not saved over");
+        QCOMPARE(shown.Texts().size(), qsizetype(1));
+        QVERIFY2(shown.Texts()[0].contains(refusal), qPrintable(shown.Texts()[0]));
+        return;
+    }
+    QTRY_VERIFY(!form.isVisible());
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    const TRecipe saved = form.RecipesToSave().at(6001);
+    const std::map<QString, QString> stored = {
+        {QStringLiteral("edtReading"), QString::fromStdString(saved.FReading)},
+        {QStringLiteral("edtServes"), QString::number(saved.FServes)},
+        {QStringLiteral("tblLines"), QString::fromStdString(ShortestDecimal(saved.FLines.at(0).FGrams))},
+    };
+    QCOMPARE(stored.at(field), typed);
 }
 
 } // namespace mirume
