@@ -215,6 +215,8 @@ int RunClientsCommand(const TClientsOptions &options, const std::string &dataDir
             const std::optional<TImportResult> result = CommitImport(reg, *plan);
             for (const TImportFailure &f : plan->Failures)
                 err << "読み込めません: " << f.Message << '\n';
+            for (const TImportFailure &f : result->AlreadyStored)
+                out << f.Message << '\n';
             out << "来談 " << result->Visits << " 件を取り込みました（新しい相談者 " << result->NewClients << " 人）。\n";
             if (!plan->Failures.empty()) {
                 err << plan->Failures.size() << " 個のファイルは取り込んでいません。\n";

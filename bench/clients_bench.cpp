@@ -122,8 +122,12 @@ int main(int argc, char **argv)
     // 1,000 save files of 100 people, imported into a new register.
     const std::string files = folder + "/files";
     std::filesystem::create_directory(files);
-    for (int i = 0; i < 1000; ++i)
-        WriteFileAtomic(files + "/visit" + std::to_string(i) + ".mls", PersonRecord(sample, i % 100));
+    for (int i = 0; i < 1000; ++i) {
+        // Each visit of a person its own weight: identical files of one day are one visit.
+        std::string record = PersonRecord(sample, i % 100);
+        record.replace(record.find("Weight=50"), 9, "Weight=" + std::to_string(50 + i / 100));
+        WriteFileAtomic(files + "/visit" + std::to_string(i) + ".mls", record);
+    }
     for (int r = 0; r < std::min(runs, 3); ++r) {
         const std::string target = folder + "/import" + std::to_string(r);
         std::filesystem::create_directory(target);

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <sys/stat.h>
+#include <utility>
 
 namespace mirume {
 
@@ -99,6 +101,18 @@ std::optional<TImportResult> CommitImport(TClientRegister &reg, const TImportPla
     try {
         reg.Transaction([&] {
             std::vector<TClient> created;
+            // The visits (day and save file) of each client met, read once; a new client has none.
+            std::map<TRowId, std::vector<std::pair<double, std::string>>> stored;
+            const auto visitsOf = [&](TRowId client) -> std::vector<std::pair<double, std::string>> & {
+                auto found = stored.find(client);
+                if (found == stored.end()) {
+                    std::vector<std::pair<double, std::string>> visits;
+                    for (TVisit &v : reg.Visits(client, true))
+                        visits.emplace_back(v.Date, std::move(v.Record));
+                    found = stored.emplace(client, std::move(visits)).first;
+                }
+                return found->second;
+            };
             for (int i = 0; i < total; ++i) {
                 if (progress && !progress(i, total))
                     throw TCancelled{};
@@ -124,11 +138,20 @@ std::optional<TImportResult> CommitImport(TClientRegister &reg, const TImportPla
                             client.Name = std::filesystem::path(item.Path).stem().string();
                         reg.AddClient(client);
                         created.push_back(client);
+                        stored.emplace(client.Id, std::vector<std::pair<double, std::string>>{});
                         visit.ClientId = client.Id;
                         ++result.NewClients;
                     }
                 }
+                auto &visits = visitsOf(visit.ClientId);
+                if (std::find(visits.begin(), visits.end(), std::make_pair(visit.Date, visit.Record)) != visits.end()) {
+                    result.AlreadyStored.push_back(
+                        {item.Path, "「" + std::filesystem::path(item.Path).filename().string() + "」は " +
+                                        FormatShortDate(visit.Date) + " の来談として取り込み済みです。"});
+                    continue;
+                }
                 reg.AddVisit(visit);
+                visits.emplace_back(visit.Date, visit.Record);
                 ++result.Visits;
             }
             if (progress && !progress(total, total))

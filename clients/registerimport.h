@@ -50,11 +50,13 @@ struct TImportResult
 {
     int Visits = 0;
     int NewClients = 0;
+    std::vector<TImportFailure> AlreadyStored;   // items not stored again, each with the reason
 };
 
 // Stores the plan in one transaction: a visit per item, a new client for items without one
-// (items of the same new person share it). Cancelled or failed: nothing stays, and a cancel
-// returns nullopt.
+// (items of the same new person share it). An item whose client already has a visit of the
+// same day with the same save file (stored before, or earlier in this plan) is not stored
+// again but listed. Cancelled or failed: nothing stays, and a cancel returns nullopt.
 std::optional<TImportResult> CommitImport(TClientRegister &reg, const TImportPlan &plan,
                                           const TImportProgress &progress = {});
 

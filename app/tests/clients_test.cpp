@@ -15,6 +15,9 @@
 
 // std
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -89,8 +92,18 @@ TEST_F(ClientsCommandTest, ImportedSamplesCarryTheFiguresDiagnoseGives)
 
 TEST_F(ClientsCommandTest, ASecondVisitJoinsItsClientAndEachVisitGoesOutAsItsFile)
 {
+    // The same record saved a month earlier is an earlier visit; the same file again is none.
+    const std::string earlier = FTemp / "earlier.mls";
+    WriteFileAtomic(earlier, ReadFileBytes(Sample("sample_woman40.mls")));
+    std::filesystem::last_write_time(earlier, std::filesystem::last_write_time(Sample("sample_woman40.mls")) -
+                                                  std::chrono::hours(24 * 30));
     ASSERT_EQ(Run({"clients", "import", Sample("sample_woman40.mls")}).ExitCode, 0);
-    ASSERT_EQ(Run({"clients", "import", Sample("sample_woman40.mls")}).ExitCode, 0);
+    ASSERT_EQ(Run({"clients", "import", earlier}).ExitCode, 0);
+    const test::TProcessRun again = Run({"clients", "import", Sample("sample_woman40.mls")});
+    EXPECT_EQ(again.ExitCode, 0) << again.Err;
+    EXPECT_NE(again.Out.find("「sample_woman40.mls」は "), std::string::npos) << again.Out;
+    EXPECT_NE(again.Out.find("の来談として取り込み済みです。"), std::string::npos) << again.Out;
+    EXPECT_NE(again.Out.find("来談 0 件を取り込みました"), std::string::npos) << again.Out;
     const test::TProcessRun list = Run({"clients", "list"});
     EXPECT_EQ(list.Out.substr(list.Out.find('\t')).substr(0, 20), std::string("\t見本 花子\t1985/06/15").substr(0, 20));
     EXPECT_NE(list.Out.find("\t女\t2\t"), std::string::npos) << list.Out;

@@ -313,6 +313,8 @@ void TClientsForm::ImportClick()
         return;
     }
     QString text = QStringLiteral("来談 %1 件を取り込みました（新しい相談者 %2 人）。").arg(result->Visits).arg(result->NewClients);
+    if (!result->AlreadyStored.empty())
+        text += QStringLiteral("取り込み済みの %1 個のファイルは取り込んでいません。").arg(result->AlreadyStored.size());
     if (!plan->Failures.empty())
         text += QStringLiteral("読み込めなかった %1 個のファイルは取り込んでいません。").arg(plan->Failures.size());
     FStatus->setText(text);

@@ -340,6 +340,41 @@ TEST_P(RegisterContract, ImportFindsEachFilesClientAndStoresAllOrNothing)
     EXPECT_EQ(visits[1].Record, Sample("sample_woman40.mls"));
 }
 
+TEST_P(RegisterContract, ASaveFileImportedAgainForTheSameDayIsListedNotStoredTwice)
+{
+    test::TTempFolder files;
+    test::WriteBytes(files / "a.mls", Sample("sample_woman40.mls"));
+    test::WriteBytes(files / "copy.mls", Sample("sample_woman40.mls"));
+    test::WriteBytes(files / "other.mls", SampleAs("b", "新規 太郎", "1970/01/02"));
+    const auto reg = Open();
+    const auto import = [&](const std::vector<std::string> &names, std::optional<double> typedDate = {}) {
+        std::vector<std::string> list;
+        for (const std::string &name : names)
+            list.push_back(files / name);
+        std::optional<TImportPlan> plan = PlanImport(list, Masters().Context(), reg->Clients());
+        if (typedDate)
+            for (TImportItem &item : plan->Items)
+                item.Date = *typedDate;
+        return *CommitImport(*reg, *plan);
+    };
+    EXPECT_EQ(import({"a.mls"}).Visits, 1);
+
+    // The same file again, and a copy of it, on the day of the visit stored: listed, not stored;
+    // the other file of the same import is stored.
+    const TImportResult again = import({"a.mls", "copy.mls", "other.mls"});
+    EXPECT_EQ(again.Visits, 1);
+    EXPECT_EQ(again.NewClients, 1);
+    ASSERT_EQ(again.AlreadyStored.size(), 2u);
+    EXPECT_EQ(again.AlreadyStored[1].Path, files / "copy.mls");
+    EXPECT_NE(again.AlreadyStored[1].Message.find("「copy.mls」は"), std::string::npos) << again.AlreadyStored[1].Message;
+    EXPECT_NE(again.AlreadyStored[1].Message.find("取り込み済み"), std::string::npos);
+    // Twice in one import for a new client: stored once.
+    EXPECT_EQ(import({"other.mls", "other.mls"}, EncodeDate(2026, 7, 1)).Visits, 1);
+    // The same record on another day is another visit.
+    EXPECT_EQ(import({"a.mls"}, EncodeDate(2026, 6, 30)).Visits, 1);
+    EXPECT_EQ(reg->VisitCount(), 4);
+}
+
 TEST_P(RegisterContract, ABackupIsARegisterWithEveryRow)
 {
     const auto reg = Open();
@@ -462,8 +497,10 @@ TEST(RegisterFile, AnImportKilledAtAnyMomentLeavesOnlyCompleteVisits)
     for (int i = 0; i < 12; ++i) {
         const std::string person = std::to_string(i % 4);
         std::string name = "利用者 ", birthday = "1970/01/0", file = "v";
-        test::WriteBytes(files / file.append(std::to_string(i)).append(".mls"),
-                         SampleAs("v", name.append(person), birthday.append(std::to_string(1 + i % 4))));
+        // Each file its own weight: identical files of one day would be one visit.
+        std::string bytes = SampleAs("v", name.append(person), birthday.append(std::to_string(1 + i % 4)));
+        bytes.replace(bytes.find("Weight=50"), 9, "Weight=" + std::to_string(50 + i));
+        test::WriteBytes(files / file.append(std::to_string(i)).append(".mls"), bytes);
     }
     const std::vector<std::string> list = ImportFiles({files.Path()});
     std::mt19937 random(27);
