@@ -455,6 +455,7 @@ std::unique_ptr<TStartedWindows> CreateWindows(const std::string &dataDirOption,
         std::make_unique<THelpHandler>(QString::fromStdString(JoinPath(session->ResourceFolder(), "help")));
 
     QApplication::setApplicationDisplayName(QStringLiteral("ミルメ"));
+    UseJapaneseFont();
 
     // The stored charts must be known by name before any report stream is read.
     RegisterChartClasses();
@@ -488,7 +489,6 @@ int RunWindows(const TCommandLine &commandLine, int &argc, char **argv)
 
     TGuardedApplication app(argc, argv);
     InstallQtTranslations(app);
-    UseJapaneseFont();
     QApplication::setApplicationName(QStringLiteral("mirume"));
     QApplication::setApplicationVersion(QStringLiteral(MIRUME_VERSION));
 

@@ -9,6 +9,7 @@
 #include "ui/controls/imemode.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/formkit.h"
+#include "ui/grid/celltextlayout.h"
 #include "ui/grid/ctrlgrid.h"
 #include "ui/windowfit.h"
 
@@ -63,7 +64,7 @@ void TMstCookForm::BuildControls()
     FGrid->SetFixedRowsEx(1);
     FGrid->SetEditFixedCols(6);
     FGrid->SetDefaultRowHeight(20);
-    FGrid->SetRowHeight(0, HeaderHeight);
+    const TDTFormatSet headerFormats{TDTFormat::dtCenter, TDTFormat::dtVMid, TDTFormat::dtMultiLine};
     FGrid->SetOptions({TGridOption::goEditing, TGridOption::goColSizing});
     FGrid->SetOptionsEx({TOptionEx::goeOnExitChangeText});
     for (int col = 0; col < cookcol::Count; ++col) {
@@ -77,10 +78,18 @@ void TMstCookForm::BuildControls()
             SetColumnWidth(*FGrid, col, SvWidth, {QStringLiteral("0.00")});
         else
             SetColumnWidth(*FGrid, col, FGrid->DefaultColWidth());
-        FGrid->CellInfo(col, 0).SetDTFormatSet({TDTFormat::dtCenter, TDTFormat::dtVMid, TDTFormat::dtMultiLine});
+        FGrid->CellInfo(col, 0).SetDTFormatSet(headerFormats);
         // Codes and amounts are typed in half-width digits; only the name takes Japanese.
         FGrid->SetColImeMode(col, col == cookcol::Name ? TImeMode::imHira : TImeMode::imClose);
     }
+    // The designed height holds a caption and its unit in a small bitmap font; a font with
+    // taller lines gets the height the two lines need (the widths fit the captions already).
+    const TDrawGridExMargin margins = FGrid->Margins();
+    int headerHeight = HeaderHeight;
+    for (int col = 0; col < cookcol::Count; ++col)
+        headerHeight = std::max(headerHeight, CellTextHeight(FGrid->fontMetrics(), FGrid->Text(col, 0), 1 << 20, headerFormats) +
+                                                  margins.TopMargin + margins.BottomMargin);
+    FGrid->SetRowHeight(0, headerHeight);
     for (int col : {cookcol::ClassName, cookcol::DivisionName}) {
         FGrid->SetColReadOnly(col, true);
         FGrid->SetColColor(col, InfoBackground());
