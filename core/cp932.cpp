@@ -4,7 +4,9 @@
 
 // std
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iconv.h>
 
 namespace mirume {
@@ -173,8 +175,29 @@ std::size_t Cp932Length(std::string_view utf8)
 
 std::size_t FirstNonCp932Offset(std::string_view cp932)
 {
-    if (IsAscii(cp932)) return std::string_view::npos;
-    return Decoder().Check(cp932);
+    // Files of this system are mostly ASCII, which is CP932 as it is: only the rest of a line
+    // from its first other byte goes through the decoder. A line break is never part of a
+    // double-byte character, so each such piece starts and ends between characters, and the
+    // decoder reports the same first bad byte as over the whole text.
+    const char *const begin = cp932.data();
+    const char *const end = begin + cp932.size();
+    const char *p = begin;
+    while (p < end) {
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            if (word & 0x8080808080808080ULL) break;
+            p += 8;
+        }
+        while (p < end && static_cast<unsigned char>(*p) < 0x80) ++p;
+        if (p == end) break;
+        const char *lineEnd = p;
+        while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n') ++lineEnd;
+        const std::size_t bad = Decoder().Check(std::string_view(p, static_cast<std::size_t>(lineEnd - p)));
+        if (bad != std::string_view::npos) return static_cast<std::size_t>(p - begin) + bad;
+        p = lineEnd;
+    }
+    return std::string_view::npos;
 }
 
 } // namespace mirume

@@ -94,6 +94,36 @@ TEST(Cp932, BytesThatAreNotCp932AreAnErrorWithTheirOffset)
     }
 }
 
+TEST(Cp932, AFileIsCheckedToTheSameFirstBadByteAsItsWholeDecoding)
+{
+    // ア is 83 41 and ゾ 83 5D: trail bytes in the ASCII range. Each case is also read whole by
+    // FromCp932, whose message names the offset the check must give.
+    const std::string name = "CookName=" + ToCp932("ゾウのアイス") + "\r\n";
+    std::string longAscii;
+    for (int k = 0; k < 200; ++k) longAscii += "Days" + std::to_string(k) + ".Menu1.Count=3\r\n";
+    struct Case { const char *why; std::string bytes; };
+    const Case cases[] = {
+        {"all CP932, names among ASCII lines", longAscii + name + longAscii + name},
+        {"a lead byte before a line break", longAscii + "Name=ab\x81\r\nNext=1\r\n"},
+        {"a lead byte at the very end", longAscii + name + "x\x81"},
+        {"an unassigned code after a good name on the same line", longAscii + "N=" + ToCp932("ア") + "\x85\x40\r\n"},
+        {"a bad byte far into a line of ASCII", longAscii + "Key=" + std::string(50, 'a') + "\xFD" + "\n"},
+        {"a line of double-byte characters only, LF ends", ToCp932("ゾゾゾゾゾゾゾゾゾ") + "\n" + "\xA0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        std::size_t whole = std::string_view::npos;
+        try {
+            FromCp932(c.bytes);
+        } catch (const EEncodingError &e) {
+            const std::size_t at = e.Message().find("位置 ");
+            ASSERT_NE(at, std::string::npos) << e.Message();
+            whole = std::stoul(e.Message().substr(at + std::string("位置 ").size()));
+        }
+        EXPECT_EQ(FirstNonCp932Offset(c.bytes), whole);
+    }
+}
+
 TEST(Cp932, LeadBytesAreTheTwoDoubleByteRanges)
 {
     struct Case { unsigned char byte; bool lead; };
