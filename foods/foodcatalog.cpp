@@ -2,6 +2,7 @@
 #include "foods/foodcatalog.h"
 
 // lower layers
+#include "core/exceptions.h"
 #include "core/fileutils.h"
 
 namespace mirume {
@@ -36,8 +37,16 @@ const TFoodTable &TFoodCatalog::Table()
 
 const TFoodSearch &TFoodCatalog::Search()
 {
-    if (!FSearch)
-        FSearch = std::make_unique<TFoodSearch>(Table());
+    if (!FSearch) {
+        // The reading maker opens its dictionary only when a query has kanji; a reading list
+        // that cannot be read leaves the search to the words as written.
+        TReadingMaker *readings = nullptr;
+        try {
+            readings = &Readings();
+        } catch (const Exception &) {
+        }
+        FSearch = std::make_unique<TFoodSearch>(Table(), readings);
+    }
     return *FSearch;
 }
 

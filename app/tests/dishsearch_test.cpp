@@ -174,6 +174,12 @@ TEST(DishSearchModel, ShippedDishesAndFoodsAreFoundByTheirReadings)
         {"ほうれんそう", {"ほうれん草のお浸し"}, {"ほうれんそう　葉　通年平均　生"}},
         {"ぎゅうどん", {"牛丼"}, {}},
         {"しらあえ", {}, {"和風料理　和え物類　青菜の白和え"}},
+        // Written as a dietitian writes them, the table in kana: the query is read into kana too.
+        {"ほうれん草", {"ほうれん草のお浸し"}, {"ほうれんそう　葉　通年平均　生"}},
+        {"玉ねぎ", {}, {"（たまねぎ類）　たまねぎ　りん茎　生"}},
+        {"人参 根", {}, {"（にんじん類）　にんじん　根　皮つき　生"}},
+        {"鮭", {"焼き鮭"}, {"＜魚類＞　（さけ・ます類）　しろさけ　生"}},
+        {"豚 かた", {}, {"＜畜肉類＞　ぶた　［大型種肉］　かた　脂身つき　生"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.query);
