@@ -365,28 +365,30 @@ bool TMainModel::Drop(TDragCook &drag, int row)
     if (meal < 0 || !drag.FData)
         return false;
     Recorded([&] {
-        TChangeNotifier::TScope scope(FNotifier);
-        const int day = AddDishToSelectedDay(meal, *drag.FData);
-        if (drag.FSourceKind == TDragCook::FromGrid)
-            RemoveDraggedSource(drag, day);
+        if (const std::optional<int> slot = DraggedSlot(drag)) {
+            Menu().MoveDish(FSelectedTab, drag.FMealKind, *slot, meal);
+            drag.FData = nullptr;
+        } else {
+            AddDishToSelectedDay(meal, *drag.FData);
+        }
     });
     if (drag.FEndDrag)
         drag.FEndDrag();
     return true;
 }
 
-void TMainModel::RemoveDraggedSource(TDragCook &drag, int day)
+std::optional<int> TMainModel::DraggedSlot(const TDragCook &drag) const
 {
-    // The dragged dish is looked up by identity in its meal of this day, so a drag that ends
-    // on another day copies instead of removing an unrelated dish.
-    const TServCookList &source = Menu().Day(day).GetMeal(drag.FMealKind);
-    for (std::size_t i = 0; i < source.size(); ++i) {
-        if (source[i].get() == drag.FData) {
-            drag.FData = nullptr;
-            Menu().RemoveDish(day, drag.FMealKind, static_cast<int>(i));
-            return;
-        }
-    }
+    // The dragged dish is looked up by identity in its meal of the selected day, so a drag
+    // that ends on another day copies instead of moving an unrelated dish.
+    const TMenuBean *day = GetCurrentMenu();
+    if (drag.FSourceKind != TDragCook::FromGrid || !day || drag.FMealKind < 1 || drag.FMealKind > 3)
+        return std::nullopt;
+    const TServCookList &source = day->GetMeal(drag.FMealKind);
+    for (std::size_t i = 0; i < source.size(); ++i)
+        if (source[i].get() == drag.FData)
+            return static_cast<int>(i);
+    return std::nullopt;
 }
 
 bool TMainModel::EditCell(int col, int row, const std::string &text)

@@ -130,9 +130,10 @@ public: // commands on the menu; each notifies once when it changed something
     // "(新規)". Exception "不明な食事区分" for a row of no meal, before anything changes; a dish the
     // menu refuses (a limit of the record, a name too long) changes nothing either.
     void AddDish(const TCookBean &dish, int row);
-    // Appends a copy of the dragged dish (keeping the ratio of a dish from the grid) to the
-    // meal of the row, creating the day on "(新規)", then lets the drag remove its source.
-    // A row of no meal or a drag without a dish does nothing; false then.
+    // A dish dragged from the grid of the selected day moves to the end of the row's meal
+    // (its own meal too) and the drag's dish becomes null; any other drag appends a copy
+    // (keeping the ratio of a dish from the grid), creating the day on "(新規)". A row of no
+    // meal or a drag without a dish does nothing; false then.
     bool Drop(TDragCook &drag, int row);
     // A committed cell edit: on a dish row, a text that is not blank after trimming sets the
     // name (column 1, as typed) or the ratio (other columns, a decimal; a negative value is
@@ -216,7 +217,9 @@ private:
     template <class Command>
     auto Recorded(Command &&command);
     void ForgetEdits();
-    void RemoveDraggedSource(TDragCook &drag, int day);
+    // Where a drag of the grid takes its dish from in the selected day; none for a drag of
+    // the tree or one whose dish is not on this day, which copies.
+    std::optional<int> DraggedSlot(const TDragCook &drag) const;
     // Brings the day tabs to the number of days the way a tab control would: tabs are added
     // and removed just before "(新規)", and the selection follows its tab.
     void SyncDayTabs();

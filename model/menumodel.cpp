@@ -173,6 +173,20 @@ void TMenuModel::RemoveDish(int day, int mealKind, int slot)
     FNotifier.Notify();
 }
 
+int TMenuModel::MoveDish(int day, int fromMeal, int fromSlot, int toMeal)
+{
+    MutableDish(day, fromMeal, fromSlot);
+    TServCookList &target = MutableDay(day).GetMeal(toMeal);
+    if (toMeal != fromMeal)
+        CheckRoom(day, toMeal, 1, 0);
+    TServCookList &source = MutableDay(day).GetMeal(fromMeal);
+    std::unique_ptr<TServCookBean> dish = std::move(source[static_cast<std::size_t>(fromSlot)]);
+    source.erase(source.begin() + fromSlot);
+    target.push_back(std::move(dish));
+    FNotifier.Notify();
+    return static_cast<int>(target.size()) - 1;
+}
+
 void TMenuModel::SetRatio(int day, int mealKind, int slot, Currency ratio)
 {
     TServCookBean &dish = MutableDish(day, mealKind, slot);

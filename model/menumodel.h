@@ -71,6 +71,11 @@ public: // commands: check, change, then notify once
     int AddDish(int day, int mealKind, const TCookBean &dish);
     // Throws EListError for a slot that is not there.
     void RemoveDish(int day, int mealKind, int slot);
+    // Moves the dish itself (as served, the same object) to the end of meal toMeal of its
+    // day; its new position. EListError for a slot that is not there; Exception, with
+    // nothing changed, when toMeal is another meal that is full. A move never makes the
+    // record larger, so the record's dish limit never refuses it.
+    int MoveDish(int day, int fromMeal, int fromSlot, int toMeal);
     // A negative ratio is stored as 0. EListError for a slot that is not there. The ratio or
     // name the dish already has changes nothing and notifies nothing.
     void SetRatio(int day, int mealKind, int slot, Currency ratio);

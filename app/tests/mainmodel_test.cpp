@@ -699,6 +699,38 @@ TEST(MainModelUndo, ADishRefusedOnTheNewTabLeavesTheRecordAsItWas)
     }
 }
 
+TEST(MainModelDrop, AMoveAtTheRecordsLimitsIsNoAddition)
+{
+    // The last day of a menu at the dish limit holds a full breakfast and lunch, dinner empty.
+    struct Case { const char *why; int toRow; int breakfast, lunch, dinner; bool refused; };
+    const Case cases[] = {
+        {"breakfast's first dish to the end of its own full meal", MaxMealDishes, 100, 100, 0, false},
+        {"to dinner, though the record holds all the dishes it may", 2 * MaxMealDishes + 2, 99, 100, 1, false},
+        {"into lunch, another meal that is full", MaxMealDishes + 1, 100, 100, 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        TMainModel model;
+        FillToTheDishLimit(model);
+        model.SelectDayTab(model.Menu().DayCount() - 1);
+        TDragCook drag = *model.GridDrag(0);
+        const TServCookBean *moved = model.MenuItemAtRow(0);
+        if (c.refused) {
+            EXPECT_THROW(model.Drop(drag, c.toRow), Exception);
+            EXPECT_FALSE(model.CanUndo());
+        } else {
+            EXPECT_TRUE(model.Drop(drag, c.toRow));
+        }
+        const TMenuBean &day = model.Menu().Day(model.Menu().DayCount() - 1);
+        EXPECT_EQ(day.GetMeal(1).size(), static_cast<std::size_t>(c.breakfast));
+        EXPECT_EQ(day.GetMeal(2).size(), static_cast<std::size_t>(c.lunch));
+        EXPECT_EQ(day.GetMeal(3).size(), static_cast<std::size_t>(c.dinner));
+        if (!c.refused) {
+            EXPECT_EQ(day.GetMeal(c.dinner > 0 ? 3 : 1).back().get(), moved) << "the dish itself moved";
+        }
+    }
+}
+
 TEST(MainModelUndo, StepsGoBackInOrderAndANewHistoryStartsWithTheRecord)
 {
     TLoadedModel loaded;
