@@ -274,7 +274,11 @@ void TExcelOutForm::btnOutputClick()
     }
     wait.hide();
     FLastOutput = ToUi(result.Output);
-    FLblSaved->setText(QStringLiteral("保存しました: ") + FLastOutput);
+    // A command that failed leaves the cells before it filled: the workbook is kept, and said
+    // to be only part of the hand-out.
+    FLblSaved->setText((result.Error.empty() ? QStringLiteral("保存しました: ")
+                                             : QStringLiteral("途中まで記入したブックを保存しました: ")) +
+                       FLastOutput);
     StartCompanion(FLastOutput);
     if (!result.Error.empty()) throw Exception(result.Error);
     if (!FDialogs.OpenDocument(FLastOutput))

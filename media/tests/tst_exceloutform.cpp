@@ -220,21 +220,31 @@ private slots:
     {
         QTest::addColumn<QString>("node");
         QTest::addColumn<QString>("message");
-        QTest::newRow("a command error") << "E" << "置換子の引数が範囲外です [9]";
-        QTest::newRow("an old binary workbook") << "F" << "「F.xls」は古い形式 (.xls) のExcelブックなので記入できません。";
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("a command error") << "E" << "置換子の引数が範囲外です [9]" << "途中まで記入したブックを保存しました: ";
+        QTest::newRow("an old binary workbook") << "F" << "「F.xls」は古い形式 (.xls) のExcelブックなので記入できません。" << "";
     }
     void outputFailuresAreShownAndNothingIsOpened()
     {
         QFETCH(QString, node);
         QFETCH(QString, message);
+        QFETCH(QString, saved);
         test::TScriptedDialogs dialogs;
-        TExcelOutForm form(FMedia.toStdString(), *FSource, "", "", dialogs);
+        // A part written before an error stays in the test's folder, not in the user's documents.
+        const QString out = FDir.filePath(QStringLiteral("failures"));
+        QVERIFY(QDir().mkpath(out));
+        const std::string settings = FDir.filePath(QStringLiteral("failures.ini")).toStdString();
+        WriteMediaOutputFolder(settings, out.toStdString());
+        TExcelOutForm form(FMedia.toStdString(), *FSource, "", settings, dialogs);
         QVERIFY(form.SelectNode(node.toStdString()));
         FMessages.clear();
         QTest::mouseClick(form.btnOutput(), Qt::LeftButton);
         QCOMPARE(FMessages.size(), 1);
         QVERIFY2(FMessages.front().startsWith(message), qPrintable(FMessages.front()));
         QVERIFY(dialogs.Asked().empty());
+        // What the window says was saved: the part before the error, never a whole hand-out.
+        QVERIFY2(saved.isEmpty() ? form.lblSaved()->text().isEmpty() : form.lblSaved()->text().startsWith(saved + out),
+                 qPrintable(form.lblSaved()->text()));
     }
 
     void doubleClickOnAFolderDoesNothing()
