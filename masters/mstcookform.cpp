@@ -240,10 +240,17 @@ void TMstCookForm::MarkRows()
     const std::pair revisions{FModel.CellsRevision(), FRecipeModel->RecipesRevision()};
     if (FMarkedFrom == revisions)
         return;
+    // With the recipes as they were, only the rows a typed cell rewrote can change their mark.
+    std::optional<std::pair<int, int>> revised;
+    if (FMarkedFrom && FMarkedFrom->second == revisions.second)
+        revised = FModel.RowsRevisedSince(FMarkedFrom->first);
+    if (!revised)
+        FMarked.clear();
+    const std::pair<int, int> rows = revised.value_or(std::pair{1, FModel.RowCount() - 1});
     FMarkedFrom = revisions;
-    FMarked.assign(static_cast<std::size_t>(FModel.RowCount()), false);
+    FMarked.resize(static_cast<std::size_t>(FModel.RowCount()), false);
     const QColor plain = palette().color(QPalette::Base);
-    for (int row = 1; row < FModel.RowCount() && row < FGrid->RowCountEx(); ++row) {
+    for (int row = rows.first; row <= rows.second && row < FModel.RowCount() && row < FGrid->RowCountEx(); ++row) {
         const TCookBean dish = FModel.RowFigures(row);
         bool differs = false;
         try {
@@ -265,7 +272,11 @@ void TMstCookForm::Refresh()
 {
     const TFormBinding::TRefreshing refreshing(FBinding);
     if (FShownCells != FModel.CellsRevision()) {
-        CopyCellsToGrid(FModel.Cells(), *FGrid);
+        // A typed cell rewrote its own row: the others still show what the model holds.
+        if (const auto rows = FShownCells ? FModel.RowsRevisedSince(*FShownCells) : std::nullopt)
+            CopyCellsToGrid(FModel.Cells(), *FGrid, rows->first, rows->second);
+        else
+            CopyCellsToGrid(FModel.Cells(), *FGrid);
         FShownCells = FModel.CellsRevision();
     }
     UpdateKeys();

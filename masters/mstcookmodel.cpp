@@ -58,7 +58,7 @@ std::string TMstCookModel::HeaderCaption(int col)
 void TMstCookModel::LoadDishes(const TIdSetStringList &classes, const TCookList &dishes)
 {
     TChangeNotifier::TScope scope(FNotifier);
-    ++FCellsRevision;
+    Revise();
     FClasses = &classes;
     FCells.SetRowCount(0);
     FCells.SetRowCount(static_cast<int>(dishes.size()) + 2);
@@ -83,10 +83,21 @@ void TMstCookModel::LoadDishes(const TIdSetStringList &classes, const TCookList 
     FLoaded = FCells;
 }
 
+void TMstCookModel::Revise(std::optional<std::pair<int, int>> rows)
+{
+    ++FCellsRevision;
+    FRevisedRows = rows;
+}
+
+std::optional<std::pair<int, int>> TMstCookModel::RowsRevisedSince(std::uint64_t revision) const
+{
+    return revision + 1 == FCellsRevision ? FRevisedRows : std::nullopt;
+}
+
 void TMstCookModel::RefreshClassNames()
 {
     TChangeNotifier::TScope scope(FNotifier);
-    ++FCellsRevision;
+    Revise();
     for (int row = 1; row < RowCount() - 1; ++row)
         FillNames(row);
     FNotifier.Notify();
@@ -107,12 +118,13 @@ void TMstCookModel::SetCell(int col, int row, const std::string &text)
     if (FCells.Text(col, row) == text)
         return;
     TChangeNotifier::TScope scope(FNotifier);
-    ++FCellsRevision;
     FCells.SetText(col, row, text);
     if (col == cookcol::ClassCd || col == cookcol::DivisionCd)
         FillNames(row);
-    if (IsEntryRow(row) && !text.empty() && (col == cookcol::Code || col == cookcol::Name))
+    const bool grows = IsEntryRow(row) && !text.empty() && (col == cookcol::Code || col == cookcol::Name);
+    if (grows)
         FCells.SetRowCount(RowCount() + 1);
+    Revise(std::pair{row, grows ? row + 1 : row});
     FindMatches();
     FNotifier.Notify();
 }
@@ -122,7 +134,7 @@ bool TMstCookModel::DeleteRow(int row)
     if (!CanDeleteRow(row))
         return false;
     TChangeNotifier::TScope scope(FNotifier);
-    ++FCellsRevision;
+    Revise();
     FCells.DeleteRow(row);
     FindMatches();
     FNotifier.Notify();
@@ -169,7 +181,7 @@ void TMstCookModel::TakeOverFigures(int row, const TDishFigures &figures, bool n
     if (row < 1 || row >= RowCount())
         return;
     TChangeNotifier::TScope scope(FNotifier);
-    ++FCellsRevision;
+    Revise(std::pair{row, row});
     if (nutrients)
         for (int k = 1; k <= NutritionCount; ++k)
             FCells.SetText(cookcol::FirstNutrition + k - 1, row, ShortestDecimal(figures.FNutritions[static_cast<std::size_t>(k - 1)]));

@@ -77,13 +77,14 @@ void FocusRowOnError(TCtrlGrid &grid, int col, const std::function<void()> &comm
     }
 }
 
-void CopyCellsToGrid(const TGridCells &cells, TCtrlGrid &grid, int fromRow)
+void CopyCellsToGrid(const TGridCells &cells, TCtrlGrid &grid, int fromRow, int toRow)
 {
     if (grid.RowCountEx() != cells.RowCount())
         grid.SetRowCountEx(std::max(1, cells.RowCount()));
     // A refresh copies every cell of a long master after each change: a text the grid already
     // shows is compared as it is, without making a QString of it.
-    for (int row = fromRow; row < cells.RowCount(); ++row) {
+    const int end = toRow < 0 ? cells.RowCount() : std::min(cells.RowCount(), toRow + 1);
+    for (int row = fromRow; row < end; ++row) {
         for (int col = 0; col < cells.ColCount() && col < grid.ColCountEx(); ++col) {
             const std::string &text = cells.Text(col, row);
             if (text.find('\r') == std::string::npos && QAnyStringView::equal(QUtf8StringView(text), grid.Text(col, row)))

@@ -70,9 +70,9 @@ void CommitEditor(TCtrlGrid &grid);
 // column col current, then goes on to whoever guards the command.
 void FocusRowOnError(TCtrlGrid &grid, int col, const std::function<void()> &command);
 
-// Brings the grid to the cells' row count and writes every text of rows fromRow onwards;
-// unchanged texts fire nothing.
-void CopyCellsToGrid(const TGridCells &cells, TCtrlGrid &grid, int fromRow = 1);
+// Brings the grid to the cells' row count and writes every text of rows fromRow to toRow
+// (to the last row when toRow is negative); unchanged texts fire nothing.
+void CopyCellsToGrid(const TGridCells &cells, TCtrlGrid &grid, int fromRow = 1, int toRow = -1);
 
 // An Esc + F-key bar named name: Esc "閉じる" and the given captions by F-key number; buttons
 // without a caption stay disabled. The bar is at least minimumHeight tall.

@@ -983,6 +983,11 @@ int TDrawGridEx::MeasuredTextWidth(const TCellInfo &cell, const QFontMetrics &gr
 {
     // Measuring is the costly part of fitting: a cell keeps its width until it changes, and
     // the many repeated texts of a long master (0, 1.5, ...) in the grid's font are measured once.
+    // A plain text still sharing the measured one's characters is that text: no copy, no compare,
+    // for the 500,000 cells a long master asks again after each change.
+    if (cell.FMeasuredWidth >= 0 && cell.FDisplayFormat.isEmpty() && cell.FText.size() == cell.FMeasuredText.size() &&
+        cell.FText.constData() == cell.FMeasuredText.constData())
+        return cell.FMeasuredWidth;
     const QString text = cell.DisplayText();
     if (cell.FMeasuredWidth < 0 || cell.FMeasuredText != text) {
         cell.FMeasuredText = text;
