@@ -11,7 +11,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <random>
+#include <unordered_map>
 
 namespace mirume {
 
@@ -147,6 +149,95 @@ std::mt19937 &RandomGenerator()
     return generator;
 }
 
+// What an operand without separators is, read from its text alone.
+struct TOperandForm
+{
+    enum class TKind { Variable, UserFunction, Function, Literal };
+    TKind Kind = TKind::Literal;
+    TFunction Function = TFunction::Pi;
+    std::string Rest;   // the variable's name or the function's argument text
+};
+
+TOperandForm OperandForm(const std::string &text)
+{
+    TOperandForm form;
+    if (text.front() == '$') {
+        form.Kind = TOperandForm::TKind::Variable;
+        form.Rest = text.substr(1);
+    } else if (text.front() == '#') {
+        form.Kind = TOperandForm::TKind::UserFunction;
+    } else {
+        for (const TFunctionName &f : Functions) {
+            const std::string_view name(f.Name);
+            if (StartsWithIgnoringCase(text, name)) {
+                form.Kind = TOperandForm::TKind::Function;
+                form.Function = f.Function;
+                form.Rest = text.substr(name.size());
+                break;
+            }
+        }
+    }
+    return form;
+}
+
+std::unique_ptr<TDynVariable> ReadLiteral(const std::string &text);
+
+// A level's text as the evaluator cuts it: trimmed, its enclosing parentheses removed (counted
+// as nesting levels), split into operands and separators, and for a single operand what kind
+// it is and, for a literal, its value. All of it depends on the text alone, so it is worked
+// out once per text: a formula evaluated for many values (the target table for every age band)
+// is cut into pieces only the first time. A text whose cutting or literal fails is not kept;
+// it goes the written way each time, which throws as before.
+struct TParsedLevel
+{
+    std::string Text;
+    int Unwrapped = 0;
+    TExprTokens Tokens;
+    bool HasComma = false;
+    TOperandForm Operand;
+    std::unique_ptr<TDynVariable> Literal;
+};
+
+// Cleared when full, so texts made of values (each intermediate result is read back from its
+// text) or long templates cannot grow it without bound; a level being evaluated holds its own
+// reference.
+constexpr std::size_t MaxParsedLevels = 4096;
+constexpr std::size_t MaxParsedBytes = 1 << 20;
+
+std::shared_ptr<const TParsedLevel> ParsedLevel(const std::string &rawText)
+{
+    thread_local std::unordered_map<std::string, std::shared_ptr<const TParsedLevel>> parsed;
+    thread_local std::size_t bytes = 0;
+    if (const auto found = parsed.find(rawText); found != parsed.end())
+        return found->second;
+    std::shared_ptr<TParsedLevel> level;
+    try {
+        auto made = std::make_shared<TParsedLevel>();
+        made->Text = UnwrapParentheses(TrimExpr(rawText), made->Unwrapped, MaxNestingDepth);
+        if (made->Text.empty())
+            return nullptr;
+        made->Tokens = Tokenise(made->Text);
+        made->HasComma = std::find(made->Tokens.Separators.begin(), made->Tokens.Separators.end(),
+                                   TExprSeparator::Comma) != made->Tokens.Separators.end();
+        if (made->Tokens.Separators.empty()) {
+            made->Operand = OperandForm(made->Text);
+            if (made->Operand.Kind == TOperandForm::TKind::Literal)
+                made->Literal = ReadLiteral(made->Text);
+        }
+        level = std::move(made);
+    } catch (const Exception &) {
+        // kept as "no parse": the written way throws with the depth of the moment
+    }
+    if (parsed.size() >= MaxParsedLevels || bytes >= MaxParsedBytes) {
+        parsed.clear();
+        bytes = 0;
+    }
+    // the key, the cut text and its operands: about three times the text
+    bytes += 3 * rawText.size();
+    parsed.emplace(rawText, level);
+    return level;
+}
+
 class TEvaluator
 {
 public:
@@ -164,9 +255,11 @@ private:
         ~TDepthGuard() { Depth = Saved; }
     };
 
+    std::unique_ptr<TDynVariable> LevelAsWritten(const std::string &rawText);
     std::unique_ptr<TDynVariable> SingleOperand(const std::string &text);
+    std::unique_ptr<TDynVariable> SingleOperand(const std::string &text, const TOperandForm &form);
     std::unique_ptr<TDynVariable> CommaList(const TExprTokens &tokens);
-    std::unique_ptr<TDynVariable> Operators(const std::string &text, TExprTokens &tokens);
+    std::unique_ptr<TDynVariable> Operators(const std::string &text, const TExprTokens &tokens);
     std::unique_ptr<TDynVariable> OperandValue(const TDynVariable &operand, const std::string &levelText);
     std::unique_ptr<TDynVariable> Apply(const std::string &text, TExprSeparator op, const TDynVariable &left,
                                         const TDynVariable &right);
@@ -199,6 +292,25 @@ std::unique_ptr<TDynVariable> TEvaluator::Level(const std::string &rawText)
 {
     if (rawText.empty())
         return nullptr;
+    const std::shared_ptr<const TParsedLevel> parsed = FPrm.ReuseCuts ? ParsedLevel(rawText) : nullptr;
+    // Within the nesting limit the written way would throw nothing before the operands; at
+    // the limit it is taken, for its message.
+    if (!parsed || FDepth + 1 + parsed->Unwrapped > MaxNestingDepth)
+        return LevelAsWritten(rawText);
+    TDepthGuard guard(FDepth);
+    FDepth += 1 + parsed->Unwrapped;
+    if (parsed->Tokens.Separators.empty()) {
+        if (parsed->Literal)
+            return parsed->Literal->Clone();
+        return SingleOperand(parsed->Text, parsed->Operand);
+    }
+    if (parsed->HasComma)
+        return CommaList(parsed->Tokens);
+    return Operators(parsed->Text, parsed->Tokens);
+}
+
+std::unique_ptr<TDynVariable> TEvaluator::LevelAsWritten(const std::string &rawText)
+{
     TDepthGuard guard(FDepth);
     std::string text = TrimExpr(rawText);
     if (++FDepth > MaxNestingDepth)
@@ -215,9 +327,14 @@ std::unique_ptr<TDynVariable> TEvaluator::Level(const std::string &rawText)
 
 std::unique_ptr<TDynVariable> TEvaluator::SingleOperand(const std::string &text)
 {
+    return SingleOperand(text, OperandForm(text));
+}
+
+std::unique_ptr<TDynVariable> TEvaluator::SingleOperand(const std::string &text, const TOperandForm &form)
+{
     std::unique_ptr<TDynVariable> value;
-    if (text.front() == '$') {
-        const std::string name = text.substr(1);
+    if (form.Kind == TOperandForm::TKind::Variable) {
+        const std::string &name = form.Rest;
         for (const TDynVariableField *scope : FPrm.Scopes) {
             if (!scope)
                 continue;
@@ -228,22 +345,16 @@ std::unique_ptr<TDynVariable> TEvaluator::SingleOperand(const std::string &text)
         }
         if (!value)
             throw EDynVarNotFoundException("変数[" + name + "]は見つかりません。");
-    } else if (text.front() == '#') {
+    } else if (form.Kind == TOperandForm::TKind::UserFunction) {
         if (!FPrm.OnUserFunction)
             throw EDynVarNotFoundException("ユーザー定義関数[" + text + "]が見つかりません。");
         value = FPrm.OnUserFunction(text, FPrm);
         if (!value)
             throw EDynVariableException("ユーザー定義関数[" + text + "]が値を返しませんでした。");
+    } else if (form.Kind == TOperandForm::TKind::Function) {
+        value = Call(text, form.Function, form.Rest);
     } else {
-        for (const TFunctionName &f : Functions) {
-            const std::string_view name(f.Name);
-            if (StartsWithIgnoringCase(text, name)) {
-                value = Call(text, f.Function, text.substr(name.size()));
-                break;
-            }
-        }
-        if (!value)
-            return ReadLiteral(text);
+        return ReadLiteral(text);
     }
     if (value->DataType() == TDynDataType::Parameter) {
         value->SetOwner(nullptr);
@@ -272,19 +383,19 @@ std::unique_ptr<TDynVariable> TEvaluator::CommaList(const TExprTokens &tokens)
     return list;
 }
 
-std::unique_ptr<TDynVariable> TEvaluator::Operators(const std::string &text, TExprTokens &tokens)
+std::unique_ptr<TDynVariable> TEvaluator::Operators(const std::string &text, const TExprTokens &tokens)
 {
     std::vector<std::unique_ptr<TDynVariable>> values;
     values.reserve(tokens.Operands.size());
-    for (std::string &operand : tokens.Operands) {
+    for (const std::string &operand : tokens.Operands) {
         auto v = std::make_unique<TDynVarExpression>();
         v->SetValue(operand);
         values.push_back(std::move(v));
     }
-    std::vector<TExprSeparator> separators = std::move(tokens.Separators);
+    std::vector<TExprSeparator> separators = tokens.Separators;
 
     using S = TExprSeparator;
-    const std::vector<std::vector<S>> passes = {
+    static const std::vector<std::vector<S>> passes = {
         {S::Multiply, S::Divide, S::Modulo},
         {S::Add, S::Subtract},
         {S::ShiftLeft, S::ShiftRight},

@@ -38,6 +38,9 @@ struct TLevelCalcPrm
     // Searched first to last for $names; an entry may be null.
     std::vector<const TDynVariableField *> Scopes;
     TUserFunction OnUserFunction;
+    // How a text is cut into operands depends on the text alone, so by default each text is cut
+    // once per thread and the cut reused; false cuts every level anew (tests compare the two).
+    bool ReuseCuts = true;
 };
 
 // Nesting levels (operands, function arguments, list segments, parenthesis pairs) that one

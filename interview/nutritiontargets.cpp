@@ -30,9 +30,12 @@ std::string FormulaMessage(std::string_view text)
 // the rows before it (protein as a share of the energy).
 double EvaluateFormula(std::string_view text, const TNutritionData &record)
 {
+    // Only the values the text names: an operand is a piece of the text, so a variable read
+    // is named there literally ("$NUT1" is also found in "$NUT13", which only declares one more).
     TDynVariableField field;
     for (int i = 1; i <= NutritionCount; ++i)
-        field.DeclareAs<TDynVarReal>("NUT" + std::to_string(i)).SetValue(record.FValues[i - 1].ToDouble());
+        if (const std::string name = "NUT" + std::to_string(i); text.find("$" + name) != std::string_view::npos)
+            field.DeclareAs<TDynVarReal>(name).SetValue(record.FValues[i - 1].ToDouble());
     std::unique_ptr<TDynVariable> result;
     try {
         result = Evaluate(std::string(text.substr(1)), &field);

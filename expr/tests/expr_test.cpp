@@ -306,6 +306,44 @@ TEST(Evaluate, HostileInputEndsWithAMessage)
     });
 }
 
+// Each text is cut into operands once and the cut reused; whatever a text gives, the first time
+// or again, at any depth of nesting, is what cutting every level anew gives.
+TEST(Evaluate, ReusedCutsGiveWhatCuttingAnewGives)
+{
+    TDynVariableField field;
+    field.DeclareAs<TDynVarReal>("NUT1").SetValue(2000.0);
+    field.DeclareAs<TDynVarReal>("NUT2").SetValue(62.5);
+    field.DeclareAs<TDynVarInteger>("NUT13").SetValue(1);
+    const auto outcome = [&field](const std::string &text, bool reuse) {
+        TLevelCalcPrm prm;
+        prm.Scopes = {&field};
+        prm.ReuseCuts = reuse;
+        try {
+            const std::unique_ptr<TDynVariable> value = Evaluate(text, prm);
+            return value ? std::string(DynDataTypeName(value->DataType())) + " " + value->AsString() : std::string("none");
+        } catch (const Exception &e) {
+            return e.ClassName() + ": " + e.Message();
+        }
+    };
+    const std::string inner = "((((( 1 + $NUT13 )))))";
+    std::vector<std::string> texts = {
+        "($NUT2+$NUT1*0.13/4+ABS($NUT2-$NUT1*0.13/4))/2", "(450-350*$NUT13+ABS(450-350*$NUT13))/2",
+        "$NUT1*0.25/9", "100/($NUT1-2000)", "$NUT9", "(1+2", "ABS", "1E999", "   ", "()", "B",
+        "\"a(\"+\"b)\"", "COPY(\"あいう\",3,2)", "SLICE((1,2,3),2)", "ITEMS((4,5),1)", "NEW(3)", "1<2&2<3",
+        inner,
+    };
+    // The inner text within 193 to 197 pairs more: its nesting crosses the limit of 200 levels.
+    for (int pairs = 193; pairs <= 197; ++pairs)
+        texts.push_back(std::string(static_cast<std::size_t>(pairs), '(') + inner + std::string(static_cast<std::size_t>(pairs), ')'));
+    texts.push_back(inner);
+    for (const std::string &text : texts) {
+        SCOPED_TRACE(text.substr(0, 40));
+        const std::string anew = outcome(text, false);
+        EXPECT_EQ(outcome(text, true), anew);
+        EXPECT_EQ(outcome(text, true), anew);
+    }
+}
+
 TEST(DynVariable, RealTextFormHasFifteenSignificantDigits)
 {
     struct RealCase
