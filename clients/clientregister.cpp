@@ -848,6 +848,14 @@ void TClientRegister::Transaction(const std::function<void()> &work) { FImpl->In
 
 void TClientRegister::Backup(const std::string &path) const
 {
+    // A folder that is not there or not writable is refused before anything is made, naming the
+    // file the user gave (not the staged one beside it, nor the register's own folder).
+    const std::filesystem::path target(path);
+    const std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
+    if (!DirectoryExists(folder))
+        throw EInOutError::CannotCreate(path, FileExists(folder) ? ENOTDIR : ENOENT);
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        throw EInOutError::CannotCreate(path, errno);
     // Beside the target, so the rename into place never crosses file systems.
     const std::string staged = path + ".part";
     std::remove(staged.c_str());

@@ -393,6 +393,18 @@ TEST_P(RegisterContract, ABackupIsARegisterWithEveryRow)
     EXPECT_EQ(back->Record, visit.Record);
     EXPECT_EQ(back->Figures, visit.Figures);
     EXPECT_EQ(back->Version, 1);
+
+    // A place it cannot write: the message names the file the user gave, not the one staged beside it.
+    test::WriteBytes(out / "file", "not a folder");
+    const std::string inside = JoinPath(out / "file", "backup.sqlite");
+    try {
+        reg->Backup(inside);
+        ADD_FAILURE() << "a backup inside a file";
+    } catch (const Exception &e) {
+        EXPECT_NE(e.Message().find(inside + " を"), std::string::npos) << e.Message();
+        EXPECT_EQ(e.Message().find(".part"), std::string::npos) << e.Message();
+        EXPECT_EQ(e.Message().find("相談者の記録のフォルダ"), std::string::npos) << e.Message();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RegisterContract, ::testing::Values("SQLite", "PostgreSQL"),
