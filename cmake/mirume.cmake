@@ -172,7 +172,9 @@ function(mirume_add_test name)
     else()
         add_test(NAME ${name} COMMAND ${name})
     endif()
-    set(env "LANG=C.UTF-8")
+    # A test's settings (the preview's window, Qt's file dialog history) go to a folder of its
+    # own in the build tree, never into the configuration of whoever runs the suite.
+    set(env "LANG=C.UTF-8" "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${name}")
     # Mesa unloads its software driver at exit, which leaves what the driver still holds
     # looking like leaks of unknown origin; kept loaded, the leak checker sees it reachable.
     if(ARG_XVFB AND MIRUME_SANITIZE AND MIRUME_SOFTWARE_GL_DRIVER)
