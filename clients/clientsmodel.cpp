@@ -6,6 +6,9 @@
 #include "core/fileutils.h"
 #include "core/namesearch.h"
 
+// std
+#include <algorithm>
+
 namespace mirume {
 
 std::string VisitCaption(const std::string &clientName, double date)
@@ -118,6 +121,15 @@ void TClientsModel::AddClient(TClient client)
 
 void TClientsModel::UpdateClient(TClient client)
 {
+    // An edit that changes nothing stores nothing: a new version would make another
+    // counsellor's next save of this client a conflict with no change behind it.
+    const auto same = [&](const TClient &stored) {
+        return stored.Id == client.Id && stored.Version == client.Version && stored.Name == client.Name &&
+               stored.Reading == client.Reading && stored.Birthday == client.Birthday && stored.Sex == client.Sex &&
+               stored.Note == client.Note;
+    };
+    if (std::any_of(FClients.begin(), FClients.end(), same))
+        return;
     TChangeNotifier::TScope scope(FNotifier);
     FRegister.UpdateClient(client);
     FClients = FRegister.Clients();
@@ -228,6 +240,8 @@ void TClientsModel::ChangeVisitDate(int visitIndex, double date)
         throw EVersionConflict("この来談は、一覧を読み込んだ後に " + visit.ChangedBy +
                                    " が保存しています。上書きはしていません。一覧を読み直してください。",
                                visit.ChangedBy, visit.ChangedAt, false);
+    if (visit.Date == date)
+        return;
     TChangeNotifier::TScope scope(FNotifier);
     visit.Date = date;
     FRegister.UpdateVisit(visit);

@@ -65,7 +65,8 @@ public: // commands: each notifies once
     void Select(int index);
     void SelectClient(TRowId id);
     void AddClient(TClient client);      // becomes the current client
-    void UpdateClient(TClient client);   // EVersionConflict when someone saved it meanwhile
+    // EVersionConflict when someone saved it meanwhile; the client as stored stores nothing.
+    void UpdateClient(TClient client);
     void DeleteCurrent();
     // The visit's record and where it came from, for the main window to open.
     TVisitOrigin OpenVisit(int visitIndex) const;
@@ -79,7 +80,7 @@ public: // commands: each notifies once
     // The record over the visit it was opened from; EVersionConflict when the visit changed
     // or went since, and nothing is stored then.
     TVisitOrigin StoreOverVisit(const TVisitOrigin &origin, const std::string &record);
-    // The visit's date changed (the same record).
+    // The visit's date changed (the same record); the date it has stores nothing.
     void ChangeVisitDate(int visitIndex, double date);
     void DeleteVisit(int visitIndex);
     std::optional<TImportResult> CommitImport(const TImportPlan &plan, const TImportProgress &progress = {});

@@ -122,6 +122,29 @@ TEST_F(ClientsModelTest, ARecordIsStoredAsAVisitAndOverTheVisitItCameFromUntilSo
     EXPECT_EQ(FModel->Visits().size(), 2u);
 }
 
+TEST_F(ClientsModelTest, AnEditThatChangesNothingStoresNothing)
+{
+    FModel->AddClient(Client("見本 花子", "みほん"));
+    const TRowId id = FModel->Current()->Id;
+    FModel->StoreNewVisit(id, EncodeDate(2026, 4, 1), Sample("sample_woman40.mls"));
+    const TClient client = *FModel->Current();
+    const TVisit visit = FModel->Visits().at(0);
+    // OK in the edit dialogs without a change, as another counsellor keeps the rows open.
+    FModel->UpdateClient(client);
+    FModel->ChangeVisitDate(0, visit.Date);
+    TClientRegister other({"", FFolder.Path(), "B さん"});
+    EXPECT_EQ(other.FindClient(id)->Version, client.Version);
+    EXPECT_EQ(other.FindVisit(visit.Id)->Version, visit.Version);
+    EXPECT_EQ(other.FindVisit(visit.Id)->ChangedBy, visit.ChangedBy);
+
+    TClient renamed = client;
+    renamed.Note = "減塩中";
+    FModel->UpdateClient(renamed);
+    FModel->ChangeVisitDate(0, EncodeDate(2026, 4, 2));
+    EXPECT_EQ(other.FindClient(id)->Version, client.Version + 1);
+    EXPECT_EQ(other.FindVisit(visit.Id)->Version, visit.Version + 1);
+}
+
 TEST_F(ClientsModelTest, TheTrendHasAPointPerVisitAndAGapWhereAFigureIsMissing)
 {
     FModel->AddClient(Client("見本 花子", ""));
