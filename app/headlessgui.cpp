@@ -1,44 +1,14 @@
 // own
 #include "app/headlessgui.h"
 
+// lower layers
+#include "core/cpuplacement.h"
+
 // Qt
 #include <QFontDatabase>
 #include <QGuiApplication>
 
-// std
-#include <pthread.h>
-#include <sched.h>
-
 namespace mirume {
-
-namespace {
-
-// Linux starts a thread on its parent's CPU and spreads it only at a later load balancing,
-// which is most of the few milliseconds this thread works (measured: the record loaded 7 ms
-// slower beside it); it is put on another CPU the process may use. With one CPU it stays.
-void PutOnAnotherCpu(std::thread &thread)
-{
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
-        return;
-    const int own = sched_getcpu();
-    if (own < 0)
-        return;
-    // The next allowed CPU after its own, so that runs started on different CPUs spread.
-    for (int step = 1; step < CPU_SETSIZE; ++step) {
-        const int cpu = (own + step) % CPU_SETSIZE;
-        if (!CPU_ISSET(cpu, &allowed))
-            continue;
-        cpu_set_t other;
-        CPU_ZERO(&other);
-        CPU_SET(cpu, &other);
-        pthread_setaffinity_np(thread.native_handle(), sizeof other, &other);
-        return;
-    }
-}
-
-} // namespace
 
 THeadlessGui::THeadlessGui() = default;
 

@@ -2,6 +2,7 @@
 #include "report/layout/imagecodec.h"
 
 // lower layers
+#include "core/cpuplacement.h"
 #include "core/exceptions.h"
 
 // Qt
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include <jpeglib.h>
@@ -167,12 +169,63 @@ void PackRow(const QRgb *pixels, std::size_t width, bool alpha, unsigned char *o
     }
 }
 
+// Rows [first, last) of a 32-bit picture as PNG rows (filter byte 0, none), deflated at zlib's
+// fastest level. The first band carries the zlib header and ends on a byte boundary without a
+// final block; the last band is raw deflate ending with the final block; so the bands joined in
+// order are one stream. Rows are packed one at a time and the output grows as it comes (a
+// chart packs 50 : 1), so a picture is never held twice. The smaller hash table of memory
+// level 5 packs these pictures as well as the default and a fifth faster.
+struct TPngBand
+{
+    std::string Data;
+    uLong Adler = 1;   // of the band's bytes before deflating
+    bool Ok = false;
+};
+
+TPngBand DeflateRows(const QImage &source, bool alpha, int first, int last, bool isFirst, bool isLast)
+{
+    TPngBand band;
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, isFirst ? 15 : -15, 5, Z_DEFAULT_STRATEGY) != Z_OK)
+        return band;
+    unsigned char chunk[16 * 1024];
+    // Deflates what the stream holds as input, appending to the band; false on a zlib failure.
+    const auto pump = [&](int flush) {
+        int result = Z_OK;
+        do {
+            stream.next_out = chunk;
+            stream.avail_out = sizeof chunk;
+            result = deflate(&stream, flush);
+            if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) return false;
+            band.Data.append(reinterpret_cast<const char *>(chunk), sizeof chunk - stream.avail_out);
+        } while (stream.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
+        return true;
+    };
+    const auto width = static_cast<std::size_t>(source.width());
+    std::vector<unsigned char> row(width * (alpha ? 4 : 3) + 1, 0);
+    bool ok = true;
+    for (int y = first; y < last && ok; ++y) {
+        PackRow(reinterpret_cast<const QRgb *>(source.constScanLine(y)), width, alpha, row.data() + 1);
+        if (!isFirst)   // zlib keeps the first band's checksum itself
+            band.Adler = adler32(band.Adler, row.data(), static_cast<uInt>(row.size()));
+        stream.next_in = row.data();
+        stream.avail_in = static_cast<uInt>(row.size());
+        ok = pump(Z_NO_FLUSH);
+    }
+    band.Ok = ok && pump(isLast ? Z_FINISH : Z_SYNC_FLUSH);
+    if (isFirst)
+        band.Adler = stream.adler;
+    deflateEnd(&stream);   // an unfinished first band reports Z_DATA_ERROR here, which is expected
+    if (isFirst && isLast && band.Ok)
+        band.Data.resize(band.Data.size() - 4);   // its own checksum; the caller appends the whole one
+    return band;
+}
+
 // 8-bit RGB (RGBA where the image has alpha), rows unfiltered, deflated at zlib's fastest
 // level. Charts and pages are mostly flat colour, which that level packs nearly as well as
 // any, while a general writer's trial of five row filters per row costs most of its time.
-// Rows are packed one at a time and the output grows as it comes (a chart packs 50 : 1), so a
-// picture is never held twice. The smaller hash table of memory level 5 packs these pictures
-// as well as the default and a fifth faster.
+// A large picture is deflated as two bands, the second on another CPU (the hand-out's chart in
+// about half the time); the second band cannot refer back into the first, a few hundred bytes.
 std::string EncodePng(const QImage &image)
 {
     const bool alpha = image.hasAlphaChannel();
@@ -183,33 +236,25 @@ std::string EncodePng(const QImage &image)
     const std::size_t rowBytes = std::size_t(width) * (alpha ? 4 : 3);
     const auto failed = [] { return Exception("画像を PNG 形式に変換できません。"); };
 
-    z_stream stream{};
-    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15, 5, Z_DEFAULT_STRATEGY) != Z_OK) throw failed();
-    std::string data;
-    unsigned char chunk[16 * 1024];
-    // Deflates what the stream holds as input, appending to data; false on a zlib failure.
-    const auto pump = [&](int flush) {
-        int result = Z_OK;
-        do {
-            stream.next_out = chunk;
-            stream.avail_out = sizeof chunk;
-            result = deflate(&stream, flush);
-            if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) return false;
-            data.append(reinterpret_cast<const char *>(chunk), sizeof chunk - stream.avail_out);
-        } while (stream.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
-        return true;
-    };
-    std::vector<unsigned char> row(rowBytes + 1, 0);   // the first byte is filter type 0, none
-    bool ok = true;
-    for (std::uint32_t y = 0; y < height && ok; ++y) {
-        PackRow(reinterpret_cast<const QRgb *>(source.constScanLine(static_cast<int>(y))), width, alpha, row.data() + 1);
-        stream.next_in = row.data();
-        stream.avail_in = static_cast<uInt>(row.size());
-        ok = pump(Z_NO_FLUSH);
+    constexpr std::size_t TwoBandsFrom = 512 * 1024;   // below this a thread costs more than it saves
+    const int rows = source.height();
+    const int middle = (rowBytes + 1) * height >= TwoBandsFrom ? rows / 2 : rows;
+    TPngBand second;
+    std::thread helper;
+    if (middle < rows) {
+        helper = std::thread([&] { second = DeflateRows(source, alpha, middle, rows, false, true); });
+        PutOnAnotherCpu(helper);
     }
-    ok = ok && pump(Z_FINISH);
-    deflateEnd(&stream);
-    if (!ok) throw failed();
+    TPngBand data = DeflateRows(source, alpha, 0, middle, true, middle == rows);
+    uLong adler = data.Adler;
+    if (helper.joinable()) {
+        helper.join();
+        data.Ok = data.Ok && second.Ok;
+        data.Data += second.Data;
+        adler = adler32_combine(adler, second.Adler, static_cast<z_off_t>((rowBytes + 1) * std::size_t(rows - middle)));
+    }
+    if (!data.Ok) throw failed();
+    AppendBigEndian(data.Data, static_cast<std::uint32_t>(adler));
 
     std::string png("\x89PNG\r\n\x1a\n", 8);
     std::string header;
@@ -224,7 +269,7 @@ std::string EncodePng(const QImage &image)
         density.push_back('\x01');   // per metre
         AppendChunk(png, "pHYs", density);
     }
-    AppendChunk(png, "IDAT", data);
+    AppendChunk(png, "IDAT", data.Data);
     AppendChunk(png, "IEND", {});
     return png;
 }

@@ -142,7 +142,7 @@ TEST(PageFiles, APngKeepsEveryPixelAndItsTransparency)
 {
     QImage opaque(37, 5, QImage::Format_RGB32);   // a row length that no word size divides
     QImage clear(6, 9, QImage::Format_ARGB32);
-    // Large enough that deflate fills its output piece many times over, an odd number of rows.
+    // Large enough to be deflated as two bands on two threads, an odd number of rows.
     QImage large(701, 333, QImage::Format_RGB32);
     QImage largeClear(500, 301, QImage::Format_ARGB32);
     for (QImage *image : {&opaque, &clear, &large, &largeClear})
