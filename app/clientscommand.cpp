@@ -41,10 +41,15 @@ TClient FindClientArgument(const TClientRegister &reg, const std::string &argume
         for (const TClient &c : clients)
             if (c.Id == *id)
                 return c;
+    // The name as written first; else as the import matches names, blanks of either width ignored.
     std::vector<TClient> named;
     for (const TClient &c : clients)
         if (c.Name == argument)
             named.push_back(c);
+    if (named.empty())
+        for (const TClient &c : clients)
+            if (SameClientName(c.Name, argument))
+                named.push_back(c);
     if (named.size() == 1)
         return named.front();
     if (named.empty())

@@ -335,11 +335,16 @@ std::string WithoutBlanks(const std::string &text)
 
 } // namespace
 
+bool SameClientName(const std::string &a, const std::string &b)
+{
+    const std::string key = WithoutBlanks(a);
+    return !key.empty() && key == WithoutBlanks(b);
+}
+
 bool SameClient(const TClient &client, const TVisitPerson &person)
 {
     return client.Birthday != NullDate && DateOf(client.Birthday) == DateOf(person.Birthday) &&
-           !WithoutBlanks(person.Name).empty() &&
-           WithoutBlanks(client.Name) == WithoutBlanks(person.Name);
+           SameClientName(person.Name, client.Name);
 }
 
 // ---- the connection ----------------------------------------------------------------------

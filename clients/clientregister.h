@@ -96,8 +96,12 @@ private:
 // A name (not only blanks) and a sex of 0, 1 or 2; Exception with a Japanese message otherwise.
 void CheckClientFields(const TClient &client);
 
-// The same name (blanks of either width ignored) and the same birthday: the rule by which an
-// imported or saved record finds its client.
+// The same name, blanks of either width ignored ("見本 花子", "見本　花子", "見本花子"); a name of
+// blanks only is nobody's.
+bool SameClientName(const std::string &a, const std::string &b);
+
+// The same name (as above) and the same birthday: the rule by which an imported or saved record
+// finds its client.
 bool SameClient(const TClient &client, const TVisitPerson &person);
 
 class TClientRegister

@@ -111,6 +111,10 @@ TEST_F(ClientsCommandTest, ASecondVisitJoinsItsClientAndEachVisitGoesOutAsItsFil
     const test::TProcessRun history = Run({"clients", "history", "見本 花子"});
     ASSERT_EQ(history.ExitCode, 0) << history.Err;
     EXPECT_EQ(SplitLines(history.Out).size(), 3u) << "a header and two visits:\n" << history.Out;
+    // The name as an input method types it (a full-width blank) or without the blank: the same
+    // person, by the rule the import finds a client by.
+    for (const char *typed : {"見本　花子", "見本花子"})
+        EXPECT_EQ(Run({"clients", "history", typed}).Out, history.Out) << typed;
     EXPECT_EQ(history.Out.rfind("番号\t来談日\t体重\t身長\tBMI", 0), 0u) << history.Out;
 
     const test::TProcessRun exported = Run({"clients", "export", "見本 花子", "2", "-o", FTemp / "out.mls"});
