@@ -58,6 +58,7 @@ TClientsModel &TClientsWindows::Model()
             FClientsForm->deleteLater();
         FClientsForm.clear();
         FOrigin.reset();
+        FModelChanged.Reset();
         FModel.reset();
         FRegister.reset();
     }
@@ -69,6 +70,7 @@ TClientsModel &TClientsWindows::Model()
             *FRegister,
             TVisitContext{FMain.Settings(), FMain.Model().Masters().YearsOldServs(),
                           FMain.Model().Masters().NutritionTargets()});
+        FModelChanged = FModel->OnChanged([this] { FollowOrigin(); });
     }
     return *FModel;
 }
@@ -121,6 +123,17 @@ void TClientsWindows::OpenVisit(const TVisitOrigin &origin)
 {
     if (FMain.OpenRecord(origin.Record, Q(origin.Caption)))
         FOrigin = origin;
+}
+
+void TClientsWindows::FollowOrigin()
+{
+    if (!FOrigin)
+        return;
+    const std::optional<TClientsModel::TVisitStamp> stored = FModel->StoredHere(FOrigin->VisitId);
+    if (stored && stored->Version > FOrigin->Version) {
+        FOrigin->Version = stored->Version;
+        FOrigin->Date = stored->Date;
+    }
 }
 
 bool TClientsWindows::RecordFromVisit() const

@@ -56,6 +56,9 @@ public:
 private:
     void OpenVisit(const TVisitOrigin &origin);
     void Stored(const TVisitOrigin &origin);
+    // A date changed in the 相談者 window on the visit the record came from is taken over, so
+    // saving the record back is no conflict with that change.
+    void FollowOrigin();
 
     TMainForm &FMain;
     std::string FDatabase;   // the setting the register was opened from
@@ -63,6 +66,7 @@ private:
     std::unique_ptr<TClientsModel> FModel;
     QPointer<TClientsForm> FClientsForm;
     std::optional<TVisitOrigin> FOrigin;
+    TConnection FModelChanged;
 };
 
 } // namespace mirume

@@ -245,7 +245,16 @@ void TClientsModel::ChangeVisitDate(int visitIndex, double date)
     TChangeNotifier::TScope scope(FNotifier);
     visit.Date = date;
     FRegister.UpdateVisit(visit);
+    FStoredHere[visit.Id] = {visit.Version, visit.Date};
     Reload();
+}
+
+std::optional<TClientsModel::TVisitStamp> TClientsModel::StoredHere(TRowId visitId) const
+{
+    const auto found = FStoredHere.find(visitId);
+    if (found == FStoredHere.end())
+        return std::nullopt;
+    return found->second;
 }
 
 void TClientsModel::DeleteVisit(int visitIndex)

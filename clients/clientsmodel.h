@@ -12,6 +12,8 @@
 #include "core/changenotifier.h"
 
 // std
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,6 +84,15 @@ public: // commands: each notifies once
     TVisitOrigin StoreOverVisit(const TVisitOrigin &origin, const std::string &record);
     // The visit's date changed (the same record); the date it has stores nothing.
     void ChangeVisitDate(int visitIndex, double date);
+    // The version and date this model last stored for a visit (a date changed here); none
+    // when it stored none. A record opened from the visit follows them, so saving it back is
+    // no conflict with the user's own change.
+    struct TVisitStamp
+    {
+        std::int64_t Version = 0;
+        double Date = 0;
+    };
+    std::optional<TVisitStamp> StoredHere(TRowId visitId) const;
     void DeleteVisit(int visitIndex);
     std::optional<TImportResult> CommitImport(const TImportPlan &plan, const TImportProgress &progress = {});
 
@@ -100,6 +111,7 @@ private:
     std::vector<TClient> FClients;
     std::vector<TClient> FShown;
     std::vector<TVisit> FVisits;
+    std::map<TRowId, TVisitStamp> FStoredHere;
     std::string FSearch;
     int FCurrent = -1;
 };

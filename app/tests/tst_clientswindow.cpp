@@ -146,6 +146,26 @@ private slots:
         QVERIFY(FShown.isEmpty());
     }
 
+    // The visit's date changed in the 相談者 window while its record is open: saving the record
+    // back goes over the visit with the new date, no conflict with the user's own change.
+    void AVisitDateChangedMeanwhileIsNoConflictForItsRecord()
+    {
+        TMainForm &form = Open();
+        TClientsForm &list = ImportedSamples();
+        list.edtSearch()->setText(QStringLiteral("花子"));
+        QTest::mouseClick(list.Button(QStringLiteral("btnOpen")), Qt::LeftButton);
+        QVERIFY(form.ClientsWindows().RecordFromVisit());
+        const TVisit before = list.Model().Visits().at(0);
+        list.Model().ChangeVisitDate(0, EncodeDate(2026, 5, 5));
+        FModel->Interview()->SetWeightText("48.5");
+        QVERIFY(form.ClientsWindows().SaveOverOrigin());
+        QCOMPARE(FDialogs.Count(test::TScriptedDialogs::TKind::YesNo), 0);
+        const TVisit after = *list.Model().Register().FindVisit(before.Id);
+        QCOMPARE(after.Date, EncodeDate(2026, 5, 5));
+        QCOMPARE(*after.Figures.Weight, 48.5);
+        QCOMPARE(list.Model().Register().Visits(after.ClientId).size(), std::size_t(1));
+    }
+
     void SavingToAClientProposesTheOneWithTheSameNameAndBirthday()
     {
         TMainForm &form = Open();
