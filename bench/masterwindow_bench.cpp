@@ -1,11 +1,12 @@
 // The dish master window over 20,000 dishes, driven as a user goes through it: 「料理マスタ」
-// opened and painted, Ctrl+Home to the first dish and Ctrl+End back, a name typed into the search a character at a
-// time and Enter twice, a dish name edited in its cell, and F12 checking the rows and writing
-// the master into the data folder. Each step is timed by the CPU clock of the one thread the
-// window runs on, and printed beside the reference: reading the same master file alone
-// (LoadCookMaster), timed in turn with the runs. Then the other master windows (classes,
-// comment classes, SV master, comments) over 5,000 and 20,000 rows made in memory, opened and
-// painted, and a cell typed in each grid: four times the rows should cost four times as much.
+// opened and painted, Ctrl+Home to the first dish and Ctrl+End back, a name typed into the
+// search a character at a time and Enter twice, a dish name edited in its cell, F7 deleting the
+// first dish, and F12 checking the rows and writing the master into the data folder. Each step
+// is timed by the CPU clock of the one thread the window runs on, and printed beside the
+// reference: reading the same master file alone (LoadCookMaster), timed in turn with the runs.
+// Then the other master windows (classes, comment classes, SV master, comments) over 5,000 and
+// 20,000 rows made in memory, opened and painted, and a cell typed in each grid: four times the
+// rows should cost four times as much.
 //
 //   taskset -c N bench_masterwindow [RUNS]      (default 7; offscreen unless QT_QPA_PLATFORM is set)
 
@@ -58,8 +59,8 @@ constexpr int DishCount = 20000;
 
 const char *const StepNames[] = {"open to the first paint", "Ctrl+Home, Ctrl+End, each painted",
                                  "search typed (5 keys) + Enter ×2", "a name edited in its cell",
-                                 "F12: checked and saved"};
-constexpr int StepCount = 5;
+                                 "F7 deleting the first dish", "F12: checked and saved"};
+constexpr int StepCount = 6;
 
 // The masters as the program holds them, for the master windows to edit.
 struct TMasters
@@ -149,6 +150,14 @@ std::vector<double> WalkThrough(const std::string &folder, TLists &lists, TDialo
         form->repaint();
         lap();
         Check(grid->Text(cookcol::Name, row) == QStringLiteral("ハンバーグ %1").arg(pass), "the edit was not kept");
+
+        // F7 on the first dish: every row below it moves up.
+        const int rows = grid->RowCountEx();
+        grid->SetCurrentCell(cookcol::Name, 1);
+        QTest::mouseClick(form->efbFuncs()->Button(6), Qt::LeftButton);
+        form->repaint();
+        lap();
+        Check(grid->RowCountEx() == rows - 1, "F7 deleted no row");
 
         QTest::mouseClick(form->efbFuncs()->Button(11), Qt::LeftButton);
     });

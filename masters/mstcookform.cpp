@@ -240,14 +240,20 @@ void TMstCookForm::MarkRows()
     const std::pair revisions{FModel.CellsRevision(), FRecipeModel->RecipesRevision()};
     if (FMarkedFrom == revisions)
         return;
-    // With the recipes as they were, only the rows a typed cell rewrote can change their mark.
-    std::optional<std::pair<int, int>> revised;
+    // With the recipes as they were, only the rows a typed cell rewrote can change their mark,
+    // and a deleted dish takes its mark away with it.
+    std::optional<TMstCookModel::TRowsRevision> revised;
     if (FMarkedFrom && FMarkedFrom->second == revisions.second)
         revised = FModel.RowsRevisedSince(FMarkedFrom->first);
+    FMarkedFrom = revisions;
+    if (revised && revised->Deleted) {
+        if (revised->First < static_cast<int>(FMarked.size()))
+            FMarked.erase(FMarked.begin() + revised->First);
+        return;
+    }
     if (!revised)
         FMarked.clear();
-    const std::pair<int, int> rows = revised.value_or(std::pair{1, FModel.RowCount() - 1});
-    FMarkedFrom = revisions;
+    const std::pair<int, int> rows = revised ? std::pair{revised->First, revised->Last} : std::pair{1, FModel.RowCount() - 1};
     FMarked.resize(static_cast<std::size_t>(FModel.RowCount()), false);
     const QColor plain = palette().color(QPalette::Base);
     for (int row = rows.first; row <= rows.second && row < FModel.RowCount() && row < FGrid->RowCountEx(); ++row) {
@@ -272,9 +278,13 @@ void TMstCookForm::Refresh()
 {
     const TFormBinding::TRefreshing refreshing(FBinding);
     if (FShownCells != FModel.CellsRevision()) {
-        // A typed cell rewrote its own row: the others still show what the model holds.
-        if (const auto rows = FShownCells ? FModel.RowsRevisedSince(*FShownCells) : std::nullopt)
-            CopyCellsToGrid(FModel.Cells(), *FGrid, rows->first, rows->second);
+        // A typed cell rewrote its own row and a deleted dish takes its grid row with it: the
+        // others still show what the model holds.
+        const auto rows = FShownCells ? FModel.RowsRevisedSince(*FShownCells) : std::nullopt;
+        if (rows && rows->Deleted)
+            FGrid->DeleteRow(rows->First);
+        else if (rows)
+            CopyCellsToGrid(FModel.Cells(), *FGrid, rows->First, rows->Last);
         else
             CopyCellsToGrid(FModel.Cells(), *FGrid);
         FShownCells = FModel.CellsRevision();

@@ -83,13 +83,13 @@ void TMstCookModel::LoadDishes(const TIdSetStringList &classes, const TCookList 
     FLoaded = FCells;
 }
 
-void TMstCookModel::Revise(std::optional<std::pair<int, int>> rows)
+void TMstCookModel::Revise(std::optional<TRowsRevision> rows)
 {
     ++FCellsRevision;
     FRevisedRows = rows;
 }
 
-std::optional<std::pair<int, int>> TMstCookModel::RowsRevisedSince(std::uint64_t revision) const
+std::optional<TMstCookModel::TRowsRevision> TMstCookModel::RowsRevisedSince(std::uint64_t revision) const
 {
     return revision + 1 == FCellsRevision ? FRevisedRows : std::nullopt;
 }
@@ -124,7 +124,7 @@ void TMstCookModel::SetCell(int col, int row, const std::string &text)
     const bool grows = IsEntryRow(row) && !text.empty() && (col == cookcol::Code || col == cookcol::Name);
     if (grows)
         FCells.SetRowCount(RowCount() + 1);
-    Revise(std::pair{row, grows ? row + 1 : row});
+    Revise(TRowsRevision{row, grows ? row + 1 : row});
     FindMatches();
     FNotifier.Notify();
 }
@@ -134,7 +134,7 @@ bool TMstCookModel::DeleteRow(int row)
     if (!CanDeleteRow(row))
         return false;
     TChangeNotifier::TScope scope(FNotifier);
-    Revise();
+    Revise(TRowsRevision{row, row, true});
     FCells.DeleteRow(row);
     FindMatches();
     FNotifier.Notify();
@@ -181,7 +181,7 @@ void TMstCookModel::TakeOverFigures(int row, const TDishFigures &figures, bool n
     if (row < 1 || row >= RowCount())
         return;
     TChangeNotifier::TScope scope(FNotifier);
-    Revise(std::pair{row, row});
+    Revise(TRowsRevision{row, row});
     if (nutrients)
         for (int k = 1; k <= NutritionCount; ++k)
             FCells.SetText(cookcol::FirstNutrition + k - 1, row, ShortestDecimal(figures.FNutritions[static_cast<std::size_t>(k - 1)]));

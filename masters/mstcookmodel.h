@@ -50,10 +50,17 @@ public: // queries; rows count from 1 as the grid's do, row 0 being the header
     // Changes whenever a cell may have changed (the search changes none): a window shows and
     // marks the cells again only then.
     std::uint64_t CellsRevision() const { return FCellsRevision; }
-    // The rows [first, last] that changed after `revision`, when a single change came after
-    // it and rewrote rows in place (a typed cell, figures taken over); none when any row may
-    // have changed or moved.
-    std::optional<std::pair<int, int>> RowsRevisedSince(std::uint64_t revision) const;
+    // What a single change did to the rows: rewrote rows [First, Last] in place (a typed cell,
+    // figures taken over), or deleted row First, the rows below it moving up one.
+    struct TRowsRevision
+    {
+        int First = 0;
+        int Last = 0;
+        bool Deleted = false;
+    };
+    // The change after `revision`, when it was the only one and one of those; none when any
+    // row may have changed or moved.
+    std::optional<TRowsRevision> RowsRevisedSince(std::uint64_t revision) const;
     int RowCount() const { return FCells.RowCount(); }
     bool IsEntryRow(int row) const { return row == RowCount() - 1; }
     bool IsEditable(int col) const { return col != cookcol::ClassName && col != cookcol::DivisionName; }
@@ -103,8 +110,8 @@ public: // the search by name (Ctrl+F): the main window's rule, over the rows as
     [[nodiscard]] TConnection OnChanged(std::function<void()> listener) { return FNotifier.Subscribe(std::move(listener)); }
 
 private:
-    // Every change of the cells goes through here: the rows it rewrote in place, or none.
-    void Revise(std::optional<std::pair<int, int>> rows = std::nullopt);
+    // Every change of the cells goes through here, with what it did to the rows if it knows.
+    void Revise(std::optional<TRowsRevision> rows = std::nullopt);
     void FillNames(int row);
     std::unique_ptr<TCookBean> ParseRow(int row) const;
 
@@ -114,7 +121,7 @@ private:
     const TIdSetStringList *FClasses = nullptr;
     TGridCells FCells{cookcol::Count};
     std::uint64_t FCellsRevision = 0;
-    std::optional<std::pair<int, int>> FRevisedRows;
+    std::optional<TRowsRevision> FRevisedRows;
     const TRecipeMaster *FRecipes = nullptr;
     std::string FSearchText;
     std::vector<int> FSearchMatches;

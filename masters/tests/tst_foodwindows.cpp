@@ -8,6 +8,7 @@
 #include "masters/recipepane.h"
 
 // lower layers
+#include "core/gridcells.h"
 #include "core/numberformat.h"
 #include "testsupport/messagecapture.h"
 #include "testsupport/scripteddialogs.h"
@@ -37,6 +38,7 @@ class TestFoodWindows : public QObject
 private slots:
     void aFoodIsFoundByItsReadingAndShownForTheGramsTyped();
     void theRecipePaneComputesADishAndTheUserTakesItsFiguresOver();
+    void theGridFollowsTypedCellsAndDeletedDishesWithTheirMarks();
     void recipeMistakesAreRefusedInJapaneseAndChangeNothing();
     void closingAsksBeforeARecipeEditIsLost();
     void f12TakesWhatIsStillBeingTypedIntoTheRecipe_data();
@@ -204,6 +206,53 @@ void TestFoodWindows::theRecipePaneComputesADishAndTheUserTakesItsFiguresOver()
     const TRecipeMaster saved = form.RecipesToSave();
     QCOMPARE(saved.at(6001).FLines.size(), std::size_t(3));
     QCOMPARE(saved.at(6001).FLines[0].FMain, false);
+}
+
+// Typed cells and F7 change only the rows they touch: afterwards the grid still shows every
+// cell the model holds, and each dish keeps its mark (and its code cell's colour) on its row.
+void TestFoodWindows::theGridFollowsTypedCellsAndDeletedDishesWithTheirMarks()
+{
+    TIdSetStringList classes = Classes();
+    TCookList cooks;
+    for (const int code : {6002, 6001, 6003}) {
+        cooks.push_back(std::move(CurryRice().front()));
+        cooks.back()->FCookCd = code;
+    }
+    TRecipeMaster recipes;
+    recipes[6001] = TRecipe{"かれーらいす", 1, "", {{"11130", 60, true}}};
+    recipes[6003] = recipes[6001];
+    test::TScriptedDialogs dialogs;
+    TMstCookForm form(dialogs);
+    form.AttachRecipes(FFoods);
+    form.show();
+    form.LoadDishes(classes, cooks, recipes);
+    TCtrlGrid *grid = form.ctgCook();
+    const auto showsTheModel = [&] {
+        const TGridCells &cells = form.Model().Cells();
+        if (grid->RowCountEx() != cells.RowCount())
+            return false;
+        for (int row = 1; row < cells.RowCount(); ++row)
+            for (int col = 0; col < cookcol::Count; ++col)
+                if (grid->Text(col, row) != QString::fromStdString(cells.Text(col, row)))
+                    return false;
+        return true;
+    };
+    QVERIFY(!form.IsMarked(1) && form.IsMarked(2) && form.IsMarked(3));
+
+    test::TypeIntoCell(grid, cookcol::Name, 1, QStringLiteral("ハヤシライス"));
+    test::TypeIntoCell(grid, cookcol::Code, 4, QStringLiteral("6004"));   // the entry row becomes a dish
+    test::TypeIntoCell(grid, cookcol::ClassCd, 4, QStringLiteral("6"));
+    QCOMPARE(grid->Text(cookcol::ClassName, 4), QStringLiteral("丼・麺・複合料理"));
+    QVERIFY(showsTheModel());
+
+    grid->SetCurrentCell(cookcol::Name, 1);
+    QTest::mouseClick(form.efbFuncs()->Button(6), Qt::LeftButton);   // F7 行削除
+    QCOMPARE(grid->RowCountEx(), 5);   // 6001, 6003, 6004 and the entry row
+    QCOMPARE(grid->Text(cookcol::Code, 1), QStringLiteral("6001"));
+    QVERIFY(showsTheModel());
+    QVERIFY(form.IsMarked(1) && form.IsMarked(2) && !form.IsMarked(3));
+    QCOMPARE(grid->CellInfo(cookcol::Code, 2).Color(), grid->CellInfo(cookcol::Code, 1).Color());
+    QVERIFY(grid->CellInfo(cookcol::Code, 3).Color() != grid->CellInfo(cookcol::Code, 1).Color());
 }
 
 void TestFoodWindows::recipeMistakesAreRefusedInJapaneseAndChangeNothing()
