@@ -11,6 +11,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace mirume {
@@ -107,6 +108,25 @@ std::size_t FindAsciiInCp932(std::string_view text, char c)
 bool HasLineBreak(std::string_view text)
 {
     return std::any_of(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; });
+}
+
+// Where the line that starts at from ends: the first CR or LF, else the end. Eight bytes are
+// looked at a time, since every byte of a long save file passes here (twice: the counts first).
+std::size_t LineEnd(std::string_view text, std::size_t from)
+{
+    constexpr std::uint64_t Ones = 0x0101010101010101ULL, Highs = 0x8080808080808080ULL;
+    const auto hasByte = [](std::uint64_t word, std::uint64_t pattern) {
+        const std::uint64_t x = word ^ pattern;
+        return (x - Ones) & ~x & Highs;
+    };
+    std::size_t i = from;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        if (hasByte(word, Ones * '\r') | hasByte(word, Ones * '\n')) break;
+    }
+    while (i < text.size() && text[i] != '\r' && text[i] != '\n') ++i;
+    return i;
 }
 
 std::string FoldedName(std::string_view name) { return AsciiLowerCopy(Trim(name)); }
@@ -287,8 +307,7 @@ TIniFile::TIniFile(std::string path) : FFileName(std::move(path))
     FLinesAhead = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
     std::size_t lineNumber = 0;
     for (std::size_t pos = 0; pos < bytes.size();) {
-        std::size_t end = pos;
-        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+        const std::size_t end = LineEnd(bytes, pos);
         std::size_t next = end;
         if (end < bytes.size()) next = end + 1 + (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n');
         ++lineNumber;
@@ -319,8 +338,7 @@ TIniFile TIniFile::ReadKeys(std::string path, const TKeyFilter &filter)
     const auto takeLines = [&](bool atEnd) {
         std::size_t pos = 0;
         for (;;) {
-            std::size_t end = pos;
-            while (end < pending.size() && pending[end] != '\r' && pending[end] != '\n') ++end;
+            const std::size_t end = LineEnd(pending, pos);
             if (end == pending.size() && !atEnd) break;
             // a CR as the last byte read may be the first half of a CR LF
             if (end + 1 == pending.size() && pending[end] == '\r' && !atEnd) break;
