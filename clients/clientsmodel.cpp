@@ -230,6 +230,9 @@ TVisitOrigin TClientsModel::StoreOverVisit(const TVisitOrigin &origin, const std
     TVisitOrigin stored = origin;
     stored.Version = visit.Version;
     stored.Record = record;
+    // The date may have been changed since the record was opened: the caption says the one stored.
+    if (const std::optional<TClient> client = FRegister.FindClient(origin.ClientId))
+        stored.Caption = VisitCaption(client->Name, origin.Date);
     return stored;
 }
 

@@ -164,6 +164,8 @@ private slots:
         QCOMPARE(after.Date, EncodeDate(2026, 5, 5));
         QCOMPARE(*after.Figures.Weight, 48.5);
         QCOMPARE(list.Model().Register().Visits(after.ClientId).size(), std::size_t(1));
+        QVERIFY2(form.windowTitle().startsWith(QStringLiteral("見本 花子 2026/05/05")), qPrintable(form.windowTitle()));
+        QVERIFY(form.ClientsWindows().RecordFromVisit());
     }
 
     void SavingToAClientProposesTheOneWithTheSameNameAndBirthday()
