@@ -214,7 +214,11 @@ std::optional<std::size_t> TIniFile::FindKeyLine(const TSection &section, std::s
     std::string scratch;
     for (std::size_t i = section.Next; i < section.Next + 2 && i < section.Lines.size(); ++i) {
         const TLine &line = section.Lines[i];
-        if (line.Kind == TLine::EKind::Key && !line.Shadowed && AsciiEqualsIgnoreCase(NameOf(line, scratch), key)) {
+        if (line.Kind != TLine::EKind::Key || line.Shadowed) continue;
+        // A reader asks in the spelling the file was written in: bytes equal, no folding needed.
+        const std::string_view name = NameOf(line, scratch);
+        if (name.size() == key.size() &&
+            (std::memcmp(name.data(), key.data(), key.size()) == 0 || AsciiEqualsIgnoreCase(name, key))) {
             section.Next = i + 1;
             return i;
         }
