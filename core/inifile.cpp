@@ -131,14 +131,40 @@ std::size_t LineEnd(std::string_view text, std::size_t from)
 
 std::string FoldedName(std::string_view name) { return AsciiLowerCopy(Trim(name)); }
 
-// FNV-1a over the folded bytes: names that compare equal hash alike.
+// ASCII capitals of eight bytes at once made small letters; every other byte stays.
+std::uint64_t FoldedWord(std::uint64_t word)
+{
+    constexpr std::uint64_t High = 0x8080808080808080ULL;
+    const std::uint64_t low = word & ~High;
+    const std::uint64_t fromA = low + 0x3F3F3F3F3F3F3F3FULL;    // high bit set from 'A' (0x41) up
+    const std::uint64_t afterZ = low + 0x2525252525252525ULL;   // high bit set after 'Z' (0x5A)
+    const std::uint64_t capitals = fromA & ~afterZ & ~word & High;
+    return word | (capitals >> 2);
+}
+
+// Over the folded bytes, eight at a time: a byte-by-byte hash waits on a multiply per byte,
+// and the index hashes every key of a long menu. Names that compare equal hash alike.
 std::uint64_t FoldedHash(std::string_view name)
 {
-    std::uint64_t h = 1469598103934665603ULL;
-    for (char c : name) {
-        h ^= static_cast<unsigned char>(AsciiLower(c));
-        h *= 1099511628211ULL;
+    std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ name.size();
+    const auto mix = [&h](std::uint64_t word) {
+        h = (h ^ FoldedWord(word)) * 0xFF51AFD7ED558CCDULL;
+        h ^= h >> 29;
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= name.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, name.data() + i, 8);
+        mix(word);
     }
+    if (i < name.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, name.data() + i, name.size() - i);
+        mix(word);
+    }
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ULL;
+    h ^= h >> 33;
     return h;
 }
 

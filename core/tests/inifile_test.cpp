@@ -220,7 +220,10 @@ TEST_F(IniFile, NamesCompareAsTextNotAsBytes)
     }
     lines.push_back("KEY=repeated");
     lines.push_back("days7.count=repeated");
+    lines.push_back("Zebra.AZ@[`{az.Z=letters at the ends of the alphabet");
     TIniFile ini(WriteLines(lines));
+    EXPECT_EQ(ini.ReadString("ゾウ", "zEBRA.az@[`{AZ.z", ""), "letters at the ends of the alphabet");
+    EXPECT_EQ(ini.ReadString("ゾウ", "zEBRA.az`[@{AZ.z", ""), "") << "@ and ` are no letters";
     EXPECT_EQ(ini.ReadSections(), std::vector<std::string>{"ゾウ"});
     EXPECT_EQ(ini.ReadString("ゾウ", "ア", ""), "1");
     EXPECT_EQ(ini.ReadString("ゾウ", "ャ", ""), "2");
@@ -228,7 +231,7 @@ TEST_F(IniFile, NamesCompareAsTextNotAsBytes)
     EXPECT_EQ(ini.ReadInteger("ゾウ", "DAYS7.COUNT", -1), 7);
     EXPECT_EQ(ini.ReadInteger("ゾウ", "Days2999.Count", -1), 2999);
     EXPECT_EQ(ini.ReadString("ゾウ", "key", ""), "3") << "the line after the last one read repeats the key: the first counts";
-    EXPECT_EQ(ini.ReadSection("ゾウ").size(), 3003u);
+    EXPECT_EQ(ini.ReadSection("ゾウ").size(), 3004u);
 
     for (int k = 0; k < 3000; ++k) ini.WriteInteger("New", std::string("k").append(std::to_string(k)), k);
     ini.WriteString("ゾウ", "ャ", "changed");
