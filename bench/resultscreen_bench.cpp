@@ -1,7 +1,8 @@
 // 診断 → the result screen painted with its 3D top, and F10 → the preview of the result sheet
 // painted, timed from the command to the painted window (CPU of the process and wall time),
 // beside the main window's first paint (CPU from exec); then the memory the process holds
-// before the result screen opens, while it is open and after it closes, over the openings.
+// before the result screen opens, while it is open and after it closes, over the openings, and
+// whether closing gives the 3D top's renderer and its memory back or keeps them.
 //
 //   xvfb-run -a taskset -c N bench_resultscreen [RUNS] [FILE.mls]     (default 7, the shipped sample)
 
@@ -144,6 +145,7 @@ int main(int argc, char **argv)
     QTest::qWait(200);
     const TResident before = Resident();
     std::vector<TResident> open, closed;
+    int released = 0;   // closings after which the 3D top held no renderer
     for (int i = 0; i < runs; ++i) {
         TResultDayForm *form = nullptr;
         const bool shown = Timed(
@@ -183,6 +185,8 @@ int main(int argc, char **argv)
         form->hide();   // as the screen's modal run ends: the main window keeps it until the next
         QTest::qWait(1500);
         closed.push_back(Resident());
+        const auto *top = qobject_cast<const TVK4Koma3dForm *>(form->Top3D());
+        released += top && !top->HoldsRenderer();
     }
     const double reference = mainWindow.Cpu.front();
     std::printf("result screen and preview of %s, median of %d openings (platform %s)\n", qPrintable(file), runs,
@@ -198,5 +202,15 @@ int main(int argc, char **argv)
     for (const TResident &r : closed)
         std::printf(" %.1f+%.1f", r.AnonMb, r.FileMb);
     std::printf("\n");
+    // What the open screen adds to the allocated memory, and how much of it closing gives back.
+    std::vector<double> added, givenBack;
+    for (std::size_t i = 0; i < open.size(); ++i) {
+        added.push_back(open[i].AnonMb - before.AnonMb);
+        givenBack.push_back(open[i].AnonMb - closed[i].AnonMb);
+    }
+    std::printf("  after closing, the 3D top's renderer is %s (%d of %d closings); allocated memory given back: "
+                "%.1f of the %.1f MB the open screen adds (medians)\n",
+                released == runs ? "given back" : released == 0 ? "kept" : "sometimes given back", released, runs,
+                bench::Median(givenBack), bench::Median(added));
     return 0;
 }
