@@ -478,7 +478,10 @@ void TInterviewForm::RefreshReference()
 
 void TInterviewForm::reject()
 {
-    // A target still in its editor counts as entered.
+    // A target still in its editor and a birthday still in its box count as entered; a
+    // birthday that is no date keeps the window open with its message.
+    if (!FBirthDay->CommitTyped())
+        return;
     CommitEditor(*FTargets);
     if (MayClose(FDialogs, this, FModel.ClosingMessages()))
         QDialog::reject();

@@ -144,6 +144,8 @@ private slots:
     void TheMetsInterviewResultIsCopiedOnlyOnOk_data();
     void TheMetsInterviewResultIsCopiedOnlyOnOk();
     void EveryControlFitsTheWindow();
+    void ABirthdayStillInItsBoxIsEnteredWhenTheWindowCloses_data();
+    void ABirthdayStillInItsBoxIsEnteredWhenTheWindowCloses();
 
 private:
     // Over the scripted dialogs unless given others (the ones a user sees).
@@ -193,6 +195,38 @@ TInterviewForm &TestInterviewForm::MakeForm(const char *table, TDialogs *dialogs
     // Every typed key comes after a pause, so each one starts a new type-ahead search.
     FForm->emcGender()->SetKeySearcherClock([ms = std::uint64_t{0}]() mutable { return ms += 10000; });
     return *FForm;
+}
+
+// Esc closes the window while the typed birthday is still in the date box: it is entered as
+// leaving the box would enter it, and digits that make no date keep the window open.
+void TestInterviewForm::ABirthdayStillInItsBoxIsEnteredWhenTheWindowCloses_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("birthday");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("昭和55年4月3日") << "550403" << EncodeDate(1980, 4, 3) << true;
+    QTest::newRow("a 13th month") << "551303" << EncodeDate(1980, 1, 1) << false;
+}
+
+void TestInterviewForm::ABirthdayStillInItsBoxIsEnteredWhenTheWindowCloses()
+{
+    QFETCH(QString, typed);
+    QFETCH(double, birthday);
+    QFETCH(bool, closed);
+    TInterviewForm &form = MakeForm();
+    FDialogs.AnswerAlways(TDialogs::TAnswer::Yes);
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.jdeBirthDay()->SetDate(EncodeDate(1980, 1, 1));
+    TDateCombo *box = form.jdeBirthDay()->DateCombo();
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(box, typed);
+    QTest::keyClick(box, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QCOMPARE(form.isVisible(), !closed);
+    QCOMPARE(FModel->Birthday(), birthday);
+    QCOMPARE(FMessages.size(), closed ? 0 : 1);
 }
 
 void TestInterviewForm::ANewInterviewShowsNothingEnteredUntilTheBirthday()

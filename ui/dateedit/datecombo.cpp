@@ -225,7 +225,7 @@ void TDateCombo::mousePressEvent(QMouseEvent *event)
     QLineEdit::mousePressEvent(event);
 }
 
-void TDateCombo::ReadTypedDigits()
+bool TDateCombo::ReadTypedDigits()
 {
     const int eraShown = FEraCombo ? FEraCombo->Era() : 0;
     const TDateEntryResult typed =
@@ -233,10 +233,18 @@ void TDateCombo::ReadTypedDigits()
     if (!typed.Date) {
         ShowText();
         Refuse(QString::fromStdString(typed.Message), typed.Refocus);
-        return;
+        return false;
     }
     StoreDate(*typed.Date);
     ShowText();
+    return true;
+}
+
+bool TDateCombo::CommitTyped()
+{
+    if (!FEditing || text() == EditText())
+        return true;
+    return ReadTypedDigits();
 }
 
 void TDateCombo::Refuse(const QString &message, bool refocus)

@@ -63,6 +63,10 @@ public: // commands
     void ChangeEra(int era);
     void DropDown();
     void CloseUp();
+    // The digits typed while the box still has the focus are read now, as leaving the box
+    // reads them, so a window closing meanwhile enters them; false when they make no date
+    // (the box shows the held date again and the refusal follows as leaving would show it).
+    bool CommitTyped();
 
 signals:
     void OnChangeDate();
@@ -80,7 +84,7 @@ protected:
 private:
     void StoreDate(double date);
     void ShowText();
-    void ReadTypedDigits();
+    bool ReadTypedDigits();
     // Messages wait until the focus change that caused them is over; a modal box in the
     // middle of it would leave the focus in a state nobody asked for.
     void Refuse(const QString &message, bool refocus);

@@ -54,6 +54,11 @@ void TJpDateEdit::SetDate(double date)
         FDateOnEnter = Date();
 }
 
+bool TJpDateEdit::CommitTyped()
+{
+    return FDateCombo->CommitTyped();
+}
+
 void TJpDateEdit::SetToday(std::function<double()> today)
 {
     FDateCombo->SetToday(std::move(today));

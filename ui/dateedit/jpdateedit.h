@@ -36,6 +36,8 @@ public: // properties
     void SetDate(double date);
     // Stands in for the real date (tests, and the current month and year of typed dates).
     void SetToday(std::function<double()> today);
+    // TDateCombo::CommitTyped: what is typed into the box counts as entered.
+    bool CommitTyped();
 
     TEraCombo *EraCombo() const { return FEraCombo; }
     TDateCombo *DateCombo() const { return FDateCombo; }
