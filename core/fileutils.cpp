@@ -2,6 +2,7 @@
 #include "core/fileutils.h"
 #include "core/cp932.h"
 #include "core/exceptions.h"
+#include "core/hugepages.h"
 #include "core/stagedfile.h"
 
 // std
@@ -197,7 +198,10 @@ std::string ReadFileBytes(const std::string &path, std::uint64_t maxBytes)
     ReadFileChunks(
         path,
         [&](std::string_view chunk) {
-            if (bytes.empty()) bytes.reserve(static_cast<std::size_t>(size));
+            if (bytes.empty()) {
+                bytes.reserve(static_cast<std::size_t>(size));
+                AdviseHugePages(bytes.data(), bytes.capacity());
+            }
             bytes += chunk;
             return true;
         },

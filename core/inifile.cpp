@@ -4,6 +4,7 @@
 #include "core/cp932.h"
 #include "core/exceptions.h"
 #include "core/fileutils.h"
+#include "core/hugepages.h"
 #include "core/numberformat.h"
 
 // std
@@ -287,7 +288,10 @@ void TIniFile::IndexKeys(TSection &section) const
     for (const TLine &line : section.Lines)
         if (line.Kind == TLine::EKind::Key) ++keys;
     std::vector<std::uint64_t> &slots = section.Keys.Slots;
-    slots.assign(SlotCountFor(keys), 0);
+    slots.clear();
+    slots.reserve(SlotCountFor(keys));
+    AdviseHugePages(slots.data(), slots.capacity() * sizeof(std::uint64_t));
+    slots.resize(SlotCountFor(keys), 0);
     section.Keys.Count = 0;
     // The slots of a long menu's keys lie scattered over megabytes, so filing them one by one
     // waits on memory for each; the slot of a key some lines ahead is fetched while the current
@@ -429,7 +433,11 @@ void TIniFile::TakeLine(std::string_view raw, const TKeyFilter *keep)
             // The section before gives back the room it did not use, so only one holds more.
             ShrinkLines(FSections.back());
             FSections.emplace_back().Header = std::move(line);
-            if (!keep) FSections.back().Lines.reserve(FLinesAhead);
+            if (!keep) {
+                std::vector<TLine> &lines = FSections.back().Lines;
+                lines.reserve(FLinesAhead);
+                AdviseHugePages(lines.data(), lines.capacity() * sizeof(TLine));
+            }
             if (keep) FSectionIndex.emplace(FoldedName(name), FSections.size() - 1);
             return;
         }
