@@ -46,7 +46,7 @@ std::string TDishSearchModel::StatusText() const
 void TDishSearchModel::Search()
 {
     FGroups.clear();
-    const std::vector<std::string> terms = SearchTerms(FText);
+    const std::vector<TQueryTerm> terms = QueryTerms(FText, FTree.Masters().Foods().ReadingsIfAny());
     if (terms.empty())
         return;
     const std::vector<TClassTab> tabs = FTree.ClassTabs();

@@ -85,7 +85,7 @@ int RunDishesCommand(const std::vector<std::string> &args, const std::string &da
                 out << DishCheckLine(problem) << '\n';
             return problems.empty() ? 0 : 1;
         }
-        const std::vector<std::string> terms = SearchTerms(JoinWords(words));
+        const std::vector<TQueryTerm> terms = QueryTerms(JoinWords(words), catalog.ReadingsIfAny());
         for (const auto &dish : dishes) {
             if (!terms.empty() && !DishMatches(dish->FCookName, dish->FCookCd, recipes, terms))
                 continue;

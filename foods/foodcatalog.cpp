@@ -37,16 +37,9 @@ const TFoodTable &TFoodCatalog::Table()
 
 const TFoodSearch &TFoodCatalog::Search()
 {
-    if (!FSearch) {
-        // The reading maker opens its dictionary only when a query has kanji; a reading list
-        // that cannot be read leaves the search to the words as written.
-        TReadingMaker *readings = nullptr;
-        try {
-            readings = &Readings();
-        } catch (const Exception &) {
-        }
-        FSearch = std::make_unique<TFoodSearch>(Table(), readings);
-    }
+    // The reading maker opens its dictionary only when a query has kanji.
+    if (!FSearch)
+        FSearch = std::make_unique<TFoodSearch>(Table(), ReadingsIfAny());
     return *FSearch;
 }
 
@@ -55,6 +48,15 @@ TReadingMaker &TFoodCatalog::Readings()
     if (!FReadings)
         FReadings = std::make_unique<TReadingMaker>(LoadReadingFixes(FixesPath(FResourceFolder)));
     return *FReadings;
+}
+
+TReadingMaker *TFoodCatalog::ReadingsIfAny()
+{
+    try {
+        return &Readings();
+    } catch (const Exception &) {
+        return nullptr;   // a search then looks for the words as written
+    }
 }
 
 } // namespace mirume

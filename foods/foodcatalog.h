@@ -28,6 +28,8 @@ public:
     const TFoodTable &Table();
     const TFoodSearch &Search();
     TReadingMaker &Readings();
+    // Readings() for searches, which go on without it: none when its list cannot be read.
+    TReadingMaker *ReadingsIfAny();
 
     static std::string TablePath(const std::string &resourceFolder);
     static std::string ReadingsPath(const std::string &resourceFolder);

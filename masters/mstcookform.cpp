@@ -170,7 +170,7 @@ void TMstCookForm::AttachRecipes(TFoodCatalog &foods)
         FModel.TakeOverFigures(FGrid->Row(), figures, false, true);
     };
     FRecipeConnection = FRecipeModel->OnChanged([this] { MarkRows(); });
-    FModel.SetRecipes(&FRecipeModel->Recipes());
+    FModel.SetRecipes(&FRecipeModel->Recipes(), foods.ReadingsIfAny());
     // The grid above, the recipe of its current dish below, sized by the user.
     auto *layout = static_cast<QVBoxLayout *>(this->layout());
     auto *split = new QSplitter(Qt::Vertical, this);

@@ -251,10 +251,11 @@ TCookList TMstCookModel::BuildDishes() const
     return dishes;
 }
 
-void TMstCookModel::SetRecipes(const TRecipeMaster *recipes)
+void TMstCookModel::SetRecipes(const TRecipeMaster *recipes, TReadingMaker *readings)
 {
     TChangeNotifier::TScope scope(FNotifier);
     FRecipes = recipes;
+    FReadings = readings;
     FindMatches();
     FNotifier.Notify();
 }
@@ -309,7 +310,7 @@ void TMstCookModel::FindMatches()
     const std::optional<int> was = SearchRow();
     FSearchMatches.clear();
     FSearchIndex = -1;
-    const std::vector<std::string> terms = SearchTerms(FSearchText);
+    const std::vector<TQueryTerm> terms = QueryTerms(FSearchText, FReadings);
     if (terms.empty())
         return;
     static const TRecipeMaster noRecipes;

@@ -30,6 +30,7 @@ inline constexpr int FirstSv = 6, FirstNutrition = 11, Count = 25;
 } // namespace cookcol
 
 struct TDishFigures;
+class TReadingMaker;
 
 class TMstCookModel
 {
@@ -89,9 +90,10 @@ public: // commands
     TCookList BuildDishes() const;
 
 public: // the search by name (Ctrl+F): the main window's rule, over the rows as they are typed
-    // The readings a dish is also found by (the recipe master being edited beside the grid); it
-    // must outlive the model or be replaced. None: names only.
-    void SetRecipes(const TRecipeMaster *recipes);
+    // The readings a dish is also found by (the recipe master being edited beside the grid), and
+    // the reading maker of words typed with kanji; both must outlive the model or be replaced.
+    // None: names only, words as typed.
+    void SetRecipes(const TRecipeMaster *recipes, TReadingMaker *readings = nullptr);
     // Searches the dish rows again (the entry row never matches); the first match is current.
     void SetSearchText(const std::string &text);
     const std::string &SearchText() const { return FSearchText; }
@@ -123,6 +125,7 @@ private:
     std::uint64_t FCellsRevision = 0;
     std::optional<TRowsRevision> FRevisedRows;
     const TRecipeMaster *FRecipes = nullptr;
+    TReadingMaker *FReadings = nullptr;
     std::string FSearchText;
     std::vector<int> FSearchMatches;
     int FSearchIndex = -1;

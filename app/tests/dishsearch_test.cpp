@@ -180,6 +180,8 @@ TEST(DishSearchModel, ShippedDishesAndFoodsAreFoundByTheirReadings)
         {"人参 根", {}, {"（にんじん類）　にんじん　根　皮つき　生"}},
         {"鮭", {"焼き鮭"}, {"＜魚類＞　（さけ・ます類）　しろさけ　生"}},
         {"豚 かた", {}, {"＜畜肉類＞　ぶた　［大型種肉］　かた　脂身つき　生"}},
+        {"人参", {"にんじんのきんぴら", "にんじんのしりしり"}, {"（にんじん類）　にんじん　根　皮つき　生"}},
+        {"南瓜", {"かぼちゃの煮物", "かぼちゃサラダ"}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.query);

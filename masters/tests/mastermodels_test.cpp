@@ -15,6 +15,7 @@
 #include "core/fileutils.h"
 #include "core/numberformat.h"
 #include "core/rowerror.h"
+#include "foods/reading.h"
 #include "model/commentmaster.h"
 #include "testsupport/dishes.h"
 #include "testsupport/tempfolder.h"
@@ -221,6 +222,16 @@ TEST(MstCookModel, SearchFindsRowsByNameOrReadingAsTheMainWindowDoes)
         EXPECT_EQ(model.SearchStatusText(), c.status);
         EXPECT_EQ(model.SearchRow(), c.rows.empty() ? std::nullopt : std::optional<int>(c.rows.front()));
     }
+
+    // A word written with kanji also finds the dish written in kana, given a reading maker.
+    model.SetSearchText("鮭 茶漬け");
+    EXPECT_EQ(model.SearchMatches(), std::vector<int>{}) << "without one, 鮭 is not サケ";
+    TReadingMaker readings;
+    model.SetRecipes(&recipes, &readings);
+    EXPECT_EQ(model.SearchMatches(), std::vector<int>{4}) << "サケ茶漬け";
+    model.SetSearchText("鮭");
+    EXPECT_EQ(model.SearchMatches(), (std::vector<int>{1, 3, 4}));
+    model.SetRecipes(&recipes);
 
     // Enter goes round the matches, Shift+Enter back.
     model.SetSearchText("さけ");
