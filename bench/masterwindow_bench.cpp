@@ -1,9 +1,11 @@
 // The dish master window over 20,000 dishes, driven as a user goes through it: 「料理マスタ」
 // opened and painted, Ctrl+Home to the first dish and Ctrl+End back, a name typed into the
 // search a character at a time and Enter twice, a dish name edited in its cell, F7 deleting the
-// first dish, and F12 checking the rows and writing the master into the data folder. Each step
-// is timed by the CPU clock of the one thread the window runs on, and printed beside the
-// reference: reading the same master file alone (LoadCookMaster), timed in turn with the runs.
+// first dish, F12 checking the rows and writing the master into the data folder, and the window
+// opened once more (it lives for the run and keeps its rows: the memory it holds meanwhile is
+// printed). Each step is timed by the CPU clock of the one thread the window runs on, and
+// printed beside the reference: reading the same master file alone (LoadCookMaster), timed in
+// turn with the runs.
 // Then the other master windows (classes, comment classes, SV master, comments) over 5,000 and
 // 20,000 rows made in memory, opened and painted, and a cell typed in each grid: four times the
 // rows should cost four times as much.
@@ -47,6 +49,7 @@
 // std
 #include <cstdlib>
 #include <filesystem>
+#include <malloc.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,8 +62,9 @@ constexpr int DishCount = 20000;
 
 const char *const StepNames[] = {"open to the first paint", "Ctrl+Home, Ctrl+End, each painted",
                                  "search typed (5 keys) + Enter ×2", "a name edited in its cell",
-                                 "F7 deleting the first dish", "F12: checked and saved"};
-constexpr int StepCount = 6;
+                                 "F7 deleting the first dish", "F12: checked and saved",
+                                 "opened again (rows kept), painted"};
+constexpr int StepCount = 7;
 
 // The masters as the program holds them, for the master windows to edit.
 struct TMasters
@@ -103,8 +107,15 @@ void Check(bool ok, const char *what)
     }
 }
 
-// One pass of the user's path; the CPU seconds of each step.
-std::vector<double> WalkThrough(const std::string &folder, TLists &lists, TDialogs &dialogs, int pass)
+// Bytes the program holds on the heap now.
+double AllocatedMb()
+{
+    return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
+}
+
+// One pass of the user's path: the CPU seconds of each step; heldMb, what stays allocated once
+// the window is closed (the dish master window lives for the run and keeps its rows).
+std::vector<double> WalkThrough(const std::string &folder, TLists &lists, TDialogs &dialogs, int pass, double &heldMb)
 {
     QWidget owner;
     TMasterWindows windows(&owner, lists.With(lists.Foods), folder, dialogs);
@@ -161,9 +172,22 @@ std::vector<double> WalkThrough(const std::string &folder, TLists &lists, TDialo
 
         QTest::mouseClick(form->efbFuncs()->Button(11), Qt::LeftButton);
     });
+    const double before = AllocatedMb();
     mark = bench::ThreadCpuSeconds();
     const bool saved = windows.EditDishes();
     lap();
+    heldMb = AllocatedMb() - before;
+
+    // Opened again: the window kept its rows, so only what changed is written into the grid.
+    QTimer::singleShot(0, [&] {
+        auto *form = qobject_cast<TMstCookForm *>(QApplication::activeModalWidget());
+        Check(form != nullptr, "the dish master window did not open again");
+        form->repaint();
+        lap();
+        form->done(QDialog::Rejected);
+    });
+    mark = bench::ThreadCpuSeconds();
+    windows.EditDishes();
     Check(saved, "F12 did not save the dish master");
     Check(static_cast<int>(steps.size()) == StepCount, "a step of the walk did not run");
     return steps;
@@ -276,12 +300,15 @@ int main(int argc, char **argv)
         return seconds;
     };
     loadReference();
-    WalkThrough(folder, lists, dialogs, 0);   // warm: fonts, the food table, first allocations
+    double heldMb = 0;
+    WalkThrough(folder, lists, dialogs, 0, heldMb);   // warm: fonts, the food table, first allocations
+    std::vector<double> held;
     std::vector<double> reference;
     std::vector<std::vector<double>> steps(StepCount);
     for (int i = 0; i < runs; ++i) {
         reference.push_back(loadReference());
-        const std::vector<double> pass = WalkThrough(folder, lists, dialogs, i + 1);
+        const std::vector<double> pass = WalkThrough(folder, lists, dialogs, i + 1, heldMb);
+        held.push_back(heldMb);
         for (int s = 0; s < StepCount; ++s)
             steps[static_cast<std::size_t>(s)].push_back(pass[static_cast<std::size_t>(s)]);
     }
@@ -297,6 +324,8 @@ int main(int argc, char **argv)
         std::printf("  %-46s %9.1f ms   %7.1f× the load\n", StepNames[s], median * 1e3, median / ref);
     }
     std::printf("  %-46s %9.1f ms   %7.1f× the load\n", "the whole walk (sum of the medians)", total * 1e3, total / ref);
+    std::printf("  %-46s %9.1f MB   (heap, median: kept for the next opening)\n",
+                "still allocated once the window is closed", bench::Median(held));
 
     // The other windows: opened over a quarter of the rows and over all of them, in turn.
     TRowLists quarter(DishCount / 4), whole(DishCount);
