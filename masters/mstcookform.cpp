@@ -52,7 +52,12 @@ TMstCookForm::TMstCookForm(TDialogs &dialogs, TSelectForm *picker, QWidget *pare
     Refresh();
 }
 
-TMstCookForm::~TMstCookForm() = default;
+TMstCookForm::~TMstCookForm()
+{
+    // Hidden while the models still live: leaving the window hands a field's text to the recipe
+    // pane's model, which the members' destruction would have taken first.
+    hide();
+}
 
 void TMstCookForm::BuildControls()
 {
