@@ -177,6 +177,8 @@ int TMenuModel::MoveDish(int day, int fromMeal, int fromSlot, int toMeal)
 {
     MutableDish(day, fromMeal, fromSlot);
     TServCookList &target = MutableDay(day).GetMeal(toMeal);
+    if (toMeal == fromMeal && fromSlot == static_cast<int>(target.size()) - 1)
+        return fromSlot;   // already the last of its meal: nothing moves, nothing to take back
     if (toMeal != fromMeal)
         CheckRoom(day, toMeal, 1, 0);
     TServCookList &source = MutableDay(day).GetMeal(fromMeal);

@@ -729,6 +729,14 @@ TEST(MainModelDrop, AMoveAtTheRecordsLimitsIsNoAddition)
             EXPECT_EQ(day.GetMeal(c.dinner > 0 ? 3 : 1).back().get(), moved) << "the dish itself moved";
         }
     }
+
+    // The last dish of a meal dropped on its own meal stays where it is: no step to take back.
+    TMainModel model;
+    FillTwoBreakfastsOneDinner(model);
+    TDragCook last = *model.GridDrag(1);
+    EXPECT_TRUE(model.Drop(last, 2));
+    EXPECT_EQ(MealNames(model, 0, 1), (TNames{"A", "B"}));
+    EXPECT_FALSE(model.CanUndo());
 }
 
 TEST(MainModelUndo, StepsGoBackInOrderAndANewHistoryStartsWithTheRecord)
