@@ -66,9 +66,9 @@ TVec OnCircle(double radius, double height, double angle)
 
 // The rim points first … last of a flat face and the chords between them, split in the middle
 // again and again: fat triangles inside and thin ones only along the rim. A software renderer
-// pays for every small block of pixels a triangle touches, so the fan of thin triangles from
-// the centre that the same sector would otherwise be cost several times the face's pixels.
-// Triangles run against the angle, as they face up.
+// pays for every small block of pixels a triangle touches, so a fan of thin triangles from the
+// centre would cost several times the face's pixels. Triangles run against the angle, as they
+// face up.
 void BuildArc(TMeshWriter &out, const std::vector<std::uint16_t> &rim, int first, int last)
 {
     if (last - first < 2)
