@@ -21,42 +21,42 @@ QColor TCellInfo::Color() const
 
 QFont TCellInfo::Font() const
 {
-    return FFont.value_or(FGrid->font());
+    return Rare().Font.value_or(FGrid->font());
 }
 
 QColor TCellInfo::FontColor() const
 {
-    return FFontColor.value_or(FGrid->FontColor());
+    return Rare().FontColor.value_or(FGrid->FontColor());
 }
 
 int TCellInfo::RightLineWidth() const
 {
-    return FRightLineWidth.value_or(FGrid->GridLineWidthEx());
+    return Rare().RightLineWidth.value_or(FGrid->GridLineWidthEx());
 }
 
 int TCellInfo::BottomLineWidth() const
 {
-    return FBottomLineWidth.value_or(FGrid->GridLineWidthEx());
+    return Rare().BottomLineWidth.value_or(FGrid->GridLineWidthEx());
 }
 
 QColor TCellInfo::RightLineColor() const
 {
-    return FRightLineColor.value_or(FGrid->LineColorOf(FGrid->IsFixedCell(FCol, FRow)));
+    return Rare().RightLineColor.value_or(FGrid->LineColorOf(FGrid->IsFixedCell(FCol, FRow)));
 }
 
 QColor TCellInfo::BottomLineColor() const
 {
-    return FBottomLineColor.value_or(FGrid->LineColorOf(FGrid->IsFixedCell(FCol, FRow)));
+    return Rare().BottomLineColor.value_or(FGrid->LineColorOf(FGrid->IsFixedCell(FCol, FRow)));
 }
 
 Qt::PenStyle TCellInfo::RightLineStyle() const
 {
-    return FRightLineStyle.value_or(FGrid->GridLineStyle());
+    return Rare().RightLineStyle.value_or(FGrid->GridLineStyle());
 }
 
 Qt::PenStyle TCellInfo::BottomLineStyle() const
 {
-    return FBottomLineStyle.value_or(FGrid->GridLineStyle());
+    return Rare().BottomLineStyle.value_or(FGrid->GridLineStyle());
 }
 
 namespace {
@@ -74,11 +74,29 @@ bool Replace(Field &field, const Value &value)
 
 } // namespace
 
+const TCellInfo::TRare &TCellInfo::Rare() const
+{
+    static const TRare none;
+    return FRare ? *FRare : none;
+}
+
+template <typename Field, typename Value>
+void TCellInfo::SetRare(Field TRare::*field, const Value &value)
+{
+    if (Rare().*field == value)
+        return;
+    if (!FRare)
+        FRare = std::make_unique<TRare>();
+    (*FRare).*field = value;
+    Changed();
+}
+
 QString TCellInfo::DisplayText() const
 {
-    if (FDisplayFormat.isEmpty())
+    const QString &format = Rare().DisplayFormat;
+    if (format.isEmpty())
         return FText;
-    const auto formatted = FormatDisplayValue(FDisplayFormat.toStdString(), FText.toStdString());
+    const auto formatted = FormatDisplayValue(format.toStdString(), FText.toStdString());
     return formatted ? QString::fromStdString(*formatted) : FText;
 }
 
@@ -95,14 +113,12 @@ void TCellInfo::SetColor(const QColor &color)
 
 void TCellInfo::SetFont(const QFont &font)
 {
-    if (Replace(FFont, font))
-        Changed();
+    SetRare(&TRare::Font, font);
 }
 
 void TCellInfo::SetFontColor(const QColor &color)
 {
-    if (Replace(FFontColor, color))
-        Changed();
+    SetRare(&TRare::FontColor, color);
 }
 
 void TCellInfo::SetDTFormatSet(TDTFormatSet formats)
@@ -113,38 +129,32 @@ void TCellInfo::SetDTFormatSet(TDTFormatSet formats)
 
 void TCellInfo::SetRightLineWidth(int width)
 {
-    if (Replace(FRightLineWidth, std::max(0, width)))
-        Changed();
+    SetRare(&TRare::RightLineWidth, std::max(0, width));
 }
 
 void TCellInfo::SetBottomLineWidth(int width)
 {
-    if (Replace(FBottomLineWidth, std::max(0, width)))
-        Changed();
+    SetRare(&TRare::BottomLineWidth, std::max(0, width));
 }
 
 void TCellInfo::SetRightLineColor(const QColor &color)
 {
-    if (Replace(FRightLineColor, color))
-        Changed();
+    SetRare(&TRare::RightLineColor, color);
 }
 
 void TCellInfo::SetBottomLineColor(const QColor &color)
 {
-    if (Replace(FBottomLineColor, color))
-        Changed();
+    SetRare(&TRare::BottomLineColor, color);
 }
 
 void TCellInfo::SetRightLineStyle(Qt::PenStyle style)
 {
-    if (Replace(FRightLineStyle, style))
-        Changed();
+    SetRare(&TRare::RightLineStyle, style);
 }
 
 void TCellInfo::SetBottomLineStyle(Qt::PenStyle style)
 {
-    if (Replace(FBottomLineStyle, style))
-        Changed();
+    SetRare(&TRare::BottomLineStyle, style);
 }
 
 void TCellInfo::SetCanSelect(bool canSelect)
@@ -167,8 +177,7 @@ void TCellInfo::SetCellFrameStyle(TCellFrameStyle style)
 
 void TCellInfo::SetDisplayFormat(const QString &format)
 {
-    if (Replace(FDisplayFormat, format))
-        Changed();
+    SetRare(&TRare::DisplayFormat, format);
 }
 
 void TCellInfo::SetReadOnly(bool readOnly)
@@ -187,17 +196,19 @@ void TCellInfo::Reset(bool keepLineColorAndStyle)
 {
     FText.clear();
     FColor.reset();
-    FFont.reset();
-    FFontColor.reset();
     FDTFormatSet = {};
     FReadOnly = false;
-    FRightLineWidth.reset();
-    FBottomLineWidth.reset();
+    if (!FRare)
+        return;
+    FRare->Font.reset();
+    FRare->FontColor.reset();
+    FRare->RightLineWidth.reset();
+    FRare->BottomLineWidth.reset();
     if (!keepLineColorAndStyle) {
-        FRightLineColor.reset();
-        FBottomLineColor.reset();
-        FRightLineStyle.reset();
-        FBottomLineStyle.reset();
+        FRare->RightLineColor.reset();
+        FRare->BottomLineColor.reset();
+        FRare->RightLineStyle.reset();
+        FRare->BottomLineStyle.reset();
     }
 }
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 
 namespace mirume {
@@ -114,7 +115,7 @@ public: // queries
     bool CanSelect() const { return FCanSelect; }
     TImeMode ImeMode() const { return FImeMode; }
     TCellFrameStyle CellFrameStyle() const { return FCellFrameStyle; }
-    const QString &DisplayFormat() const { return FDisplayFormat; }
+    const QString &DisplayFormat() const { return Rare().DisplayFormat; }
     bool ReadOnly() const { return FReadOnly; }
     // The text as drawn: formatted by DisplayFormat when that is set and the text is a number.
     QString DisplayText() const;
@@ -143,25 +144,39 @@ private:
     // ClearCells: back to the grid's look; selection, input method and frame stay.
     void Reset(bool keepLineColorAndStyle);
 
+    // What few cells set: a font and text colour of their own, lines, a display format. Kept
+    // apart, so that a cell setting none of them (most of a long master's 500,000) pays one
+    // pointer instead of some 140 bytes.
+    struct TRare
+    {
+        std::optional<QFont> Font;
+        std::optional<QColor> FontColor;
+        std::optional<int> RightLineWidth;
+        std::optional<int> BottomLineWidth;
+        std::optional<QColor> RightLineColor;
+        std::optional<QColor> BottomLineColor;
+        std::optional<Qt::PenStyle> RightLineStyle;
+        std::optional<Qt::PenStyle> BottomLineStyle;
+        QString DisplayFormat;
+    };
+    // The cell's own, or one with nothing set.
+    const TRare &Rare() const;
+    // Stores value in a field of the cell's own (made on first use) and repaints, unless the
+    // cell already has that value.
+    template <typename Field, typename Value>
+    void SetRare(Field TRare::*field, const Value &value);
+
     TDrawGridEx *FGrid;
     int FCol;
     int FRow;
     QString FText;
     std::optional<QColor> FColor;
-    std::optional<QFont> FFont;
-    std::optional<QColor> FFontColor;
     TDTFormatSet FDTFormatSet;
-    std::optional<int> FRightLineWidth;
-    std::optional<int> FBottomLineWidth;
-    std::optional<QColor> FRightLineColor;
-    std::optional<QColor> FBottomLineColor;
-    std::optional<Qt::PenStyle> FRightLineStyle;
-    std::optional<Qt::PenStyle> FBottomLineStyle;
     bool FCanSelect = true;
     TImeMode FImeMode = TImeMode::imDontCare;
     TCellFrameStyle FCellFrameStyle = TCellFrameStyle::cfsDefault;
-    QString FDisplayFormat;
     bool FReadOnly = false;
+    std::unique_ptr<TRare> FRare;
     // The width of the display text as last measured for fitting its column; any change of the
     // cell forgets it, and a text that differs from the measured one is measured again.
     mutable QString FMeasuredText;

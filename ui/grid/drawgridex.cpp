@@ -985,14 +985,14 @@ int TDrawGridEx::MeasuredTextWidth(const TCellInfo &cell, const QFontMetrics &gr
     // the many repeated texts of a long master (0, 1.5, ...) in the grid's font are measured once.
     // A plain text still sharing the measured one's characters is that text: no copy, no compare,
     // for the 500,000 cells a long master asks again after each change.
-    if (cell.FMeasuredWidth >= 0 && cell.FDisplayFormat.isEmpty() && cell.FText.size() == cell.FMeasuredText.size() &&
+    if (cell.FMeasuredWidth >= 0 && cell.Rare().DisplayFormat.isEmpty() && cell.FText.size() == cell.FMeasuredText.size() &&
         cell.FText.constData() == cell.FMeasuredText.constData())
         return cell.FMeasuredWidth;
     const QString text = cell.DisplayText();
     if (cell.FMeasuredWidth < 0 || cell.FMeasuredText != text) {
         cell.FMeasuredText = text;
-        if (cell.FFont) {
-            cell.FMeasuredWidth = CellTextWidth(QFontMetrics(*cell.FFont), text);
+        if (const std::optional<QFont> &own = cell.Rare().Font) {
+            cell.FMeasuredWidth = CellTextWidth(QFontMetrics(*own), text);
         } else {
             auto known = gridTexts.constFind(text);
             if (known == gridTexts.cend())

@@ -695,6 +695,15 @@ void TstCtrlGrid::clearCellsResetsLookButKeepsSelectionInputAndFrame()
             grid.SetImeMode(cell.Col, cell.Row, TImeMode::imHira);
             grid.SetCellFrameStyle(cell.Col, cell.Row, TCellFrameStyle::cfsButton);
             grid.SetDTFormatSet(cell.Col, cell.Row, {TDTFormat::dtRight});
+            TCellInfo &info = grid.CellInfo(cell.Col, cell.Row);
+            QFont bold = grid.font();
+            bold.setBold(true);
+            info.SetFont(bold);
+            info.SetFontColor(Qt::green);
+            info.SetRightLineWidth(3);
+            info.SetRightLineColor(Qt::blue);
+            info.SetRightLineStyle(Qt::DashLine);
+            info.SetDisplayFormat(QStringLiteral("0.0"));
         }
         grid.ClearCells(includeFixed);
         const TCellInfo &body = grid.CellInfo(1, 1);
@@ -705,9 +714,21 @@ void TstCtrlGrid::clearCellsResetsLookButKeepsSelectionInputAndFrame()
         QVERIFY(!body.CanSelect());
         QCOMPARE(body.ImeMode(), TImeMode::imHira);
         QCOMPARE(body.CellFrameStyle(), TCellFrameStyle::cfsButton);
+        // Font, text colour and lines go back to the grid's; the display format stays.
+        QCOMPARE(body.Font(), grid.font());
+        QCOMPARE(body.FontColor(), grid.FontColor());
+        QCOMPARE(body.RightLineWidth(), grid.GridLineWidthEx());
+        QCOMPARE(body.RightLineColor(), grid.GridLineColor());
+        QCOMPARE(body.RightLineStyle(), grid.GridLineStyle());
+        QCOMPARE(body.DisplayFormat(), QStringLiteral("0.0"));
         const TCellInfo &header = grid.CellInfo(0, 0);
         QCOMPARE(header.Text(), includeFixed ? QString() : QStringLiteral("x"));
         QCOMPARE(header.Color(), includeFixed ? grid.FixedColor() : QColor(Qt::red));
+        // A fixed cell keeps its line colour and style through a clear.
+        QCOMPARE(header.RightLineWidth(), includeFixed ? grid.GridLineWidthEx() : 3);
+        QCOMPARE(header.RightLineColor(), QColor(Qt::blue));
+        QCOMPARE(header.RightLineStyle(), Qt::DashLine);
+        QCOMPARE(header.Font().bold(), !includeFixed);
     }
 }
 
