@@ -226,6 +226,8 @@ void TFuncs::RegisterAll()
                std::to_string(birthday.Day()) + "日";
     }));
     AddFunc("**目標エネルギー", text([&person] { return ShortestDecimal(person.GetTargetEnergy()); }));
+    // The days a list of the whole menu covers, which its last (average) line is divided by.
+    AddFunc("**日数", text([this] { return std::to_string(FSource.Menu.DayCount()); }));
 
     const auto serving = [this](bool target) {
         return [this, target](const std::string &, const std::string &argument, const TFuncsCell &cell) {

@@ -150,6 +150,7 @@ TEST_F(MediaCommands, SingleValuesOfThePersonAndTheResult)
         {"**肥満度", "13.7"},
         {"**生年月日", "昭和59年3月2日"},
         {"**目標エネルギー", "0"},                   // the empty target table computes nothing
+        {"**日数", "2"},
         {"**SV1", "5"},                              // 9.5 servings over two days, rounded up
         {"**目標SV1", "6"},
         {"**SV5", "1"},

@@ -24,7 +24,7 @@ from openpyxl.xml.functions import fromstring
 
 MIRUME, MEDIA, SAMPLE = sys.argv[1:4]
 COMMANDS = ["**名前", "**体重", "**身長", "**性別", "**年齢", "**腹囲", "**標準体重", "**BMI", "**肥満度",
-            "**生年月日", "**目標エネルギー", "**SV", "**目標SV", "**成分", "**成分名", "**成分単位", "**アドバイス", "**行動名",
+            "**生年月日", "**目標エネルギー", "**日数", "**SV", "**目標SV", "**成分", "**成分名", "**成分単位", "**アドバイス", "**行動名",
             "**行動開始時間", "**行動終了時間", "**行動時間", "**行動METs時", "**行動METs", "**行動エネルギー",
             "**METs", "**献立料理", "**献立料理分量", "**献立料理Sv", "**献立料理成分", "**こま"]
 
@@ -98,6 +98,23 @@ class Handouts(unittest.TestCase):
                 # the longest name that starts the text is the one that runs
                 runs = [t for t in texts if max((c for c in COMMANDS if t.startswith(c)), key=len) == command]
                 self.assertTrue(runs, command)
+
+    def test_every_label_has_its_value_beside_it(self):
+        # A label cell (the 見出し style's fill) is followed, right of its merged block, by the
+        # command that writes its value.
+        for t in templates():
+            ws = load_workbook(t).active
+            merged_end = {(m.min_row, m.min_col): m.max_col for m in ws.merged_cells.ranges}
+            for row in ws.iter_rows():
+                for c in row:
+                    if not isinstance(c.value, str) or c.value.startswith("**") or c.fill.fgColor.rgb != "00DDEBF7":
+                        continue
+                    beside = ws.cell(row=c.row, column=merged_end.get((c.row, c.column), c.column) + 1).value
+                    with self.subTest(template=os.path.basename(t), cell=c.coordinate, label=c.value):
+                        self.assertTrue(isinstance(beside, str) and beside.startswith("**"), beside)
+        with open(SAMPLE, encoding="cp932") as f:
+            days = next(line.split("=")[1].strip() for line in f if line.startswith("Days.Count="))
+        self.assertEqual(self.sheet("食事記録")["H3"].value, days)
 
     def test_no_command_cell_is_left(self):
         for name, path in self.filled.items():
