@@ -267,6 +267,9 @@ void TFuncs::RegisterAll()
                              "**行動エネルギー"})
         AddFunc(name, activity);
     AddFunc("**METs", text([&person] { return person.MetsText(); }));
+    // The listed activities' own average, as the METs window shows it: the interview's METs
+    // field may have been typed, or left from before, and is not what a list of them sums up.
+    AddFunc("**行動平均METs", text([this] { return FSource.METs.AverageText(); }));
 
     const auto menu = [this](TMenuValue kind) {
         return [this, kind](const std::string &name, const std::string &argument, const TFuncsCell &cell) {

@@ -250,6 +250,8 @@ TEST_F(MediaCommands, ActivityRowsAndTheEndForm)
         {7, "**行動名x", ""},
         {5, "**行動名終5", "活動5"},             // the end form on the last activity is the plain form
         {3, "**行動名終5", ""},
+        {7, "**行動平均METs", "4"},               // METs 1 … 7, half an hour each; not the interview's 1.75
+        {0, "**行動平均METs", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.activities) + " " + c.command);

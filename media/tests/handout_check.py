@@ -25,7 +25,7 @@ from openpyxl.xml.functions import fromstring
 MIRUME, MEDIA, SAMPLE = sys.argv[1:4]
 COMMANDS = ["**名前", "**体重", "**身長", "**性別", "**年齢", "**腹囲", "**標準体重", "**BMI", "**肥満度",
             "**生年月日", "**目標エネルギー", "**日数", "**SV", "**目標SV", "**成分", "**成分名", "**成分単位", "**アドバイス", "**行動名",
-            "**行動開始時間", "**行動終了時間", "**行動時間", "**行動METs時", "**行動METs", "**行動エネルギー",
+            "**行動開始時間", "**行動終了時間", "**行動時間", "**行動METs時", "**行動METs", "**行動エネルギー", "**行動平均METs",
             "**METs", "**献立料理", "**献立料理分量", "**献立料理Sv", "**献立料理成分", "**こま"]
 
 
@@ -251,6 +251,24 @@ class Handouts(unittest.TestCase):
         self.assertEqual(ws["D12"].value, "24:00")              # the last one ends here
         self.assertEqual(ws["E12"].value, "6.5")
         self.assertEqual(ws["F12"].value, None)
+        # The line under the list is the listed activities' average, whatever the interview's
+        # METs field holds (1.00 in the sample, whose energy is not computed by METs).
+        rows, section = {}, None
+        with open(SAMPLE, encoding="cp932") as f:
+            for line in f:
+                line = line.strip()
+                if line.startswith("["):
+                    section = line
+                elif section == "[InterviewMETs]":
+                    key, _, value = line.partition("=")
+                    name = key.rstrip("0123456789")
+                    if name in ("METs", "From", "To"):
+                        rows.setdefault(key[len(name):], {})[name] = value
+        hours = lambda t: Decimal(t[:2]) + Decimal(t[3:]) / 60
+        spans = [(Decimal(r["METs"]), hours(r["To"]) - hours(r["From"])) for r in rows.values() if "From" in r]
+        average = sum(m * h for m, h in spans) / sum(h for _, h in spans)
+        self.assertEqual(ws["B14"].value, "記録した活動の平均 (METs/時)")
+        self.assertEqual(Decimal(ws["G14"].value), average.quantize(Decimal("0.0001"), rounding=ROUND_HALF_EVEN))
 
     def test_libreoffice_converts_every_handout(self):
         pdf = os.path.join(self.work.name, "pdf")
