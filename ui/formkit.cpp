@@ -16,6 +16,7 @@
 
 // std
 #include <string>
+#include <unordered_map>
 
 namespace mirume {
 
@@ -77,19 +78,35 @@ void FocusRowOnError(TCtrlGrid &grid, int col, const std::function<void()> &comm
     }
 }
 
+namespace {
+// Bytes up to which a text is kept short enough for every copy of it to share one QString;
+// within the standard string's own buffer, so the key costs no allocation.
+constexpr std::size_t ShortText = 8;
+} // namespace
+
 void CopyCellsToGrid(const TGridCells &cells, TCtrlGrid &grid, int fromRow, int toRow)
 {
     if (grid.RowCountEx() != cells.RowCount())
         grid.SetRowCountEx(std::max(1, cells.RowCount()));
     // A refresh copies every cell of a long master after each change: a text the grid already
     // shows is compared as it is, without making a QString of it.
+    // Short texts (amounts, codes) repeat all over a long master: each is made once and the
+    // cells share it.
     const int end = toRow < 0 ? cells.RowCount() : std::min(cells.RowCount(), toRow + 1);
+    std::unordered_map<std::string, QString> shortTexts;
     for (int row = fromRow; row < end; ++row) {
         for (int col = 0; col < cells.ColCount() && col < grid.ColCountEx(); ++col) {
             const std::string &text = cells.Text(col, row);
             if (text.find('\r') == std::string::npos && QAnyStringView::equal(QUtf8StringView(text), grid.Text(col, row)))
                 continue;
-            grid.SetText(col, row, ToUi(text));
+            if (text.size() > ShortText) {
+                grid.SetText(col, row, ToUi(text));
+                continue;
+            }
+            const auto [known, added] = shortTexts.try_emplace(text);
+            if (added)
+                known->second = ToUi(text);
+            grid.SetText(col, row, known->second);
         }
     }
 }
