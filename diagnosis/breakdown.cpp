@@ -73,7 +73,8 @@ TDeviation Judge(const TBreakdownItem &item, const TTargetMeaning &meaning)
     case TTargetSense::Both:
         return item.Intake > target ? TDeviation::Over : item.Intake < target ? TDeviation::Short : TDeviation::None;
     case TTargetSense::AtMost:
-        return item.Intake > target ? TDeviation::Over : TDeviation::None;
+        // A goal of 「未満」: the target itself is already too much.
+        return item.Intake >= target ? TDeviation::Over : TDeviation::None;
     case TTargetSense::AtLeast:
         return item.Intake < target ? TDeviation::Short : TDeviation::None;
     case TTargetSense::Share:

@@ -23,7 +23,7 @@ namespace mirume {
 // - Share: protein, fat and carbohydrate, judged by their share of the energy eaten against
 //   the goal range (ShareLow–ShareHigh per cent); protein's target is also its floor in grams,
 //   as it is the larger of the recommended amount and the range's lower end;
-// - AtMost: 食塩相当量 and コレステロール, meant to stay at or below the target;
+// - AtMost: 食塩相当量 and コレステロール, meant to stay below the target (目標量「未満」);
 // - AtLeast: the minerals, vitamins and fibre, whose 推奨量 or 目標量「以上」a larger intake
 //   still meets.
 // A target of 0 means "none" and is never judged. The printed sheet colours its bars by the same rule.

@@ -51,7 +51,7 @@ std::string TargetText(const TBreakdownItem &item)
     const TTargetMeaning meaning = TargetMeaning(item.Index);
     switch (meaning.Sense) {
     case TTargetSense::AtLeast: return target + " 以上";
-    case TTargetSense::AtMost: return target + " 以下";
+    case TTargetSense::AtMost: return target + " 未満";
     case TTargetSense::Share:
         return meaning.ShareLow > 0 ? ShareText(meaning.ShareLow, meaning.ShareHigh)
                                     : target + "～" + ShareText(0, meaning.ShareHigh);

@@ -38,7 +38,7 @@ public: // queries
     static std::vector<std::string> ColumnCaptions();
     // An item's line: name, "", intake with unit (and its energy share where that is judged:
     // "44.6 g (27.9%E)"), the target with the side the intake should lie on ("5～6 SV",
-    // "100 mg 以上", "7.5 g 以下", "20～30%E", "66.6 g～20%E"; "なし" without one or
+    // "100 mg 以上", "7.5 g 未満", "20～30%E", "66.6 g～20%E"; "なし" without one or
     // for 0), "", the mark.
     std::vector<std::string> ItemTexts(int item) const;
     // How many contributor lines the item shows (at most MaxContributorsShown).

@@ -59,7 +59,8 @@ TEST(Breakdown, DeviationsFollowTheRulesOfEachItem)
     struct Case { const char *why; std::string salt; double target; TDeviation expected; };
     const Case cases[] = {
         {"salt below its target is the aim", "3", 6.5, TDeviation::None},
-        {"salt at its target", "6.5", 6.5, TDeviation::None},
+        {"salt just below its target", "6.4999", 6.5, TDeviation::None},
+        {"salt at its target has not stayed below it (目標量「未満」)", "6.5", 6.5, TDeviation::Over},
         {"salt above its target", "7", 6.5, TDeviation::Over},
     };
     for (const Case &c : cases) {

@@ -84,8 +84,8 @@ TEST(BreakdownModel, ItemAndDishLinesSayWhatTheFiguresMean)
 
     struct Case { const char *why; bool group; int index; std::vector<std::string> texts; };
     const Case cases[] = {
-        {"salt is meant to stay at or below its target; 9 g is over", false, Salt,
-         {"食塩相当量", "", "9.0 g", "7.5 g 以下", "", "過剰"}},
+        {"salt is meant to stay below its target (目標量「未満」); 9 g is over", false, Salt,
+         {"食塩相当量", "", "9.0 g", "7.5 g 未満", "", "過剰"}},
         {"vitamin C may exceed its target; 90 mg is short", false, VitaminC,
          {"ビタミンC", "", "90 mg", "100 mg 以上", "", "不足"}},
         {"a nutrient without a typed target gets no mark; protein shows its energy share", false, Protein,
