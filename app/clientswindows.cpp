@@ -155,16 +155,24 @@ bool TClientsWindows::SaveOverOrigin()
         return SaveRecordToClient();
     TClientsModel &model = Model();
     const std::string bytes = FMain.Model().Session().WorkRecordBytes(FOrigin->Record);
-    try {
-        Stored(model.StoreOverVisit(*FOrigin, bytes));
-    } catch (const EVersionConflict &e) {
-        if (!FMain.Dialogs().AskYesNo(&FMain, Q(e.Message()) + QStringLiteral("\n\n新しい来談として保存しますか？")))
-            return false;
-        const std::optional<TClient> client = model.Register().FindClient(FOrigin->ClientId);
-        if (!client)
-            throw Exception("この来談の相談者もほかの端末で削除されています。「相談者に保存」で保存先を選んでください。");
-        Stored(model.StoreNewVisit(FOrigin->ClientId, Today(), bytes));
+    // A visit deleted in the 相談者 window is said to be so, not to be another terminal's doing.
+    std::string refusal = "この来談は相談者の一覧で削除しました。";
+    if (!model.VisitDeletedHere(FOrigin->VisitId)) {
+        try {
+            Stored(model.StoreOverVisit(*FOrigin, bytes));
+            return true;
+        } catch (const EVersionConflict &e) {
+            refusal = e.Message();
+        }
     }
+    if (!FMain.Dialogs().AskYesNo(&FMain, Q(refusal) + QStringLiteral("\n\n新しい来談として保存しますか？")))
+        return false;
+    const std::optional<TClient> client = model.Register().FindClient(FOrigin->ClientId);
+    if (!client)
+        throw Exception(std::string(model.ClientDeletedHere(FOrigin->ClientId) ? "この来談の相談者は相談者の一覧で削除しました。"
+                                                                              : "この来談の相談者もほかの端末で削除されています。") +
+                        "「相談者に保存」で保存先を選んでください。");
+    Stored(model.StoreNewVisit(FOrigin->ClientId, Today(), bytes));
     return true;
 }
 

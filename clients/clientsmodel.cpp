@@ -143,7 +143,12 @@ void TClientsModel::DeleteCurrent()
     if (!c)
         return;
     TChangeNotifier::TScope scope(FNotifier);
+    const TRowId id = c->Id;
+    const std::vector<TVisit> visits = FRegister.Visits(id);
     FRegister.DeleteClient(*c);
+    FDeletedClients.insert(id);
+    for (const TVisit &visit : visits)
+        FDeletedVisits.insert(visit.Id);
     FClients = FRegister.Clients();
     Filter(std::nullopt);
     FNotifier.Notify();
@@ -263,7 +268,9 @@ std::optional<TClientsModel::TVisitStamp> TClientsModel::StoredHere(TRowId visit
 void TClientsModel::DeleteVisit(int visitIndex)
 {
     TChangeNotifier::TScope scope(FNotifier);
+    const TRowId id = VisitAt(visitIndex).Id;
     FRegister.DeleteVisit(VisitAt(visitIndex));
+    FDeletedVisits.insert(id);
     Reload();
 }
 

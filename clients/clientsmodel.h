@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -93,6 +94,10 @@ public: // commands: each notifies once
         double Date = 0;
     };
     std::optional<TVisitStamp> StoredHere(TRowId visitId) const;
+    // The visit or the client was deleted through this model (a refusal then says so rather
+    // than naming another terminal).
+    bool VisitDeletedHere(TRowId visitId) const { return FDeletedVisits.count(visitId) > 0; }
+    bool ClientDeletedHere(TRowId clientId) const { return FDeletedClients.count(clientId) > 0; }
     void DeleteVisit(int visitIndex);
     std::optional<TImportResult> CommitImport(const TImportPlan &plan, const TImportProgress &progress = {});
 
@@ -112,6 +117,7 @@ private:
     std::vector<TClient> FShown;
     std::vector<TVisit> FVisits;
     std::map<TRowId, TVisitStamp> FStoredHere;
+    std::set<TRowId> FDeletedVisits, FDeletedClients;
     std::string FSearch;
     int FCurrent = -1;
 };

@@ -168,6 +168,39 @@ private slots:
         QVERIFY(form.ClientsWindows().RecordFromVisit());
     }
 
+    // The visit the record came from, or its client, deleted in the 相談者 window: 上書き保存 says
+    // so (not that another terminal deleted it) and offers a new visit where one can still go.
+    void AVisitDeletedHereIsSaidToBeSoWhenItsRecordIsSaved_data()
+    {
+        QTest::addColumn<bool>("client");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("the visit") << false << "";
+        QTest::newRow("its client") << true << "この来談の相談者は相談者の一覧で削除しました。";
+    }
+    void AVisitDeletedHereIsSaidToBeSoWhenItsRecordIsSaved()
+    {
+        QFETCH(bool, client);
+        QFETCH(QString, shown);
+        TMainForm &form = Open();
+        TClientsForm &list = ImportedSamples();
+        list.edtSearch()->setText(QStringLiteral("花子"));
+        QTest::mouseClick(list.Button(QStringLiteral("btnOpen")), Qt::LeftButton);
+        const TRowId id = list.Model().Current()->Id;
+        if (client)
+            list.Model().DeleteCurrent();
+        else
+            list.Model().DeleteVisit(0);
+        FModel->Interview()->SetWeightText("48.5");
+        FDialogs.Answer(TDialogs::TAnswer::Yes);
+        form.Action(QStringLiteral("MM_File_Save"))->trigger();
+        const QString asked = FDialogs.Texts(test::TScriptedDialogs::TKind::YesNo).value(0);
+        QVERIFY2(asked.startsWith(QStringLiteral("この来談は相談者の一覧で削除しました。")), qPrintable(asked));
+        QCOMPARE(FShown.size(), shown.isEmpty() ? 0 : 1);
+        if (!shown.isEmpty())
+            QVERIFY2(FShown[0].startsWith(shown), qPrintable(FShown[0]));
+        QCOMPARE(list.Model().Register().Visits(id).size(), std::size_t(client ? 0 : 1));
+    }
+
     void SavingToAClientProposesTheOneWithTheSameNameAndBirthday()
     {
         TMainForm &form = Open();
