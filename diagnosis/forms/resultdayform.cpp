@@ -94,7 +94,9 @@ void TResultDayForm::BuildControls()
     FAdvice = new QPlainTextEdit(FPage);
     FAdvice->setObjectName(QStringLiteral("redAdvice"));
     FAdvice->setFont(FixedPitchFont(15));
-    FAdvice->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A long line wraps at the box's edge, as it does on the printed sheet; the seven-line
+    // limit still counts the lines the counsellor typed.
+    FAdvice->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     ApplyImeMode(FAdvice, TImeMode::imHira);
     FAdviceLabel->setBuddy(FAdvice);
     FDetails = new QPlainTextEdit(FPage);
@@ -228,7 +230,8 @@ void TResultDayForm::LayoutPage()
     const int width = FPage->width();
     const int height = FPage->height();
     FTitle->setGeometry(8, 4, width - 16, 20);
-    // The advice box shows all of its seven lines and the scroll bar under them.
+    // The advice box shows its seven lines; the room of a scroll bar below them keeps the box
+    // as tall as the details beside it were designed for.
     const int adviceHeight = QFontMetrics(FAdvice->font()).lineSpacing() * TResultModel::MaxAdviceLines
                              + 2 * FAdvice->frameWidth() + 2 * static_cast<int>(FAdvice->document()->documentMargin())
                              + FAdvice->horizontalScrollBar()->sizeHint().height() + 2;

@@ -26,7 +26,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
@@ -142,6 +146,20 @@ private slots:
         tabs->setCurrentIndex(1);
         QCOMPARE(form->redAdvice()->toPlainText(), QStringLiteral("1日目の助言"));
         QVERIFY(!f.Menu.Advices().Contains(2));
+    }
+
+    void ALongAdviceLineWrapsInsideTheBox()
+    {
+        TFixture f({5});
+        auto form = f.MakeForm();
+        QApplication::processEvents();
+        QPlainTextEdit *advice = form->redAdvice();
+        const QString line = QString(60, QChar(0x91CE));   // 野 × 60, wider than the box
+        Commit(advice, line + QStringLiteral("\n2"));
+        QApplication::processEvents();
+        QCOMPARE(advice->horizontalScrollBar()->maximum(), 0);   // nothing hides to the right
+        QVERIFY(advice->document()->firstBlock().layout()->lineCount() > 1);
+        QCOMPARE(f.Menu.Advices().GetValue(0), line.toStdString() + "\r\n2");   // still one line of the seven
     }
 
     void F4CopiesTheDetailsSelectionOverTheAdviceSelection_data()
