@@ -109,6 +109,8 @@ int RunSheetCommand(const TSheetOptions &options, const std::string &dataDirOpti
         sheet->SetSource({*session->Interview(), session->Menu().Menus(), session->Settings(), result.Chart(), options.Day,
                           TResultModel::LimitAdviceLines(session->Menu().Advices().GetValue(options.Day))});
         sheet->BuildPages();
+        // Written all the same, as the preview would print it; the counsellor hears what is missing.
+        if (const std::string cut = sheet->AdviceCutMessage(); !cut.empty()) err << "警告: " << cut << '\n';
 
         const std::string extension = AsciiLowerCopy(std::filesystem::path(options.Output).extension().string());
         if (extension == ".pdf") {

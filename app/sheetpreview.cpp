@@ -8,6 +8,8 @@
 #include "diagnosis/resultmodel.h"
 #include "report/preview/pxspreviewform.h"
 #include "sheet/resultsheetday.h"
+#include "ui/dialogs/dialogs.h"
+#include "ui/formkit.h"
 
 namespace mirume {
 
@@ -27,6 +29,11 @@ std::unique_ptr<TResultSheetDay> BuildScreenSheet(TResultDayForm &screen, TMainM
 void PreviewScreenSheet(TResultDayForm &screen, TMainModel &main, TDialogs &dialogs)
 {
     const std::unique_ptr<TResultSheetDay> sheet = BuildScreenSheet(screen, main);
+    // The sheet is printed from the preview, so a cut advice is said here, with the way back
+    // to the screen to shorten it.
+    if (const std::string cut = sheet->AdviceCutMessage();
+        !cut.empty() && !dialogs.AskOkCancel(&screen, ToUi(cut + "\nこのままプレビューしますか？（キャンセルで結果画面に戻ります）")))
+        return;
     TPXSPreviewForm::Preview(*sheet, dialogs, &screen);
 }
 

@@ -22,7 +22,8 @@ class TResultSheetDay;
 // and template errors of the sheet pass on.
 std::unique_ptr<TResultSheetDay> BuildScreenSheet(TResultDayForm &screen, TMainModel &main);
 
-// F10: BuildScreenSheet, then the preview window, modal, over the screen.
+// F10: BuildScreenSheet, then the preview window, modal, over the screen. When the advice does
+// not fit the sheet's box the user is asked first, and キャンセル goes back to the screen.
 void PreviewScreenSheet(TResultDayForm &screen, TMainModel &main, TDialogs &dialogs);
 
 // When the result screen opens and after F2: the default printer takes the paper and

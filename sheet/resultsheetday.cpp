@@ -40,6 +40,22 @@ std::unique_ptr<TResultSheetDay> TResultSheetDay::LoadPath(const std::string &pa
     return sheet;
 }
 
+void TResultSheetDay::NoteAdviceCut(const std::string &overflow)
+{
+    if (overflow.find_first_not_of(" \r\n\t") != std::string::npos) FAdviceCut = overflow;
+}
+
+std::string TResultSheetDay::AdviceCutMessage() const
+{
+    if (FAdviceCut.empty()) return std::string();
+    const std::size_t start = FAdviceCut.find_first_not_of(" \r\n\t");
+    const std::string line = FAdviceCut.substr(start, FAdviceCut.find_first_of("\r\n", start) - start);
+    // Ten full-width characters are enough to find the place in the advice box.
+    const std::string head = CutCp932Bytes(line, 20);
+    return "アドバイスが結果シートのアドバイス欄に入りきりません。「" + head + (head.size() < line.size() ? "…" : "") +
+           "」から後は印刷されません。";
+}
+
 std::unique_ptr<TPXSCustomSection> TResultSheetDay::CreateSection(TPXSPrintPage *page,
                                                                   const TPXSSection &sectionTemplate)
 {

@@ -37,9 +37,21 @@ public:
 public: // queries
     // What Fill reads; set before BuildPages. The input's NoMenu is each section's own.
     const std::optional<TResultSheetInput> &Source() const noexcept { return FSource; }
+    // After BuildPages: what the sheet's advice box could not hold and does not print
+    // (wrapped lines, each followed by CR LF); empty when all of the advice is printed.
+    const std::string &AdviceCut() const noexcept { return FAdviceCut; }
+    // The same as a message for the counsellor, naming where the printed advice stops; empty
+    // when nothing is cut.
+    std::string AdviceCutMessage() const;
 
 public: // commands
-    void SetSource(const TResultSheetInput &source) { FSource.emplace(source); }
+    void SetSource(const TResultSheetInput &source)
+    {
+        FSource.emplace(source);
+        FAdviceCut.clear();
+    }
+    // Fill's report of the advice box's overflow; text of blank lines only is nothing lost.
+    void NoteAdviceCut(const std::string &overflow);
 
 protected:
     // A TSectionDay for a template named "Section"; none otherwise, which fails the build.
@@ -47,6 +59,7 @@ protected:
 
 private:
     std::optional<TResultSheetInput> FSource;
+    std::string FAdviceCut;
 };
 
 } // namespace mirume

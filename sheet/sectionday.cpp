@@ -14,6 +14,7 @@
 #include "report/layout/pxelmimage.h"
 #include "report/layout/pxelmtext.h"
 #include "report/layout/report.h"
+#include "report/layout/reportunits.h"
 
 // Qt
 #include <QColor>
@@ -85,7 +86,7 @@ TPxElmText *TSectionDay::SetElementText(const std::string &name, const std::stri
 
 int TSectionDay::Fill(TPXSCustomPapyrexSet &document)
 {
-    const auto *sheet = dynamic_cast<const TResultSheetDay *>(&document);
+    auto *sheet = dynamic_cast<TResultSheetDay *>(&document);
     if (!sheet || !sheet->Source()) throw Exception("結果シートに印刷する内容が設定されていません。");
     TResultSheetInput input = *sheet->Source();
     input.NoMenu = Report() && HasNoMenuLine(Report()->Properties());
@@ -93,6 +94,11 @@ int TSectionDay::Fill(TPXSCustomPapyrexSet &document)
 
     for (const TSheetText &t : content.Texts())
         SetElementText(t.Name, t.Text);
+    // A wrapped advice box drops the lines below its bottom; the counsellor is told before
+    // printing. The layout is the one the font was fitted on.
+    if (auto *advice = Report() ? dynamic_cast<TPxElmText *>(Report()->FindElement("txtAdvice")) : nullptr;
+        advice && !advice->NextText())
+        sheet->NoteAdviceCut(advice->Layout(ScreenDpi()).Overflow);
     // As many menu lines as the template has, the last saying what is left out when the menu
     // is longer; the template's unused lines are emptied.
     std::size_t capacity = 0;

@@ -10,6 +10,7 @@
 #include "testsupport/tempfolder.h"
 
 // Qt
+#include <QByteArray>
 #include <QImage>
 
 // std
@@ -219,6 +220,31 @@ TEST_F(SheetCommandTest, JpegPicturesHoldThePageAtItsSize)
     EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xFF);
     EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0xD8);
     EXPECT_EQ(QImage(QString::fromStdString(jpg), "JPG").size(), QSize(794, 1123));
+}
+
+TEST_F(SheetCommandTest, AnAdviceTheBoxCannotHoldIsWrittenWithAWarning)
+{
+    const std::string sample = JoinPath(SAMPLES_DIR, "sample_man65.mls");
+    std::string advice;
+    for (int k = 0; k < 7; ++k) {
+        for (int c = 0; c < 60; ++c) advice += "野";   // several printed lines each
+        advice += "\r\n";
+    }
+    std::string record = ReadFileBytes(sample);
+    const std::size_t at = record.find("\nAdvice=") + 8;
+    ASSERT_NE(at, std::string::npos + 8);
+    record.replace(at, record.find("\r\n", at) - at, QByteArray::fromStdString(ToCp932(advice)).toBase64().toStdString());
+    WriteFileAtomic(Path("long.mls"), record);
+    for (const char *layout : {"0", "1"}) {
+        SCOPED_TRACE(std::string("layout ") + layout);
+        const TRun cut = Mirume({"sheet", Path("long.mls"), "--layout", layout, "-o", Path("long.pdf")});
+        EXPECT_EQ(cut.ExitCode, 0) << cut.Err;
+        EXPECT_NE(cut.Err.find("警告: アドバイスが結果シートのアドバイス欄に入りきりません。「野野"), std::string::npos) << cut.Err;
+        EXPECT_TRUE(std::filesystem::exists(Path("long.pdf")));
+        const TRun whole = Mirume({"sheet", sample, "--layout", layout, "-o", Path("whole.pdf")});
+        EXPECT_EQ(whole.ExitCode, 0);
+        EXPECT_EQ(whole.Err.find("警告"), std::string::npos) << whole.Err;
+    }
 }
 
 TEST_F(SheetCommandTest, ErrorsComeWithTheirMessages)

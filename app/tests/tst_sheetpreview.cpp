@@ -104,6 +104,34 @@ private slots:
         QVERIFY2(FMessages.Texts().isEmpty(), qPrintable(FMessages.Texts().join(QLatin1Char('\n'))));
     }
 
+    void F10SaysWhenTheAdviceDoesNotFitTheSheet()
+    {
+        QStringList lines;
+        for (int k = 0; k < 7; ++k) lines << QString(60, QChar(0x91CE));   // 野 × 60, several printed lines each
+        FScreen->redAdvice()->setPlainText(lines.join(QLatin1Char('\n')));
+        int previews = 0;
+        const auto countPreview = [&] {
+            if (auto *preview = qobject_cast<TPXSPreviewForm *>(QApplication::activeModalWidget())) {
+                ++previews;
+                preview->close();
+            }
+        };
+        FDialogs.Answer(TDialogs::TAnswer::Cancel);
+        QTimer::singleShot(0, countPreview);
+        ClickKey(FScreen->efbFuncs(), 10);
+        QCOMPARE(FDialogs.Count(test::TScriptedDialogs::TKind::OkCancel), 1);
+        QVERIFY(FDialogs.Last().Text.startsWith(QStringLiteral("アドバイスが結果シートのアドバイス欄に入りきりません。「野野")));
+        QVERIFY(FDialogs.Last().Text.contains(QStringLiteral("から後は印刷されません。")));
+        QCOMPARE(previews, 0);                    // キャンセル: back to the screen
+        QVERIFY(FScreen->isVisible());
+
+        FDialogs.Answer(TDialogs::TAnswer::Yes);   // OK: the preview as it will print
+        QTimer::singleShot(0, countPreview);
+        ClickKey(FScreen->efbFuncs(), 10);
+        QCOMPARE(previews, 1);
+        QVERIFY2(FMessages.Texts().isEmpty(), qPrintable(FMessages.Texts().join(QLatin1Char('\n'))));
+    }
+
     void F10ErrorsReachTheUserAndTheScreenStays()
     {
         FStarted->Model->Session().Settings().FResultSheetLayout = 7;

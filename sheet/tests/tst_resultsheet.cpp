@@ -92,13 +92,14 @@ public:
         Menus = MakeMenu({{{{"トースト", 1, 2000000}}}});
     }
 
-    TResultSheetInput Input(int tab = 0) const { return {*Interview, Menus, Settings, Chart, tab, "よくできました。"}; }
+    TResultSheetInput Input(int tab = 0) const { return {*Interview, Menus, Settings, Chart, tab, Advice}; }
 
     TSettings Settings;
     TNutritionTargets Targets;
     std::unique_ptr<TInterviewModel> Interview;
     TMenuDays Menus;
     TBalanceXInfo Chart;
+    std::string Advice = "よくできました。";
 };
 
 // The sheet of a layout built from inputs; prepare may change the loaded template first.
@@ -162,6 +163,8 @@ private slots:
     void chartsAndPicture_data();
     void chartsAndPicture();
     void errorsReachTheCaller();
+    void adviceTheBoxCannotHoldIsReported_data();
+    void adviceTheBoxCannotHoldIsReported();
 };
 
 void TestResultSheet::initTestCase()
@@ -418,6 +421,46 @@ void TestResultSheet::errorsReachTheCaller()
     sheet->ReportSet()->Section(0)->SetSectionName("Body");
     sheet->SetSource(inputs.Input());
     QCOMPARE(messageOf([&] { sheet->BuildPages(); }), QStringLiteral("Bodyセクションのインスタンス生成に失敗しました"));
+}
+
+void TestResultSheet::adviceTheBoxCannotHoldIsReported_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<QString>("advice");
+    QTest::addColumn<QString>("message");
+    const QString line(60, QChar(0x91CE));   // 野 × 60: two or more lines in either box
+    QStringList longLines, shortLines;
+    for (int k = 1; k <= 7; ++k) {
+        longLines << line;
+        shortLines << QStringLiteral("%1行目の助言です。").arg(k);
+    }
+    const QString cut = QStringLiteral("アドバイスが結果シートのアドバイス欄に入りきりません。「") + QString(10, QChar(0x91CE)) +
+                        QStringLiteral("…」から後は印刷されません。");
+    for (const int layout : {0, 1}) {
+        const QByteArray l = layout ? "landscape: " : "portrait: ";
+        QTest::newRow((l + "one short line").constData()) << layout << QStringLiteral("よくできました。") << QString();
+        QTest::newRow((l + "the screen's seven lines").constData()) << layout << shortLines.join(QStringLiteral("\r\n")) << QString();
+        QTest::newRow((l + "blank lines below are nothing lost").constData())
+            << layout << QStringLiteral("よくできました。") + QStringLiteral("\r\n").repeated(12) << QString();
+        QTest::newRow((l + "seven long lines").constData()) << layout << longLines.join(QStringLiteral("\r\n")) << cut;
+    }
+}
+
+void TestResultSheet::adviceTheBoxCannotHoldIsReported()
+{
+    QFETCH(int, layout);
+    QFETCH(QString, advice);
+    QFETCH(QString, message);
+    TSheetInputs inputs;
+    inputs.Advice = advice.toStdString();
+    const auto sheet = BuildSheet(layout, inputs);
+    QCOMPARE(QString::fromStdString(sheet->AdviceCutMessage()), message);
+    QCOMPARE(sheet->AdviceCut().empty(), message.isEmpty());
+    // The next build from a source that fits forgets the cut.
+    inputs.Advice = "よくできました。";
+    sheet->SetSource(inputs.Input());
+    sheet->BuildPages();
+    QCOMPARE(QString::fromStdString(sheet->AdviceCutMessage()), QString());
 }
 
 QTEST_MAIN(TestResultSheet)
