@@ -5,9 +5,11 @@
 // lower layers
 #include "core/cp932.h"
 #include "core/exceptions.h"
+#include "core/numberformat.h"
 
 // std
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -105,6 +107,143 @@ std::unique_ptr<TDynVariable> MakeBoolean(bool value)
 
 // 32-bit arithmetic wraps, as the integers it stands for did.
 int Wrap(std::int64_t value) { return static_cast<int>(static_cast<std::uint32_t>(value)); }
+
+// A number as the arithmetic sees it, without a variable around it: the evaluator's operands
+// and the prepared formulas share the rules below through it.
+struct TNumber
+{
+    bool Integer = false;
+    int Int = 0;
+    double Real = 0.0;
+    double AsDouble() const { return Integer ? static_cast<double>(Int) : Real; }
+};
+
+TNumber IntegerNumber(int value) { return {true, value, 0.0}; }
+
+// As MakeReal: no NaN or infinity goes on.
+TNumber RealNumber(double value)
+{
+    if (std::isnan(value))
+        throw EMathError::InvalidOp();
+    if (std::isinf(value))
+        throw EMathError::Overflow();
+    return {false, 0, value};
+}
+
+TNumber NumberOf(const TDynVariable &v)
+{
+    return IsInteger(v) ? IntegerNumber(IntOf(v)) : TNumber{false, 0, RealOf(v)};
+}
+
+std::unique_ptr<TDynVariable> MakeNumber(const TNumber &n)
+{
+    return n.Integer ? MakeInteger(n.Int) : MakeReal(n.Real);
+}
+
+// * / % + - on two numbers.
+TNumber Arithmetic(const std::string &text, TExprSeparator op, const TNumber &left, const TNumber &right)
+{
+    using S = TExprSeparator;
+    const bool integers = left.Integer && right.Integer;
+    switch (op) {
+    case S::Multiply:
+        if (integers)
+            return IntegerNumber(Wrap(static_cast<std::int64_t>(left.Int) * right.Int));
+        return RealNumber(left.AsDouble() * right.AsDouble());
+    case S::Divide:
+        if (right.AsDouble() == 0.0)
+            throw left.AsDouble() == 0.0 ? EMathError::InvalidOp() : EMathError::ZeroDivide();
+        return RealNumber(left.AsDouble() / right.AsDouble());
+    case S::Modulo:
+        if (!integers)
+            throw FormulaError(text, TFormulaError::TypeMismatch);
+        if (right.Int == 0)
+            throw EMathError::ZeroDivide();
+        // INT_MIN % -1 overflows in hardware; its remainder is 0.
+        return IntegerNumber(right.Int == -1 ? 0 : left.Int % right.Int);
+    case S::Add:
+    case S::Subtract:
+        if (integers) {
+            const std::int64_t a = left.Int, b = right.Int;
+            return IntegerNumber(Wrap(op == S::Add ? a + b : a - b));
+        }
+        return RealNumber(op == S::Add ? left.AsDouble() + right.AsDouble() : left.AsDouble() - right.AsDouble());
+    default: break;
+    }
+    throw FormulaError(text, TFormulaError::TypeNotAllowed);
+}
+
+bool IsArithmetic(TExprSeparator op)
+{
+    using S = TExprSeparator;
+    return op == S::Multiply || op == S::Divide || op == S::Modulo || op == S::Add || op == S::Subtract;
+}
+
+// The functions that take one number and give one.
+bool IsNumberFunction(TFunction function)
+{
+    switch (function) {
+    case TFunction::Sqrt: case TFunction::Sqr: case TFunction::Round: case TFunction::Trunc:
+    case TFunction::Abs: case TFunction::Exp: case TFunction::Frac: case TFunction::Ln:
+    case TFunction::Log: case TFunction::Sin: case TFunction::Cos: case TFunction::Tan: return true;
+    default: return false;
+    }
+}
+
+TNumber NumberFunction(const std::string &text, TFunction function, const TNumber &arg)
+{
+    const double x = arg.AsDouble();
+    switch (function) {
+    case TFunction::Sqrt:
+        if (x < 0)
+            throw EMathError::InvalidOp();
+        return RealNumber(std::sqrt(x));
+    case TFunction::Sqr: return RealNumber(x * x);
+    case TFunction::Round:
+    case TFunction::Trunc: {
+        if (arg.Integer)
+            return arg;
+        const double r = function == TFunction::Round ? std::nearbyint(x) : std::trunc(x);
+        // An Integer holds 32 bits; a larger result is an overflow, not a silently cut value.
+        if (r < static_cast<double>(INT_MIN) || r > static_cast<double>(INT_MAX))
+            throw EMathError::Overflow();
+        return IntegerNumber(static_cast<int>(r));
+    }
+    case TFunction::Abs:
+        if (arg.Integer)
+            return IntegerNumber(Wrap(std::abs(static_cast<std::int64_t>(arg.Int))));
+        return RealNumber(std::fabs(x));
+    case TFunction::Exp: return RealNumber(std::exp(x));
+    case TFunction::Frac: return RealNumber(x - std::trunc(x));
+    case TFunction::Ln:
+    case TFunction::Log:
+        if (x < 0)
+            throw EMathError::InvalidOp();
+        if (x == 0)
+            throw EMathError::ZeroDivide();
+        return RealNumber(function == TFunction::Ln ? std::log(x) : std::log10(x));
+    case TFunction::Sin: return RealNumber(std::sin(x));
+    case TFunction::Cos: return RealNumber(std::cos(x));
+    case TFunction::Tan: return RealNumber(std::tan(x));
+    default: break;
+    }
+    throw FormulaError(text, TFormulaError::TypeNotAllowed);
+}
+
+// The operator passes, highest binding first; within a pass left to right.
+using TSeparatorPass = std::vector<TExprSeparator>;
+const std::vector<TSeparatorPass> &OperatorPasses()
+{
+    using S = TExprSeparator;
+    static const std::vector<TSeparatorPass> passes = {
+        {S::Multiply, S::Divide, S::Modulo},
+        {S::Add, S::Subtract},
+        {S::ShiftLeft, S::ShiftRight},
+        {S::Equal, S::NotEqual, S::Greater, S::Less, S::GreaterEqual, S::LessEqual},
+        {S::And, S::Or},
+    };
+    return passes;
+}
 
 // Ordering of strings is that of their CP932 bytes, unsigned.
 int CompareCp932(const std::string &a, const std::string &b)
@@ -395,14 +534,7 @@ std::unique_ptr<TDynVariable> TEvaluator::Operators(const std::string &text, con
     std::vector<TExprSeparator> separators = tokens.Separators;
 
     using S = TExprSeparator;
-    static const std::vector<std::vector<S>> passes = {
-        {S::Multiply, S::Divide, S::Modulo},
-        {S::Add, S::Subtract},
-        {S::ShiftLeft, S::ShiftRight},
-        {S::Equal, S::NotEqual, S::Greater, S::Less, S::GreaterEqual, S::LessEqual},
-        {S::And, S::Or},
-    };
-    for (const std::vector<S> &pass : passes) {
+    for (const TSeparatorPass &pass : OperatorPasses()) {
         // Left to right: a result stays in place as the left operand of the next operator.
         std::vector<std::unique_ptr<TDynVariable>> nextValues;
         std::vector<S> nextSeparators;
@@ -445,34 +577,17 @@ std::unique_ptr<TDynVariable> TEvaluator::Apply(const std::string &text, TExprSe
     const bool sameType = type == right.DataType();
     switch (op) {
     case S::Multiply:
-        if (!numbers)
-            throw FormulaError(text, TFormulaError::TypeMismatch);
-        if (integers)
-            return MakeInteger(Wrap(static_cast<std::int64_t>(IntOf(left)) * IntOf(right)));
-        return MakeReal(RealOf(left) * RealOf(right));
     case S::Divide:
+    case S::Modulo:
         if (!numbers)
             throw FormulaError(text, TFormulaError::TypeMismatch);
-        if (RealOf(right) == 0.0)
-            throw RealOf(left) == 0.0 ? EMathError::InvalidOp() : EMathError::ZeroDivide();
-        return MakeReal(RealOf(left) / RealOf(right));
-    case S::Modulo:
-        if (!integers)
-            throw FormulaError(text, TFormulaError::TypeMismatch);
-        if (IntOf(right) == 0)
-            throw EMathError::ZeroDivide();
-        // INT_MIN % -1 overflows in hardware; its remainder is 0.
-        return MakeInteger(IntOf(right) == -1 ? 0 : IntOf(left) % IntOf(right));
+        return MakeNumber(Arithmetic(text, op, NumberOf(left), NumberOf(right)));
     case S::Add:
     case S::Subtract:
         if (op == S::Add && sameType && type == TDynDataType::String)
             return MakeString(StringOf(left) + StringOf(right));
-        if (integers) {
-            const std::int64_t a = IntOf(left), b = IntOf(right);
-            return MakeInteger(Wrap(op == S::Add ? a + b : a - b));
-        }
         if (numbers)
-            return MakeReal(op == S::Add ? RealOf(left) + RealOf(right) : RealOf(left) - RealOf(right));
+            return MakeNumber(Arithmetic(text, op, NumberOf(left), NumberOf(right)));
         throw FormulaError(text, TFormulaError::TypeMismatch);
     case S::ShiftLeft:
     case S::ShiftRight: {
@@ -580,43 +695,9 @@ std::unique_ptr<TDynVariable> TEvaluator::Call(const std::string &text, TFunctio
     // The rest take one number.
     if (!IsNumber(*arg))
         throw FormulaError(text, TFormulaError::TypeNotAllowed);
-    const double x = RealOf(*arg);
-    switch (function) {
-    case TFunction::ValToStr: return MakeString(arg->AsString());
-    case TFunction::Sqrt:
-        if (x < 0)
-            throw EMathError::InvalidOp();
-        return MakeReal(std::sqrt(x));
-    case TFunction::Sqr: return MakeReal(x * x);
-    case TFunction::Round:
-    case TFunction::Trunc: {
-        if (IsInteger(*arg))
-            return MakeInteger(IntOf(*arg));
-        const double r = function == TFunction::Round ? std::nearbyint(x) : std::trunc(x);
-        // An Integer holds 32 bits; a larger result is an overflow, not a silently cut value.
-        if (r < static_cast<double>(INT_MIN) || r > static_cast<double>(INT_MAX))
-            throw EMathError::Overflow();
-        return MakeInteger(static_cast<int>(r));
-    }
-    case TFunction::Abs:
-        if (IsInteger(*arg))
-            return MakeInteger(Wrap(std::abs(static_cast<std::int64_t>(IntOf(*arg)))));
-        return MakeReal(std::fabs(x));
-    case TFunction::Exp: return MakeReal(std::exp(x));
-    case TFunction::Frac: return MakeReal(x - std::trunc(x));
-    case TFunction::Ln:
-    case TFunction::Log:
-        if (x < 0)
-            throw EMathError::InvalidOp();
-        if (x == 0)
-            throw EMathError::ZeroDivide();
-        return MakeReal(function == TFunction::Ln ? std::log(x) : std::log10(x));
-    case TFunction::Sin: return MakeReal(std::sin(x));
-    case TFunction::Cos: return MakeReal(std::cos(x));
-    case TFunction::Tan: return MakeReal(std::tan(x));
-    default: break;
-    }
-    throw FormulaError(text, TFormulaError::TypeNotAllowed);
+    if (function == TFunction::ValToStr)
+        return MakeString(arg->AsString());
+    return MakeNumber(NumberFunction(text, function, NumberOf(*arg)));
 }
 
 std::unique_ptr<TDynVariable> TEvaluator::ListFunction(const std::string &text, TFunction function, TDynVariable &arg)
@@ -685,6 +766,205 @@ std::unique_ptr<TDynVariable> TEvaluator::ListFunction(const std::string &text, 
 }
 
 } // namespace
+
+namespace {
+
+// What reading a number back from its text form gives, as every level's value is read back.
+// An Integer's text reads back as itself. A whole Real within the Integer range is written
+// with its digits alone, so it reads back as that Integer. Any other Real written with at most
+// 15 significant digits in its shortest form reads back as itself: the text form rounds to 15
+// digits, and the shortest form already lies within half a unit of the 15th digit of it. The
+// rest goes through the text.
+TNumber ReadBack(const TNumber &n)
+{
+    if (n.Integer)
+        return n;
+    const double x = n.Real;
+    if (std::isfinite(x)) {
+        if (x == std::trunc(x) && std::fabs(x) <= static_cast<double>(INT_MAX))
+            return IntegerNumber(static_cast<int>(x));
+        if (x != std::trunc(x)) {
+            char buffer[40];
+            const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x);
+            int digits = 0;
+            bool significant = false;
+            for (const char *p = buffer; ec == std::errc() && p < end && *p != 'e'; ++p) {
+                if (*p >= '1' && *p <= '9')
+                    significant = true;
+                if (significant && *p >= '0' && *p <= '9')
+                    ++digits;
+            }
+            if (ec == std::errc() && digits <= 15)
+                return n;
+        }
+    }
+    return NumberOf(*ReadLiteral(FormatGeneral(x)));
+}
+
+} // namespace
+
+// The formula as a tree of levels. An Operators level keeps the steps its operator passes take,
+// worked out from the separators alone, and the slots where their values wait.
+struct TPreparedFormula::TImpl
+{
+    struct TRef
+    {
+        bool Step = false;   // a value an earlier step left, else operand Index of the level
+        int Index = 0;
+    };
+    struct TStep
+    {
+        TExprSeparator Op;
+        TRef Left, Right;
+    };
+    enum class TKind { Number, Variable, Function, Pi, Operators };
+    struct TNode
+    {
+        TKind Kind = TKind::Number;
+        std::string Text;   // the level's text, for the messages
+        TNumber Number;
+        int Variable = 0;
+        TFunction Function = TFunction::Pi;
+        std::vector<int> Children;   // the function's argument, or the operands
+        std::vector<TStep> Steps;
+        int FirstSlot = 0;
+    };
+    struct TNotPrepared {};
+
+    std::vector<TNode> Nodes;
+    int Root = 0;
+    int Slots = 0;
+
+    int Prepare(const std::string &rawText, int depth, std::vector<std::string> &variables);
+    TNumber Value(int node, const std::vector<double> &values, std::vector<TNumber> &slots) const;
+};
+
+// As TEvaluator::Level cuts a text; whatever it would not cut, or cut into something beyond
+// numbers, is not prepared.
+int TPreparedFormula::TImpl::Prepare(const std::string &rawText, int depth, std::vector<std::string> &variables)
+{
+    TNode node;
+    try {
+        node.Text = TrimExpr(rawText);
+        // A level and the read-back of its value each go one deeper: keep clear of the limit,
+        // where the written way throws with the depth of the moment.
+        if (node.Text.empty() || ++depth > MaxNestingDepth - 2)
+            throw TNotPrepared();
+        node.Text = UnwrapParentheses(std::move(node.Text), depth, MaxNestingDepth - 2);
+        const TExprTokens tokens = Tokenise(node.Text);
+        if (tokens.Separators.empty()) {
+            const TOperandForm form = OperandForm(node.Text);
+            switch (form.Kind) {
+            case TOperandForm::TKind::Variable: {
+                node.Kind = TKind::Variable;
+                const auto found = std::find(variables.begin(), variables.end(), form.Rest);
+                node.Variable = static_cast<int>(found - variables.begin());
+                if (found == variables.end())
+                    variables.push_back(form.Rest);
+                break;
+            }
+            case TOperandForm::TKind::Function:
+                node.Function = form.Function;
+                if (form.Function == TFunction::Pi) {
+                    node.Kind = TKind::Pi;   // its argument is never evaluated
+                    break;
+                }
+                if (!IsNumberFunction(form.Function))
+                    throw TNotPrepared();
+                node.Kind = TKind::Function;
+                node.Children.push_back(Prepare(form.Rest, depth, variables));
+                break;
+            case TOperandForm::TKind::Literal: {
+                const std::unique_ptr<TDynVariable> literal = ReadLiteral(node.Text);
+                if (!IsNumber(*literal))
+                    throw TNotPrepared();
+                node.Number = NumberOf(*literal);
+                break;
+            }
+            case TOperandForm::TKind::UserFunction: throw TNotPrepared();
+            }
+        } else {
+            if (!std::all_of(tokens.Separators.begin(), tokens.Separators.end(), IsArithmetic))
+                throw TNotPrepared();
+            node.Kind = TKind::Operators;
+            for (const std::string &operand : tokens.Operands)
+                node.Children.push_back(Prepare(operand, depth, variables));
+            // As Operators runs its passes: a result stays in place as the left operand of the next.
+            std::vector<TRef> refs;
+            for (std::size_t i = 0; i < tokens.Operands.size(); ++i)
+                refs.push_back({false, static_cast<int>(i)});
+            std::vector<TExprSeparator> separators = tokens.Separators;
+            for (const TSeparatorPass &pass : OperatorPasses()) {
+                std::vector<TRef> nextRefs{refs[0]};
+                std::vector<TExprSeparator> nextSeparators;
+                for (std::size_t i = 0; i < separators.size(); ++i) {
+                    if (std::find(pass.begin(), pass.end(), separators[i]) != pass.end()) {
+                        node.Steps.push_back({separators[i], nextRefs.back(), refs[i + 1]});
+                        nextRefs.back() = {true, static_cast<int>(node.Steps.size() - 1)};
+                    } else {
+                        nextSeparators.push_back(separators[i]);
+                        nextRefs.push_back(refs[i + 1]);
+                    }
+                }
+                refs = std::move(nextRefs);
+                separators = std::move(nextSeparators);
+            }
+            node.FirstSlot = Slots;
+            Slots += static_cast<int>(node.Steps.size());
+        }
+    } catch (const Exception &) {
+        throw TNotPrepared();
+    }
+    Nodes.push_back(std::move(node));
+    return static_cast<int>(Nodes.size() - 1);
+}
+
+TNumber TPreparedFormula::TImpl::Value(int index, const std::vector<double> &values, std::vector<TNumber> &slots) const
+{
+    const TNode &node = Nodes[static_cast<std::size_t>(index)];
+    switch (node.Kind) {
+    case TKind::Number: return node.Number;
+    case TKind::Variable: return ReadBack({false, 0, values[static_cast<std::size_t>(node.Variable)]});
+    case TKind::Pi: return ReadBack(RealNumber(3.141592653589793));
+    case TKind::Function:
+        return ReadBack(NumberFunction(node.Text, node.Function, Value(node.Children[0], values, slots)));
+    case TKind::Operators: break;
+    }
+    const auto operand = [&](const TRef &ref) {
+        return ref.Step ? ReadBack(slots[static_cast<std::size_t>(node.FirstSlot + ref.Index)])
+                        : Value(node.Children[static_cast<std::size_t>(ref.Index)], values, slots);
+    };
+    for (std::size_t i = 0; i < node.Steps.size(); ++i) {
+        const TStep &step = node.Steps[i];
+        const TNumber left = operand(step.Left);
+        const TNumber right = operand(step.Right);
+        slots[static_cast<std::size_t>(node.FirstSlot) + i] = Arithmetic(node.Text, step.Op, left, right);
+    }
+    return ReadBack(slots[static_cast<std::size_t>(node.FirstSlot) + node.Steps.size() - 1]);
+}
+
+TPreparedFormula::TPreparedFormula(std::unique_ptr<TImpl> impl) : FImpl(std::move(impl)) {}
+TPreparedFormula::~TPreparedFormula() = default;
+
+std::unique_ptr<TPreparedFormula> TPreparedFormula::Prepare(const std::string &text)
+{
+    auto impl = std::make_unique<TImpl>();
+    std::vector<std::string> variables;
+    try {
+        impl->Root = impl->Prepare(text, 0, variables);
+    } catch (const TImpl::TNotPrepared &) {
+        return nullptr;
+    }
+    std::unique_ptr<TPreparedFormula> formula(new TPreparedFormula(std::move(impl)));
+    formula->FVariables = std::move(variables);
+    return formula;
+}
+
+std::unique_ptr<TDynVariable> TPreparedFormula::Evaluate(const std::vector<double> &values) const
+{
+    std::vector<TNumber> slots(static_cast<std::size_t>(FImpl->Slots));
+    return MakeNumber(FImpl->Value(FImpl->Root, values, slots));
+}
 
 std::unique_ptr<TDynVariable> Evaluate(const std::string &text, const TDynVariableField *field)
 {

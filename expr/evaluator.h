@@ -55,4 +55,29 @@ std::unique_ptr<TDynVariable> Evaluate(const std::string &text, const TDynVariab
 std::unique_ptr<TDynVariable> Evaluate(const std::string &text, const std::vector<const TDynVariableField *> &fields);
 std::unique_ptr<TDynVariable> Evaluate(const std::string &text, TLevelCalcPrm &prm);
 
+// A formula of numbers, Real $variables, + - * / %, parentheses and the functions of one number
+// (ABS, SQRT, ROUND, …), cut once and then evaluated for many values of its variables with the
+// value and the failures Evaluate gives: same steps in the same order, each level's value read
+// back as from its text form. For a table of formulas computed for many people.
+class TPreparedFormula
+{
+public:
+    // Nothing for any other text (strings, comparisons, lists, # functions, RND, a text that
+    // cannot be cut or nests near the limit): evaluate that one with Evaluate.
+    static std::unique_ptr<TPreparedFormula> Prepare(const std::string &text);
+    ~TPreparedFormula();
+
+    // The $names the formula reads, without "$", each once, in order of first appearance.
+    const std::vector<std::string> &Variables() const { return FVariables; }
+    // values[i] is the value of Variables()[i] as a Real variable. An Integer or a Real, or what
+    // Evaluate would throw.
+    std::unique_ptr<TDynVariable> Evaluate(const std::vector<double> &values) const;
+
+private:
+    struct TImpl;
+    explicit TPreparedFormula(std::unique_ptr<TImpl> impl);
+    std::unique_ptr<TImpl> FImpl;
+    std::vector<std::string> FVariables;
+};
+
 } // namespace mirume

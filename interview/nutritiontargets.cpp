@@ -12,7 +12,6 @@
 // std
 #include <algorithm>
 #include <array>
-#include <map>
 #include <optional>
 
 namespace mirume {
@@ -26,6 +25,24 @@ std::string FormulaMessage(std::string_view text)
     return "目標成分値算出の数式が正しくありません。 [" + std::string(text) + "]";
 }
 
+// evaluate() is the formula's evaluation, written or prepared.
+template <class TEvaluate>
+double FormulaResult(std::string_view text, TEvaluate evaluate)
+{
+    std::unique_ptr<TDynVariable> result;
+    try {
+        result = evaluate();
+    } catch (const Exception &e) {
+        // The evaluator's own reason follows, so the user sees what in the formula is wrong.
+        throw Exception(FormulaMessage(text) + "\r\n" + e.Message());
+    }
+    if (result && result->DataType() == TDynDataType::Real)
+        return DynVarAs<TDynVarReal>(*result).Value();
+    if (result && result->DataType() == TDynDataType::Integer)
+        return DynVarAs<TDynVarInteger>(*result).Value();
+    throw Exception(FormulaMessage(text));
+}
+
 // The value of an "=" text: the expression sees the record as it stands, so a row can build on
 // the rows before it (protein as a share of the energy).
 double EvaluateFormula(std::string_view text, const TNutritionData &record)
@@ -36,18 +53,7 @@ double EvaluateFormula(std::string_view text, const TNutritionData &record)
     for (int i = 1; i <= NutritionCount; ++i)
         if (const std::string name = "NUT" + std::to_string(i); text.find("$" + name) != std::string_view::npos)
             field.DeclareAs<TDynVarReal>(name).SetValue(record.FValues[i - 1].ToDouble());
-    std::unique_ptr<TDynVariable> result;
-    try {
-        result = Evaluate(std::string(text.substr(1)), &field);
-    } catch (const Exception &e) {
-        // The evaluator's own reason follows, so the user sees what in the formula is wrong.
-        throw Exception(FormulaMessage(text) + "\r\n" + e.Message());
-    }
-    if (result && result->DataType() == TDynDataType::Real)
-        return DynVarAs<TDynVarReal>(*result).Value();
-    if (result && result->DataType() == TDynDataType::Integer)
-        return DynVarAs<TDynVarInteger>(*result).Value();
-    throw Exception(FormulaMessage(text));
+    return FormulaResult(text, [&] { return Evaluate(std::string(text.substr(1)), &field); });
 }
 
 // A row's value text for the person's sex, its leading "+" taken off.
@@ -231,60 +237,74 @@ Currency TNutritionTargets::EnergyFromTargets(const TTargetPerson &person) const
 
 namespace {
 
-// A value or formula that cannot be computed only fails when a person of its age is diagnosed;
-// computing every age band the table names, for both sexes, every activity level and every
-// condition, finds it when the table is read, so no diagnosis is refused later for it.
-// The values of the rows while the whole table is checked. A row's value depends only on its
-// text and, for a formula, on the values of the $NUTn it names (an operand is a piece of the
-// text, so a variable it reads is named there literally); across the age bands, sexes, levels
-// and conditions the same ones come again and again, so each is computed once (the check ran
-// every formula and read every number anew for each of some 360 people, more than the rest of
-// start-up before the main window). A failure ends the check, so none is kept.
-class TRowValueMemo
+// The row values while every age band is calculated: some 360 people, each through every row of
+// the table. A row's number is read once, and a formula cut once into a prepared formula that
+// each person's values go through with what Evaluate gives (cutting every formula and reading
+// every number anew for each person cost more than the rest of start-up before the main window).
+class TRowValues
 {
 public:
-    explicit TRowValueMemo(std::size_t rows) : FRows(rows) {}
+    explicit TRowValues(std::size_t rows) : FRows(rows) {}
 
     double Value(std::size_t row, bool male, std::string_view text, const TNutritionData &record)
     {
-        TSexMemo &memo = FRows[row][male ? 0 : 1];
+        TSexRow &memo = FRows[row][male ? 0 : 1];
         if (!IsFormula(text)) {
             if (!memo.Number)
                 memo.Number = RowValue(text, record);
             return *memo.Number;
         }
-        if (!memo.Named) {
-            memo.Named.emplace();
-            for (int n = 1; n <= NutritionCount; ++n)
-                (*memo.Named)[n - 1] = text.find("$NUT" + std::to_string(n)) != std::string_view::npos;
-        }
-        // "$NUT1" is also found in "$NUT13": a value more in the key costs a hit, never a wrong one.
-        std::array<Currency, NutritionCount> key{};
-        for (std::size_t i = 0; i < key.size(); ++i)
-            if ((*memo.Named)[i])
-                key[i] = record.FValues[i];
-        if (const auto found = memo.Formula.find(key); found != memo.Formula.end())
-            return found->second;
-        const double value = RowValue(text, record);
-        memo.Formula.emplace(key, value);
-        return value;
+        if (!memo.Prepared)
+            Prepare(memo, text);
+        if (!memo.Formula)
+            return RowValue(text, record);
+        for (std::size_t i = 0; i < memo.Nutrients.size(); ++i)
+            memo.Values[i] = record.FValues[memo.Nutrients[i]].ToDouble();
+        return FormulaResult(text, [&] { return memo.Formula->Evaluate(memo.Values); });
     }
 
 private:
-    struct TSexMemo
+    struct TSexRow
     {
         std::optional<double> Number;
-        std::optional<std::array<bool, NutritionCount>> Named;
-        std::map<std::array<Currency, NutritionCount>, double> Formula;
+        bool Prepared = false;
+        // None where the formula is not plain arithmetic over $NUT1 … $NUT14: it goes the
+        // written way, with its message.
+        std::unique_ptr<TPreparedFormula> Formula;
+        std::vector<std::size_t> Nutrients;   // the record index of each of its variables
+        std::vector<double> Values;
     };
-    std::vector<std::array<TSexMemo, 2>> FRows;
+
+    static void Prepare(TSexRow &memo, std::string_view text)
+    {
+        memo.Prepared = true;
+        memo.Formula = TPreparedFormula::Prepare(std::string(text.substr(1)));
+        if (!memo.Formula)
+            return;
+        for (const std::string &name : memo.Formula->Variables()) {
+            std::size_t n = 0;
+            while (n < NutritionCount && name != "NUT" + std::to_string(n + 1))
+                ++n;
+            if (n == NutritionCount) {
+                memo.Formula.reset();
+                return;
+            }
+            memo.Nutrients.push_back(n);
+        }
+        memo.Values.resize(memo.Nutrients.size());
+    }
+
+    std::vector<std::array<TSexRow, 2>> FRows;
 };
 
-void CheckEveryAgeBand(const std::string &path, const TNutritionTargets &targets)
+} // namespace
+
+void TNutritionTargets::CalculateEveryAgeBand(
+    const std::string &tableName, const std::function<void(const TTargetPerson &, const TNutritionData &)> &each) const
 {
-    TRowValueMemo memo(targets.Items.size());
+    TRowValues values(Items.size());
     std::vector<Currency> ages;
-    for (const auto &element : targets.Items)
+    for (const auto &element : Items)
         if (const auto *years = dynamic_cast<const TNutritionTargetsElementYears *>(element.get()))
             if (std::find(ages.begin(), ages.end(), years->FFromAge) == ages.end())
                 ages.push_back(years->FFromAge);
@@ -303,24 +323,23 @@ void CheckEveryAgeBand(const std::string &path, const TNutritionTargets &targets
                     person.LevelKey = level;
                     person.PregnancyKey = condition.Pregnancy;
                     person.MilkKey = condition.Milk;
+                    TNutritionData record;
                     try {
-                        // As Calculate on an empty record, each row's value taken from the memo.
-                        TNutritionData record;
-                        ApplyRows(targets.Items, person, record, [&](std::size_t i, const TNutritionTargetsElement &row) {
+                        // As Calculate on an empty record, each row's value from TRowValues.
+                        ApplyRows(Items, person, record, [&](std::size_t i, const TNutritionTargetsElement &row) {
                             CheckCodeIndex(row.FIndex, NutritionCount);
                             const TRowText text = RowText(row, person);
                             StoreRowValue(record, row.FIndex, text.Additive,
-                                          memo.Value(i, person.SexKey == 1, text.Text, record));
+                                          values.Value(i, person.SexKey == 1, text.Text, record));
                         });
                     } catch (const Exception &e) {
-                        throw Exception("目標栄養量マスタ " + path + " で " + ShortestDecimal(age) + " 歳の" +
+                        throw Exception("目標栄養量マスタ " + tableName + " で " + ShortestDecimal(age) + " 歳の" +
                                         (sex == 1 ? "男性" : "女性") + condition.Name + " (身体活動レベル " +
                                         std::to_string(level) + ") の目標を計算できません。\r\n" + e.Message());
                     }
+                    each(person, record);
                 }
 }
-
-} // namespace
 
 void ParseNutritionTargets(std::string_view cp932Text, TNutritionTargets &targets)
 {
@@ -363,7 +382,10 @@ void LoadNutritionTargets(const std::string &path, TNutritionTargets &targets)
     const std::size_t end = bytes.find_last_not_of(" \t\x1a");
     if (end != std::string::npos && bytes[end] != '\n' && bytes[end] != '\r')
         throw Exception("目標栄養量マスタ " + path + " の最後の行が途中で切れています。ファイルが途中で切れているか壊れています。");
-    CheckEveryAgeBand(path, targets);
+    // A value or formula that cannot be computed would only fail when a person of its age is
+    // diagnosed; computing everyone the table tells apart finds it now, so no diagnosis is
+    // refused later for it.
+    targets.CalculateEveryAgeBand(path, [](const TTargetPerson &, const TNutritionData &) {});
 }
 
 } // namespace mirume

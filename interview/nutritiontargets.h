@@ -8,6 +8,7 @@
 #include "model/nutritiondata.h"
 
 // std
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -83,6 +84,12 @@ public: // queries
     TNutritionData CalculateForLevel(const TTargetPerson &person, int level) const;
     // Energy (nutrient 1) of Calculate on an empty record.
     Currency EnergyFromTargets(const TTargetPerson &person) const;
+    // Calculate on an empty record for every person the table tells apart: every age band it
+    // names, both sexes, every activity level and every condition, passing each to each().
+    // Each number is read and each formula cut once for all of them. The first person that
+    // cannot be computed throws Exception naming tableName, the person and Calculate's reason.
+    void CalculateEveryAgeBand(const std::string &tableName,
+                               const std::function<void(const TTargetPerson &, const TNutritionData &)> &each) const;
 
 public:
     std::vector<std::unique_ptr<TNutritionTargetsElement>> Items;
@@ -95,7 +102,8 @@ public:
 // 1..14) throws "目標栄養量マスタの<n>行め: …", lines counted from 1. Rows before the bad
 // line stay. A file without any rule line, one without rows for all fourteen nutrients, one
 // whose last line has no line end (cut short) and one with a row that cannot be computed for
-// some age band, sex, activity level or condition throws Exception naming the file.
+// some age band, sex, activity level or condition (CalculateEveryAgeBand) throws Exception
+// naming the file.
 void LoadNutritionTargets(const std::string &path, TNutritionTargets &targets);
 // The same on the file's bytes.
 void ParseNutritionTargets(std::string_view cp932Text, TNutritionTargets &targets);

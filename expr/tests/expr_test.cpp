@@ -6,6 +6,8 @@
 #include "core/exceptions.h"
 
 // std
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -342,6 +344,100 @@ TEST(Evaluate, ReusedCutsGiveWhatCuttingAnewGives)
         EXPECT_EQ(outcome(text, true), anew);
         EXPECT_EQ(outcome(text, true), anew);
     }
+}
+
+// A formula prepared once gives, for any values of its variables, what Evaluate gives: the same
+// type and text, or the same error class and message, from the same step.
+TEST(PreparedFormula, GivesWhatEvaluateGivesForAnyValues)
+{
+    const std::vector<std::string> texts = {
+        // the target table's formulas
+        "($NUT2+$NUT1*0.15/4+ABS($NUT2-$NUT1*0.15/4))/2", "$NUT1*0.575/4", "$NUT1*0.25/9", "$NUT14+8.5",
+        "(80-450*$NUT13+ABS(80-450*$NUT13))/2", "(5-20*$NUT13+ABS(5-20*$NUT13))/2", "$NUT14+2.0",
+        // passes, read-back and types
+        "1+2*3-4/2", "7%3*2", "(((2)))*( 3 )", "4/2", "0.1+0.2", "$A*3", "$A/3", "$A-$A", "1E-5*$A",
+        "1E20+$A", "$A*1000000", "2147483647+1", "65536*65536", "-2147483648-$A*0", "-1.5e-3*$A",
+        "ROUND($A)+TRUNC($A/7)", "SQRT($A*$A)", "SQR($A)", "FRAC($A/3)", "EXP($A/1000)", "LOG($A)+LN($A)",
+        "SIN($A)+COS($A)+TAN($A)", "PI*$A", "PI(1/0)", "ABS(-3)", "ABS($A-2000)",
+        // failures, in the order the steps meet them
+        "$A/0", "0/$B", "1/0+SQRT(-1)", "$A%2", "5%0", "SQRT(0-$A)", "LN($A-$A)",
+        "ROUND($A*1E10)", "1E308*10", "$A*1E300*1E300", "$C+1",
+    };
+    const std::vector<std::vector<double>> valueSets = {
+        {2000.0, 62.5}, {0.0, 0.0}, {1.0 / 3.0, 2.675}, {-1234.5678, 1e-7}, {2147483.647, -0.0},
+        {0.30000000000000004, 123456789012345678.0}, {1e15, 0.99999999999999999}, {3.0e9, 5.5},
+    };
+    for (const std::string &text : texts) {
+        SCOPED_TRACE(text);
+        const std::unique_ptr<TPreparedFormula> formula = TPreparedFormula::Prepare(text);
+        ASSERT_TRUE(formula);
+        for (const std::vector<double> &values : valueSets) {
+            TDynVariableField field;
+            std::vector<double> named;
+            for (const std::string &name : formula->Variables()) {
+                // the first value for $A and $NUT1, the second for the others; $C stays unknown
+                const std::size_t i = name == "A" || name == "NUT1" ? 0 : (name == "C" ? 2 : 1);
+                if (i < values.size()) {
+                    field.DeclareAs<TDynVarReal>(name).SetValue(values[i]);
+                    named.push_back(values[i]);
+                } else {
+                    named.push_back(0.0);   // a $name Evaluate does not know fails before its value counts
+                }
+            }
+            std::string prepared;
+            try {
+                const std::unique_ptr<TDynVariable> value = formula->Evaluate(named);
+                prepared = std::string(DynDataTypeName(value->DataType())) + " " + value->AsString();
+            } catch (const Exception &e) {
+                prepared = e.ClassName() + ": " + e.Message();
+            }
+            if (text == "$C+1")
+                EXPECT_NE(prepared, Outcome(text, {&field}));   // the caller must know every name
+            else
+                EXPECT_EQ(prepared, Outcome(text, {&field})) << values[0] << " " << values[1];
+        }
+    }
+}
+
+// Read back from its text, a Real keeps 15 significant digits and a whole one within the
+// Integer range turns Integer; the prepared formula skips the text where that is sure.
+TEST(PreparedFormula, ReadsEveryValueBackAsItsTextWould)
+{
+    std::mt19937_64 random(28);
+    std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-12, 18);
+    std::uniform_int_distribution<int> digits(0, 17);
+    const std::unique_ptr<TPreparedFormula> formula = TPreparedFormula::Prepare("$A");
+    ASSERT_TRUE(formula);
+    for (int i = 0; i < 20000; ++i) {
+        double x = mantissa(random) * std::pow(10.0, exponent(random));
+        // also values with few digits, where the shortest form is short
+        if (i % 2 == 0) {
+            const double scale = std::pow(10.0, digits(random));
+            x = std::round(x * scale) / scale;
+        }
+        TDynVariableField field;
+        field.DeclareAs<TDynVarReal>("A").SetValue(x);
+        std::string prepared;
+        try {
+            const std::unique_ptr<TDynVariable> value = formula->Evaluate({x});
+            prepared = std::string(DynDataTypeName(value->DataType())) + " " + value->AsString();
+        } catch (const Exception &e) {
+            prepared = e.ClassName() + ": " + e.Message();
+        }
+        ASSERT_EQ(prepared, Outcome("$A", {&field})) << std::hexfloat << x;
+    }
+}
+
+TEST(PreparedFormula, LeavesToEvaluateWhatIsNotArithmetic)
+{
+    for (const char *text : {"", "  ", "ABS", "\"a\"+\"b\"", "1<2", "1,2", "RND(3)", "#F(1)", "LENGTH(\"a\")", "TRUE",
+                             "(1+2", "1++2", "1<<2", "VALTOSTR(1)", "-$A", "ABS(\"a\")"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(TPreparedFormula::Prepare(text));
+    }
+    const std::string deep = std::string(199, '(') + "1" + std::string(199, ')');
+    EXPECT_FALSE(TPreparedFormula::Prepare(deep));
 }
 
 TEST(DynVariable, RealTextFormHasFifteenSignificantDigits)

@@ -268,6 +268,59 @@ TEST(NutritionTargets, ShippedTableGivesEveryAdultATargetForEachNutrientItCovers
     }
 }
 
+// Calculating everyone the table tells apart, each formula cut once, gives each person the
+// record Calculate gives, and fails for the first person Calculate fails for, with its reason.
+TEST(NutritionTargets, EveryAgeBandGivesWhatCalculateGivesEachPerson)
+{
+    TNutritionTargets shipped;
+    LoadNutritionTargets(TEST_DATA_DIR "/../../../resources/NutsMaster.txt", shipped);
+    int people = 0;
+    shipped.CalculateEveryAgeBand("shipped", [&](const TTargetPerson &person, const TNutritionData &record) {
+        ++people;
+        const TNutritionData calculated = shipped.Calculate(person);
+        for (int n = 1; n <= NutritionCount; ++n)
+            ASSERT_EQ(record.GetValue(n), calculated.GetValue(n))
+                << "nutrient " << n << ", age " << ShortestDecimal(person.Age) << ", sex " << person.SexKey << ", level "
+                << person.LevelKey << ", pregnancy " << person.PregnancyKey << ", milk " << person.MilkKey;
+    });
+    EXPECT_GT(people, 200);
+
+    // Energy 2000 (level 1) and 2200 (level 2) from 18, 2400 (level 3) from 30; then the row.
+    std::string common = "1\t18\t2000\t2000\t1\n1\t18\t2200\t2200\t2\n1\t18\t2200\t2200\t3\n1\t30\t2400\t2400\t3\n";
+    for (int n = 2; n <= 13; ++n)
+        common += std::to_string(n) + "\t0\t0.5\t0.5\n";
+    struct Case { const char *why, *lastRow; TTargetPerson first; };
+    const Case cases[] = {
+        {"division by zero", "14\t0\t=1/($NUT1-2200)\t1\n", Person(18, 1, 2)},
+        {"0/0", "14\t0\t1\t=($NUT2-0.5)/($NUT1-2000)\n", Person(18, 2, 1)},
+        {"a whole value beyond the Integer range", "14\t0\t=$NUT1*1000000.0\t1\n", Person(18, 1, 2)},
+        {"remainder of a real", "14\t0\t=$NUT2%2\t1\n", Person(18, 1, 1)},
+        {"unknown variable", "14\t0\t=$NUT15+1\t1\n", Person(18, 1, 1)},
+        {"a string is no target", "14\t0\t=\"1\"\t1\n", Person(18, 1, 1)},
+        {"not a number", "14\t0\t1\t1,5\n", Person(18, 2, 1)},
+        {"overflow only at level 3 from 30", "14\t0\t=1/(SQR(SQR(SQR(SQR(SQR(SQR(SQR(SQR($NUT1/2200))))))))*1E300)\t1\n",
+         Person(30, 1, 3)},
+        {"only while lactating", "14\t0\t1\t1\n14\tJU\t+0\t+=LN($NUT1-2000)\n", Person(18, 2, 1, 0, 1)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        const TNutritionTargets targets = Table(common + c.lastRow);
+        const std::string reason = MessageOf([&] { targets.Calculate(c.first); });
+        ASSERT_FALSE(reason.empty());
+        const std::string failure = MessageOf([&] {
+            targets.CalculateEveryAgeBand("table", [&](const TTargetPerson &person, const TNutritionData &) {
+                // everyone before the first failure is computable
+                EXPECT_NO_THROW(targets.Calculate(person));
+            });
+        });
+        EXPECT_NE(failure.find(std::string(" 歳の") + (c.first.SexKey == 1 ? "男性" : "女性")), std::string::npos) << failure;
+        EXPECT_NE(failure.find("(身体活動レベル " + std::to_string(c.first.LevelKey) + ")"), std::string::npos) << failure;
+        const std::string tail = "の目標を計算できません。\r\n" + reason;
+        EXPECT_TRUE(failure.size() > tail.size() && failure.compare(failure.size() - tail.size(), tail.size(), tail) == 0)
+            << failure << "\n" << reason;
+    }
+}
+
 // The load computes every age band, sex, level and condition; a formula failing for one of
 // them only, after it succeeded with other values, must still be found, and named.
 TEST(NutritionTargets, LoadingFindsAFormulaThatFailsForOnePersonOnly)
