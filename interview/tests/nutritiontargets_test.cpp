@@ -12,6 +12,7 @@
 // std
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 #include <string>
 
@@ -318,6 +319,60 @@ TEST(NutritionTargets, EveryAgeBandGivesWhatCalculateGivesEachPerson)
         const std::string tail = "の目標を計算できません。\r\n" + reason;
         EXPECT_TRUE(failure.size() > tail.size() && failure.compare(failure.size() - tail.size(), tail.size(), tail) == 0)
             << failure << "\n" << reason;
+    }
+}
+
+// The shipped table against the 2025 reference intakes, one person per age band and condition,
+// as the target grid shows them. Besides the tabled figures the table makes these choices:
+// protein is at least the lower end of its goal range (13 %E, 14 % from 50, 15 % from 65, late
+// pregnancy and lactation), fat 25 %E and carbohydrate 57.5 %E of the energy, iron with menses
+// from 10 to 49, and pregnancy with lactation takes the larger of the two additions.
+TEST(NutritionTargets, ShippedTableGivesTheReferenceIntakesOfEachAgeBandAndCondition)
+{
+    TNutritionTargets targets;
+    LoadNutritionTargets(TEST_DATA_DIR "/../../../resources/NutsMaster.txt", targets);
+    struct Case { const char *why; double age; int sex, level, pregnancy, milk; std::array<const char *, NutritionCount> texts; };
+    const Case cases[] = {
+        {"6 months: energy and iron only", 0.5, 1, 2, 0, 0,
+         {"650.0", "0.0", "28.9", "0.0", "0.0", "0.0", "4.5", "0.0", "0.0", "0.0", "0.0", "0.0", "0.0", "0.0"}},
+        {"1-2", 2.0, 2, 2, 0, 0,
+         {"900.0", "29.2", "25.0", "129.4", "800.0", "400.0", "4.0", "350.0", "0.0", "0.0", "35.0", "0.0", "0.0", "2.5"}},
+        {"6-7, high", 7.0, 1, 3, 0, 0,
+         {"1750.0", "56.9", "48.6", "251.6", "1800.0", "600.0", "6.0", "500.0", "0.7", "0.9", "50.0", "0.0", "10.0", "4.5"}},
+        {"10-11 (iron with menses)", 11.0, 2, 2, 0, 0,
+         {"2100.0", "68.2", "58.3", "301.9", "2000.0", "750.0", "12.5", "600.0", "0.9", "1.3", "70.0", "0.0", "13.0", "6.0"}},
+        {"12-14, low", 13.0, 2, 1, 0, 0,
+         {"2150.0", "69.9", "59.7", "309.1", "2400.0", "800.0", "12.5", "700.0", "1.0", "1.4", "90.0", "0.0", "16.0", "6.5"}},
+        {"15-17", 16.0, 1, 2, 0, 0,
+         {"2850.0", "92.6", "79.2", "409.7", "3000.0", "800.0", "9.0", "900.0", "1.2", "1.7", "100.0", "0.0", "19.0", "7.5"}},
+        {"18-29", 25.0, 2, 2, 0, 0,
+         {"1950.0", "63.4", "54.2", "280.3", "2600.0", "650.0", "10.0", "650.0", "0.8", "1.2", "100.0", "0.0", "18.0", "6.5"}},
+        {"30-49, high", 40.0, 1, 3, 0, 0,
+         {"3150.0", "102.4", "87.5", "452.8", "3000.0", "750.0", "7.5", "900.0", "1.2", "1.7", "100.0", "0.0", "22.0", "7.5"}},
+        {"50-64, low (iron without menses)", 55.0, 2, 1, 0, 0,
+         {"1700.0", "59.5", "47.2", "244.4", "2600.0", "650.0", "6.0", "700.0", "0.8", "1.2", "100.0", "0.0", "18.0", "6.5"}},
+        {"65-74 (protein floor 15 %E)", 70.0, 1, 2, 0, 0,
+         {"2350.0", "88.1", "65.3", "337.8", "3000.0", "750.0", "7.0", "850.0", "1.0", "1.4", "100.0", "0.0", "21.0", "7.5"}},
+        {"75 and over, low", 80.0, 2, 1, 0, 0,
+         {"1450.0", "54.4", "40.3", "208.4", "2600.0", "600.0", "5.5", "650.0", "0.7", "1.1", "100.0", "0.0", "17.0", "6.5"}},
+        {"early pregnancy", 31.0, 2, 2, 1, 0,
+         {"2100.0", "68.2", "58.3", "301.9", "2600.0", "650.0", "8.5", "700.0", "0.9", "1.2", "110.0", "0.0", "18.0", "6.5"}},
+        {"mid pregnancy", 31.0, 2, 2, 2, 0,
+         {"2300.0", "74.8", "63.9", "330.6", "2600.0", "650.0", "14.5", "700.0", "0.9", "1.2", "110.0", "0.0", "18.0", "6.5"}},
+        {"late pregnancy", 31.0, 2, 2, 3, 0,
+         {"2500.0", "93.8", "69.4", "359.4", "2600.0", "650.0", "14.5", "780.0", "0.9", "1.2", "110.0", "0.0", "18.0", "6.5"}},
+        {"lactating", 31.0, 2, 2, 0, 1,
+         {"2400.0", "90.0", "66.7", "345.0", "2600.0", "650.0", "8.0", "1150.0", "1.1", "1.8", "145.0", "0.0", "18.0", "6.5"}},
+        {"late pregnancy and lactating: the larger addition", 31.0, 2, 2, 3, 1,
+         {"2500.0", "93.8", "69.4", "359.4", "2600.0", "650.0", "14.5", "1150.0", "1.1", "1.8", "145.0", "0.0", "18.0", "6.5"}},
+        {"lactating at 13: potassium 2600", 13.0, 2, 2, 0, 1,
+         {"2750.0", "103.1", "76.4", "395.3", "2600.0", "800.0", "10.0", "1150.0", "1.2", "2.0", "135.0", "0.0", "18.0", "6.5"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        const TNutritionData record = targets.Calculate(Person(c.age, c.sex, c.level, c.pregnancy, c.milk));
+        for (int n = 1; n <= NutritionCount; ++n)
+            EXPECT_EQ(FormatFixed(record.GetValue(n), 1), c.texts[static_cast<std::size_t>(n - 1)]) << "nutrient " << n;
     }
 }
 
