@@ -3,6 +3,7 @@
 
 // std
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -126,13 +127,34 @@ void BuildClosingFace(TMeshWriter &out, const TBand &band, double r0, double r1,
     }
 }
 
-int BuildBand(TMeshWriter &out, const TBand &band, double ratio)
+// What a built band covers: its angles and the radius of its underside.
+struct TBuiltBand
+{
+    double Bottom, BottomRadius, From, To;
+    bool Opaque;
+};
+
+// A band's upper face lies inside the band above it when that band is opaque, at least as wide
+// at its underside and built over at least the same angles: the faces of the band above hide
+// it from every side, so it is left out rather than filled and covered in every frame.
+bool UpperFaceHidden(const TBuiltBand *above, double top, double radius, double from, double to)
+{
+    constexpr double Tolerance = 1e-9;
+    return above && above->Opaque && std::abs(above->Bottom - top) < Tolerance
+           && above->BottomRadius >= radius - Tolerance && above->From <= from + Tolerance
+           && above->To >= to - Tolerance;
+}
+
+TBuiltBand BuildBand(TMeshWriter &out, const TBand &band, double ratio, const TBuiltBand *above, int &segmentsBuilt)
 {
     const double w = WideningFactor(ratio);
     const double r0 = band.Bottom / 3 * w;
     const double r1 = band.Top / 3 * w;
     const int segments = SegmentsBuilt(ratio, band.SegmentsInBand);
+    segmentsBuilt = segments;
     const double step = band.Span / band.SegmentsInBand;
+    const TBuiltBand built{band.Bottom, r0, band.StartAngle, band.StartAngle + step * segments,
+                           (band.Colour >> 24) == 255};
 
     // The outer face: one column of a bottom and a top vertex per segment edge, normals
     // smooth around the axis.
@@ -153,14 +175,14 @@ int BuildBand(TMeshWriter &out, const TBand &band, double ratio)
         previousBottom = bottom;
         previousTop = top;
     }
-    if (band.UpperFace)
+    if (band.UpperFace && !UpperFaceHidden(above, band.Top, r1, built.From, built.To))
         BuildUpperFace(out, band.Top, r1, band.Colour, band.StartAngle, step, segments);
     // A band that is not a whole ring is a solid wedge: both cuts are closed.
     if (!band.WholeCircle || segments < band.SegmentsInBand) {
         BuildClosingFace(out, band, r0, r1, band.StartAngle, false);
         BuildClosingFace(out, band, r0, r1, band.StartAngle + step * segments, true);
     }
-    return segments;
+    return built;
 }
 
 void BuildAxis(TMeshWriter &out)
@@ -224,10 +246,17 @@ TKomaMesh BuildKomaMesh(const std::array<double, 5> &ratios)
         range.VertexCount = int(result.Mesh.Vertices.size()) - range.FirstVertex;
         range.IndexCount = int(result.Mesh.Indices.size()) - range.FirstIndex;
     };
+    // Built from the top down, so the band above each one is known when it is built.
+    std::array<TBuiltBand, 5> built{};
     for (int g = 0; g < 5; ++g) {
+        const TBuiltBand *above = nullptr;
+        for (int a = 0; a < g; ++a) {
+            if (std::abs(built[a].Bottom - bands[g].Top) < 1e-9)
+                above = &built[a];
+        }
         partFrom(static_cast<TKomaPart>(g), [&](TKomaPartRange &range) {
             range.SegmentsInBand = bands[g].SegmentsInBand;
-            range.Segments = BuildBand(out, bands[g], ratios[g]);
+            built[g] = BuildBand(out, bands[g], ratios[g], above, range.Segments);
         });
     }
     partFrom(TKomaPart::TopFace, [&](TKomaPartRange &range) {

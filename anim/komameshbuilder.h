@@ -1,5 +1,6 @@
 // anim/komameshbuilder.h — the spinning top as a mesh: five bands whose extent and width follow
-// the intake-to-target ratio of each food group, the top face and the axis. Qt-free.
+// the intake-to-target ratio of each food group, the top face and the axis. Qt-free. Only
+// what can be seen is built: a band's upper face that lies inside the band above is left out.
 //
 // Model units, the top's axis vertical with its tip at height 0; the cone's radius at height h
 // is h ÷ 3. A point at angle θ around the axis lies at (r cos θ, h, r sin θ).

@@ -73,21 +73,22 @@ TEST(KomaMeshBuilder, BandsFollowTheirRatios)
         {"副菜 at 0.5", TKomaPart::Group2, 0.5, 65, 207, 199, 1.8, 65 / 128.0},
         {"副菜 at 0", TKomaPart::Group2, 0, 1, 15, 7, 1.8, 1 / 128.0},
         {"副菜 at 2", TKomaPart::Group2, 2, 128, 388, 384, 2.34, 1},
-        {"主菜 met", TKomaPart::Group3, 1, 128, 388, 384, 1.5, 1},
-        {"主菜 at 0.5", TKomaPart::Group3, 0.5, 65, 207, 199, 1.5, 65 / 128.0},
-        {"主菜 at 0", TKomaPart::Group3, 0, 1, 15, 7, 1.5, 1 / 128.0},
+        // from group 3 down, an upper face under a band that covers it is left out
+        {"主菜 met: its upper face lies under 副菜", TKomaPart::Group3, 1, 128, 258, 256, 1.5, 1},
+        {"主菜 at 0.5", TKomaPart::Group3, 0.5, 65, 140, 134, 1.5, 65 / 128.0},
+        {"主菜 at 0", TKomaPart::Group3, 0, 1, 12, 6, 1.5, 1 / 128.0},
         {"主菜 at 2", TKomaPart::Group3, 2, 128, 388, 384, 1.95, 1},
         {"主菜 at 1.2 widens by the ratio itself", TKomaPart::Group3, 1.2, 128, 388, 384, 1.8, 1},
         // groups 4 and 5: 64 segments of a half cone from the tip, always closed at both cuts
-        {"牛乳 met: the half from π to 2π", TKomaPart::Group4, 1, 64, 202, 130, 3.1 / 3, 1},
-        {"牛乳 at 0.5", TKomaPart::Group4, 0.5, 33, 109, 68, 3.1 / 3, 0.5 + 33 / 128.0},
-        {"牛乳 at 0", TKomaPart::Group4, 0, 1, 13, 4, 3.1 / 3, 0.5 + 1 / 128.0},
+        {"牛乳 met: the half from π to 2π", TKomaPart::Group4, 1, 64, 136, 66, 3.1 / 3, 1},
+        {"牛乳 at 0.5", TKomaPart::Group4, 0.5, 33, 74, 35, 3.1 / 3, 0.5 + 33 / 128.0},
+        {"牛乳 at 0", TKomaPart::Group4, 0, 1, 10, 3, 3.1 / 3, 0.5 + 1 / 128.0},
         {"牛乳 at 2", TKomaPart::Group4, 2, 64, 202, 130, 3.1 / 3 * 1.3, 1},
-        {"果物 met: the half from 0 to π", TKomaPart::Group5, 1, 64, 202, 130, 3.1 / 3, 0.5},
-        {"果物 at 0.5", TKomaPart::Group5, 0.5, 33, 109, 68, 3.1 / 3, 33 / 128.0},
-        {"果物 at 0", TKomaPart::Group5, 0, 1, 13, 4, 3.1 / 3, 1 / 128.0},
+        {"果物 met: the half from 0 to π", TKomaPart::Group5, 1, 64, 136, 66, 3.1 / 3, 0.5},
+        {"果物 at 0.5", TKomaPart::Group5, 0.5, 33, 74, 35, 3.1 / 3, 33 / 128.0},
+        {"果物 at 0", TKomaPart::Group5, 0, 1, 10, 3, 3.1 / 3, 1 / 128.0},
         {"果物 at 2", TKomaPart::Group5, 2, 64, 202, 130, 3.1 / 3 * 1.3, 0.5},
-        {"果物 not a number: the first segment", TKomaPart::Group5, std::numeric_limits<double>::quiet_NaN(), 1, 13, 4,
+        {"果物 not a number: the first segment", TKomaPart::Group5, std::numeric_limits<double>::quiet_NaN(), 1, 10, 3,
          3.1 / 3, 1 / 128.0},
         // the top face follows group 1
         {"top face of a met 主食", TKomaPart::TopFace, 1, 128, 130, 128, 2.0, 1},
@@ -114,6 +115,41 @@ TEST(KomaMeshBuilder, BandsFollowTheirRatios)
         EXPECT_NEAR(shape.AngleTo, ring ? 1 - 1.0 / mesh.Part(c.part).SegmentsInBand : c.turnTo, 1e-5);
         EXPECT_NEAR(shape.AngleFrom, c.part == TKomaPart::Group4 ? 0.5 : 0, 1e-5);
         EXPECT_EQ(shape.Alpha, c.part == TKomaPart::Group1 ? 64 : 255);
+    }
+}
+
+// An upper face is built where it can be seen: under the translucent 主食, beyond the rim of
+// a narrower band above, or where the band above is short; inside the band above it is left out.
+TEST(KomaMeshBuilder, UpperFacesOnlyWhereNothingCoversThem)
+{
+    struct Case {
+        const char *why;
+        std::array<double, 5> ratios;
+        bool group2, group3, group4, group5;   // upper face built
+    };
+    const Case cases[] = {
+        {"all met: only 副菜's, seen through 主食", {1, 1, 1, 1, 1}, true, false, false, false},
+        {"副菜 short: 主菜's shows through the gap", {1, 0.5, 1, 1, 1}, true, true, false, false},
+        {"主菜 wider than 副菜: its rim shows", {1, 1, 2, 1, 1}, true, true, false, false},
+        {"主菜 half built: 牛乳's half lies open, 果物's is covered", {1, 1, 0.5, 1, 1}, true, false, true, false},
+        {"牛乳 wider than 主菜", {1, 1, 1, 2, 1}, true, false, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        const TKomaMesh mesh = BuildKomaMesh(c.ratios);
+        const auto hasUpperFace = [&](TKomaPart part, double top) {
+            const TKomaPartRange &range = mesh.Part(part);
+            for (int i = range.FirstVertex; i < range.FirstVertex + range.VertexCount; ++i) {
+                const TMeshVertex &v = mesh.Mesh.Vertices[i];
+                if (v.Normal[1] > 0.999f && std::abs(v.Position[1] - top) < 1e-6)
+                    return true;
+            }
+            return false;
+        };
+        EXPECT_EQ(hasUpperFace(TKomaPart::Group2, 5.4), c.group2);
+        EXPECT_EQ(hasUpperFace(TKomaPart::Group3, 4.5), c.group3);
+        EXPECT_EQ(hasUpperFace(TKomaPart::Group4, 3.1), c.group4);
+        EXPECT_EQ(hasUpperFace(TKomaPart::Group5, 3.1), c.group5);
     }
 }
 
