@@ -185,15 +185,47 @@ void TResultSheetContent::AddCookLine(std::string line, bool dish)
     FCookLineIsDish.push_back(dish);
 }
 
-std::vector<std::string> TResultSheetContent::CookLinesFor(std::size_t capacity) const
+std::vector<std::string> TResultSheetContent::CookLinesFor(std::size_t capacity, const TCookLineFit &fit) const
 {
-    std::size_t used = FCookLines.size();
-    while (used > 0 && FCookLines[used - 1].empty()) --used;
-    if (used <= capacity) return {FCookLines.begin(), FCookLines.begin() + static_cast<std::ptrdiff_t>(used)};
-    if (capacity == 0) return {};
-    std::vector<std::string> lines(FCookLines.begin(), FCookLines.begin() + static_cast<std::ptrdiff_t>(capacity - 1));
-    const auto hidden = std::count(FCookLineIsDish.begin() + static_cast<std::ptrdiff_t>(capacity - 1), FCookLineIsDish.end(), true);
-    lines.push_back(std::string(FullWidthSpace) + FullWidthSpace + "ほか " + std::to_string(hidden) + " 品");
+    struct TLine
+    {
+        std::string Text;
+        bool Dish;           // the first line of a dish
+        bool Continued;      // a later line of the dish before it
+    };
+    std::vector<TLine> all;
+    const std::string indent = std::string(FullWidthSpace) + FullWidthSpace;
+    for (std::size_t i = 0; i < FCookLines.size(); ++i) {
+        std::string text = FCookLines[i];
+        bool first = true;
+        while (fit && FCookLineIsDish[i]) {
+            const std::size_t lead = first ? 0 : indent.size();
+            std::size_t bytes = std::min(fit(text), text.size());
+            if (bytes >= text.size()) break;
+            // Each line takes at least one character past its indent, so the loop ends.
+            if (bytes <= lead) bytes = lead + Utf8CharLength(static_cast<unsigned char>(text[lead]));
+            if (bytes >= text.size()) break;
+            all.push_back({text.substr(0, bytes), first, !first});
+            text = indent + text.substr(bytes);
+            first = false;
+        }
+        all.push_back({std::move(text), FCookLineIsDish[i] && first, !first});
+    }
+    std::size_t used = all.size();
+    while (used > 0 && all[used - 1].Text.empty()) --used;
+    std::size_t kept = used;
+    if (used > capacity) {
+        if (capacity == 0) return {};
+        kept = capacity - 1;
+        while (kept > 0 && all[kept].Continued) --kept;   // no dish is cut in two
+    }
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < kept; ++i) lines.push_back(all[i].Text);
+    if (kept < used) {
+        const auto hidden = std::count_if(all.begin() + static_cast<std::ptrdiff_t>(kept), all.end(),
+                                          [](const TLine &line) { return line.Dish; });
+        lines.push_back(indent + "ほか " + std::to_string(hidden) + " 品");
+    }
     return lines;
 }
 

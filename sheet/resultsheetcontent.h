@@ -16,6 +16,7 @@
 // std
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,10 +89,15 @@ public: // queries
     // Line k (from 1) goes into txtCook k; an empty line is the blank between two meals. A dish
     // eaten at a ratio other than 1 shows it after its name ("ごはん 中盛り1杯 (0.5)").
     const std::vector<std::string> &CookLines() const { return FCookLines; }
+    // How many bytes from the start of a menu line one line of the sheet holds: the whole
+    // line's size when it fits, else a shorter start (it is cut after a whole character).
+    using TCookLineFit = std::function<std::size_t(std::string_view line)>;
     // The menu lines for a sheet that has capacity of them: every line when they fit (blank
     // lines at the end aside), else the first capacity − 1 and a last one saying how many
-    // dishes are left out ("　　ほか 8 品"), so a cut menu never looks complete.
-    std::vector<std::string> CookLinesFor(std::size_t capacity) const;
+    // dishes are left out ("　　ほか 8 品"), so a cut menu never looks complete. With a fit, a
+    // dish line too long for one line goes on in the next, under the names ("　　…"); the
+    // lines of one dish are kept or left out together.
+    std::vector<std::string> CookLinesFor(std::size_t capacity, const TCookLineFit &fit = {}) const;
     const TBalanceXInfo &Chart() const { return FChart; }
     TBalancePicture Picture() const { return FChart.Balance() ? TBalancePicture::Good : TBalancePicture::Weight; }
     // The intake of every dish of the printed days (listed or not), averaged over the days

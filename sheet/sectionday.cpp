@@ -20,6 +20,12 @@
 #include <QColor>
 #include <QFont>
 
+// std
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
 namespace mirume {
 
 namespace {
@@ -105,7 +111,7 @@ int TSectionDay::Fill(TPXSCustomPapyrexSet &document)
     while (Report() && dynamic_cast<TPxElmText *>(Report()->FindElement("txtCook" + std::to_string(capacity + 1))))
         ++capacity;
     int k = 1;
-    for (const std::string &line : content.CookLinesFor(capacity))
+    for (const std::string &line : content.CookLinesFor(capacity, CookLineFit()))
         SetElementText("txtCook" + std::to_string(k++), line);
     while (SetElementText("txtCook" + std::to_string(k), std::string()))
         ++k;
@@ -120,6 +126,35 @@ int TSectionDay::Fill(TPXSCustomPapyrexSet &document)
     if (PxImage3) PxImage3->SetGraphic(RenderBalancePicture(content.Picture()));
     if (chartGraph) chartGraph->SetChart(BarChart(content));
     return 0;
+}
+
+TResultSheetContent::TCookLineFit TSectionDay::CookLineFit() const
+{
+    auto *probe = Report() ? dynamic_cast<TPxElmText *>(Report()->FindElement("txtCook1")) : nullptr;
+    if (!probe || probe->Width() <= 0) return {};
+    // A line may shrink, as fitting to the box does, to three quarters of the template's size
+    // in whole points; a longer one would print too small to read and is broken where the box
+    // is full at the template's size.
+    const std::int32_t size = probe->Font().Size;
+    const auto ratio = [probe](std::string_view text) {
+        probe->SetCaption(std::string(text));
+        const int screen = ScreenDpi();
+        const double ppi = probe->Owner() ? probe->Owner()->PixelsPerInch() : screen;
+        return ppi * probe->Layout(screen).Width / screen / probe->Width();
+    };
+    return [ratio, size](std::string_view line) -> std::size_t {
+        if (const double r = ratio(line); r <= 1.0 || 4 * std::trunc(size / r) >= 3 * size) return line.size();
+        std::vector<std::size_t> ends;   // after each whole character
+        for (std::size_t i = 1; i <= line.size(); ++i)
+            if (i == line.size() || (static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) ends.push_back(i);
+        std::size_t low = 0, high = ends.size();   // ends[low - 1] fits, ends[high] does not
+        while (low < high) {
+            const std::size_t mid = (low + high + 1) / 2;
+            if (ratio(line.substr(0, ends[mid - 1])) <= 1.0) low = mid;
+            else high = mid - 1;
+        }
+        return low == 0 ? 0 : ends[low - 1];
+    };
 }
 
 void TSectionDay::EmptyReport(TPXSCustomPapyrexSet &)

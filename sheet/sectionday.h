@@ -2,6 +2,9 @@
 // of its copy of the template from the sheet's content.
 #pragma once
 
+// own
+#include "sheet/resultsheetcontent.h"
+
 // lower layers
 #include "report/output/pxscustomsection.h"
 
@@ -43,6 +46,9 @@ protected:
     void DeclareFields(TPxFieldBinder &binder) override;
 
 private:
+    // The menu lines' fit in this section's txtCook boxes; none without such a box.
+    TResultSheetContent::TCookLineFit CookLineFit() const;
+
     TPxElmChart *chartKoma = nullptr;
     TPxElmChart *chartGraph = nullptr;
     TPxElmImage *PxImage3 = nullptr;

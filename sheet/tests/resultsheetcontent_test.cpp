@@ -240,6 +240,30 @@ TEST_F(ResultSheetContentTest, APortionShowsItsRatioAndACutMenuSaysWhatIsLeftOut
     }
 }
 
+TEST_F(ResultSheetContentTest, ADishNameTooLongForALineGoesOnUnderTheNames)
+{
+    SetMenu({{{{"とても長い名前の料理です", 1, 0}, {"牛乳", 1, 0}}, {{"うどん", 1, 0}}, {}}});
+    const TResultSheetContent sheet = Build(1);
+    // Lines of eight characters (all of these are three bytes in UTF-8).
+    const auto eight = [](std::string_view line) { return std::min<std::size_t>(line.size(), 8 * 3); };
+    struct Case { const char *why; std::size_t capacity; std::vector<std::string> lines; };
+    const Case cases[] = {
+        {"every piece fits", 46,
+         {" ------ 1日目 ------", "朝　とても長い名", "　　前の料理です", "　　牛乳", "", "昼　うどん"}},
+        {"a dish is not cut in two: its first line gives way to the count", 3,
+         {" ------ 1日目 ------", "　　ほか 3 品"}},
+        {"the count after a whole dish", 4, {" ------ 1日目 ------", "朝　とても長い名", "　　前の料理です", "　　ほか 2 品"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(sheet.CookLinesFor(c.capacity, eight), c.lines);
+    }
+    // A fit that holds nothing still moves on by a character a line.
+    const std::vector<std::string> narrow = sheet.CookLinesFor(46, [](std::string_view) { return std::size_t{0}; });
+    EXPECT_EQ(narrow.at(1), "朝");
+    EXPECT_EQ(narrow.at(2), "　　　");
+}
+
 TEST_F(ResultSheetContentTest, NutrientTableAndBarsFollowTheTenDisplaySettings)
 {
     FSettings.FNutritionCds = {1, 9, 0, 14, 10, 11, 2, 0, 0, 3};

@@ -164,6 +164,8 @@ private slots:
     void chartsAndPicture();
     void errorsReachTheCaller();
     void adviceTheBoxCannotHoldIsReported_data();
+    void aLongDishNameStaysReadable_data();
+    void aLongDishNameStaysReadable();
     void adviceTheBoxCannotHoldIsReported();
 };
 
@@ -461,6 +463,39 @@ void TestResultSheet::adviceTheBoxCannotHoldIsReported()
     sheet->SetSource(inputs.Input());
     sheet->BuildPages();
     QCOMPARE(QString::fromStdString(sheet->AdviceCutMessage()), QString());
+}
+
+void TestResultSheet::aLongDishNameStaysReadable_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::newRow("portrait") << 0;
+    QTest::newRow("landscape") << 1;
+}
+
+void TestResultSheet::aLongDishNameStaysReadable()
+{
+    QFETCH(int, layout);
+    const std::string name = "北海道産じゃがいもと秋鮭のクリーム煮込み季節の温野菜とハーブのソース添え";   // 36 characters
+    TSheetInputs inputs;
+    inputs.Menus = MakeMenu({{{{name, 1, 0}, {"牛乳", 1, 0}}}});
+    const auto sheet = BuildSheet(layout, inputs);
+    const std::int32_t designed = TResultSheetDay::Load(ResourceFolder, layout)->ReportSet()->Section(0)->Report()
+                                      ->Find<TPxElmText>("txtCook1")->Font().Size;
+    const QStringList lines = CookLines(*sheet);
+    QVERIFY2(lines.size() >= 4, qPrintable(lines.join(u'|')));
+    QVERIFY(lines[1].startsWith(QStringLiteral("朝　")));
+    // The name goes on under the names, every piece at three quarters of the size or more.
+    QString joined = lines[1].mid(2);
+    int k = 3;
+    for (; !lines[k - 1].endsWith(QStringLiteral("牛乳")); ++k) {
+        QVERIFY(lines[k - 1].startsWith(QStringLiteral("　　")));
+        joined += lines[k - 1].mid(2);
+    }
+    QCOMPARE(joined, QString::fromStdString(name));
+    for (int line = 2; line < k; ++line) {
+        const std::int32_t size = FilledReport(*sheet).Find<TPxElmText>("txtCook" + std::to_string(line))->Font().Size;
+        QVERIFY2(4 * size >= 3 * designed, qPrintable(QStringLiteral("line %1: %2 pt of %3").arg(line).arg(size).arg(designed)));
+    }
 }
 
 QTEST_MAIN(TestResultSheet)
