@@ -378,18 +378,18 @@ TResultServices ResultServices(TMainForm &mainForm)
     return services;
 }
 
-// The family fontconfig chooses for Japanese sans-serif text, empty when it chooses one that
-// has no Japanese (no CJK font installed).
-QString JapaneseSansFamily()
+// The family fontconfig matches for a pattern, when the font it matches holds Japanese; empty
+// otherwise (no CJK font installed, or a Latin font chosen for the pattern).
+QString JapaneseFamilyMatching(const QByteArray &pattern)
 {
-    FcPattern *pattern = FcNameParse(reinterpret_cast<const FcChar8 *>("sans-serif:lang=ja"));
-    if (!pattern)
+    FcPattern *wanted = FcNameParse(reinterpret_cast<const FcChar8 *>(pattern.constData()));
+    if (!wanted)
         return {};
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+    FcDefaultSubstitute(wanted);
     FcResult result = FcResultNoMatch;
-    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
+    FcPattern *match = FcFontMatch(nullptr, wanted, &result);
+    FcPatternDestroy(wanted);
     QString family;
     FcChar8 *name = nullptr;
     FcLangSet *languages = nullptr;
@@ -400,19 +400,6 @@ QString JapaneseSansFamily()
     if (match)
         FcPatternDestroy(match);
     return family;
-}
-
-// The windows are drawn in the Japanese family at the desktop font's size. In the desktop's
-// Latin font every Japanese text would take its glyphs from a fallback font, found by a search
-// over every installed font; the Japanese family holds the Latin letters and digits too.
-void UseJapaneseFont()
-{
-    const QString family = JapaneseSansFamily();
-    if (family.isEmpty())
-        return;
-    QFont font = QApplication::font();
-    font.setFamilies({family});
-    QApplication::setFont(font);
 }
 
 } // namespace
@@ -429,6 +416,26 @@ void InstallQtTranslations(QApplication &app)
         else
             delete translator;
     }
+}
+
+// The windows are drawn in the desktop's font. Where that font holds no Japanese (a Latin
+// desktop font), every Japanese text would take its glyphs from a fallback found by a search over
+// every installed font, so the family fontconfig gives Japanese sans-serif text is used instead,
+// at the desktop font's size; it holds the Latin letters and digits too.
+void UseJapaneseFont()
+{
+    QFont font = QApplication::font();
+    // fontconfig's name syntax: '-' starts the size, ':' a property, ',' another family.
+    QByteArray desktop = font.family().toUtf8();
+    for (const char special : {'\\', '-', ':', ','})
+        desktop.replace(QByteArray(1, special), QByteArray("\\") + special);
+    if (!JapaneseFamilyMatching(desktop).isEmpty())
+        return;
+    const QString family = JapaneseFamilyMatching("sans-serif:lang=ja");
+    if (family.isEmpty())
+        return;
+    font.setFamilies({family});
+    QApplication::setFont(font);
 }
 
 std::vector<std::string> ScreenshotWindowNames()

@@ -52,4 +52,9 @@ int RunWindows(const TCommandLine &commandLine, int &argc, char **argv);
 // text-field menus) into the application; missing translation files leave Qt's English.
 void InstallQtTranslations(QApplication &app);
 
+// Keeps the desktop's font for the windows when it holds Japanese; otherwise gives them the
+// family fontconfig chooses for Japanese sans-serif text, at the desktop font's size (nothing
+// changes where no such font is installed).
+void UseJapaneseFont();
+
 } // namespace mirume

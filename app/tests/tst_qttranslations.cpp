@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -31,6 +32,32 @@ private slots:
     void initTestCase()
     {
         InstallQtTranslations(*qApp);
+    }
+
+    // The desktop's own font stays where it holds Japanese; a Latin one gives way to a Japanese
+    // family at its size, so Japanese texts need no fallback search.
+    void TheWindowsFontHoldsJapanese()
+    {
+        const QFont before = QApplication::font();
+        const QStringList families = QFontDatabase::families(QFontDatabase::Japanese);
+        if (families.isEmpty())
+            QSKIP("no font with Japanese is installed here");
+        struct TCase { QString desktop; bool kept; };
+        const TCase cases[] = {{families.first(), true}, {QStringLiteral("DejaVu Sans"), false}};
+        for (const TCase &c : cases) {
+            QFont desktop(c.desktop);
+            desktop.setPointSizeF(13.5);
+            QApplication::setFont(desktop);
+            UseJapaneseFont();
+            const QFont font = QApplication::font();
+            QCOMPARE(font.pointSizeF(), 13.5);
+            if (c.kept)
+                QCOMPARE(font.families(), desktop.families());
+            else
+                QVERIFY2(QFontDatabase::writingSystems(font.families().value(0)).contains(QFontDatabase::Japanese),
+                         qPrintable(font.families().join(QLatin1Char(','))));
+        }
+        QApplication::setFont(before);
     }
 
     void MessageBoxButtonsAreJapanese()
