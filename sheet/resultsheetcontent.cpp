@@ -198,7 +198,8 @@ std::vector<std::string> TResultSheetContent::CookLinesFor(std::size_t capacity,
     for (std::size_t i = 0; i < FCookLines.size(); ++i) {
         std::string text = FCookLines[i];
         bool first = true;
-        while (fit && FCookLineIsDish[i]) {
+        // Lines past the sheet's room are only counted, so a long record is not measured.
+        while (fit && FCookLineIsDish[i] && all.size() <= capacity) {
             const std::size_t lead = first ? 0 : indent.size();
             std::size_t bytes = std::min(fit(text), text.size());
             if (bytes >= text.size()) break;
