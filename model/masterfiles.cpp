@@ -10,8 +10,11 @@
 
 // std
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
+#include <utility>
 
 namespace mirume {
 
@@ -357,9 +360,12 @@ bool LoadCookLinesFast(const std::string &bytes, TCookList &cooks)
     named.reserve(lineEnds + 1);
     bool ok = true;
     for (std::size_t pos = 0; pos < bytes.size() && ok;) {
-        std::size_t end = pos;
-        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
-            ++end;
+        // The line ends at the first CR or LF: the LF found first, then any CR before it.
+        std::size_t end = bytes.find('\n', pos);
+        if (end == std::string::npos)
+            end = bytes.size();
+        if (const void *cr = std::memchr(bytes.data() + pos, '\r', end - pos))
+            end = static_cast<std::size_t>(static_cast<const char *>(cr) - bytes.data());
         const std::string_view line(bytes.data() + pos, end - pos);
         pos = end + (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n' ? 2 : 1);
         if (IsSkipped(line))
@@ -426,7 +432,28 @@ void LoadCookMaster(const std::string &path, TCookList &cooks)
         keys.push_back({ordered(cooks[i]->FClassCd) << 32 | ordered(cooks[i]->FDivisionCd), ordered(cooks[i]->FCookCd) << 32 | i});
     if (std::is_sorted(keys.begin(), keys.end()))
         return;
-    std::sort(keys.begin(), keys.end());
+    // Byte by byte from the code's lowest to the class's highest, each pass stable, so keys start
+    // and stay in file order where they are equal. Most bytes are the same in every key of a
+    // master (codes of a few digits, a handful of classes): those cost a count and no pass.
+    const auto byteOf = [](const TKey &key, int b) {
+        return static_cast<std::size_t>((b < 4 ? key.CodeAndIndex >> (32 + 8 * b) : key.ClassAndDivision >> (8 * (b - 4))) & 0xFF);
+    };
+    std::vector<std::array<std::size_t, 256>> counts(12);
+    for (const TKey &key : keys)
+        for (int b = 0; b < 12; ++b)
+            ++counts[static_cast<std::size_t>(b)][byteOf(key, b)];
+    std::vector<TKey> moved(keys.size());
+    for (int b = 0; b < 12; ++b) {
+        std::array<std::size_t, 256> &count = counts[static_cast<std::size_t>(b)];
+        if (count[byteOf(keys[0], b)] == keys.size())
+            continue;
+        std::size_t start = 0;
+        for (std::size_t &c : count)
+            start += std::exchange(c, start);
+        for (const TKey &key : keys)
+            moved[count[byteOf(key, b)]++] = key;
+        keys.swap(moved);
+    }
     TCookList sorted;
     sorted.reserve(cooks.size());
     for (const TKey &key : keys)

@@ -11,6 +11,11 @@
 // std
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <random>
+#include <tuple>
+
 namespace mirume {
 namespace {
 
@@ -66,6 +71,34 @@ TEST(CookMaster, LinesConvertSkipAndSortStably)
     for (Currency n : first.FNutritions)
         EXPECT_EQ(n.Raw(), 0) << "empty nutrient columns read as 0";
     EXPECT_EQ(cooks[3]->FNutritions[1].Raw(), 15000);
+}
+
+// Codes, classes and divisions that differ in any one of their bytes, negative ones among
+// them, in shuffled order and many times over: the loaded order is the stable sort's.
+TEST(CookMaster, LoadingSortsOnEveryByteAndKeepsFileOrderOfEqualKeys)
+{
+    const int values[] = {-2147483647 - 1, -65536, -256, -1, 0, 1, 255, 256, 65535, 65536, 16777216, 2147483647};
+    std::mt19937 random(7);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(values) - 1);
+    TCookList written;
+    for (int i = 0; i < 3000; ++i) {
+        auto dish = std::make_unique<TCookBean>();
+        dish->FCookCd = values[pick(random)];
+        dish->FClassCd = values[pick(random)];
+        dish->FDivisionCd = values[pick(random)];
+        dish->FCookName = std::to_string(i);   // its place in the file
+        written.push_back(std::move(dish));
+    }
+    TTempFolder dir;
+    SaveCookMaster(dir / "CookMaster.txt", written);
+    std::stable_sort(written.begin(), written.end(), [](const auto &a, const auto &b) {
+        return std::tie(a->FClassCd, a->FDivisionCd, a->FCookCd) < std::tie(b->FClassCd, b->FDivisionCd, b->FCookCd);
+    });
+    TCookList loaded;
+    LoadCookMaster(dir / "CookMaster.txt", loaded);
+    ASSERT_EQ(loaded.size(), written.size());
+    for (std::size_t i = 0; i < loaded.size(); ++i)
+        ASSERT_EQ(loaded[i]->FCookName, written[i]->FCookName) << "at " << i;
 }
 
 TEST(CookMaster, ABadLineFailsWithItsNumberAndKeepsEarlierDishesUnsorted)
