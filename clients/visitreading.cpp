@@ -42,11 +42,8 @@ TVisitFigures DeriveFigures(const TInterviewModel &interview, const TMenuModel &
     TVisitFigures f;
     f.Weight = TryParseReal(interview.WeightText());
     f.Height = TryParseReal(interview.HeightText());
-    if (f.Weight && f.Height && *f.Height > 0) {
-        const double bmi = *f.Weight / *f.Height / *f.Height * 10000;
-        if (std::isfinite(bmi))
-            f.Bmi = bmi;
-    }
+    if (const std::optional<Currency> bmi = interview.Bmi())
+        f.Bmi = bmi->ToDouble();
     f.TargetEnergy = result.TargetEnergy().ToDouble();
     f.EatenEnergy = result.Intake().GetValue(1).ToDouble();
     for (int g = 1; g <= SvCount; ++g) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 
 namespace mirume {
@@ -197,6 +198,31 @@ const std::string &TInterviewModel::TargetText(int row) const
 Currency TInterviewModel::GetTargetEnergy() const
 {
     return ParseCurrencyOrZero(FTargetTexts[0]);
+}
+
+std::optional<Currency> TInterviewModel::Bmi() const
+{
+    const std::optional<double> height = TryParseReal(FHeight), weight = TryParseReal(FWeight);
+    if (!height || !weight || !std::isfinite(*height) || !std::isfinite(*weight))
+        return std::nullopt;
+    Currency h, w;
+    try {
+        h = Currency::FromDouble(*height);
+        w = Currency::FromDouble(*weight);
+    } catch (const EMathError &) {
+        return std::nullopt;
+    }
+    if (h <= Currency())
+        return std::nullopt;
+    // In ten-thousandths of kg and cm the index is w × 10^8 ÷ h²; in tenths, w × 10^9 ÷ h².
+    __extension__ typedef unsigned __int128 TWide;
+    const TWide square = static_cast<TWide>(h.Raw()) * static_cast<TWide>(h.Raw());
+    const TWide numerator = static_cast<TWide>(std::llabs(w.Raw())) * 1000000000u;
+    const TWide tenths = (2 * numerator + square) / (2 * square);
+    if (tenths > static_cast<TWide>(std::numeric_limits<std::int64_t>::max() / 1000))
+        return std::nullopt;
+    const auto raw = static_cast<std::int64_t>(tenths) * 1000;
+    return Currency::FromRaw(w.Raw() < 0 ? -raw : raw);
 }
 
 TTargetPerson TInterviewModel::TargetPerson() const

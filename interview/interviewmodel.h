@@ -17,6 +17,7 @@
 // std
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,11 @@ public: // queries: what others compute from the fields
     // Row 1's text as Currency, 0 when it is not a number: a value typed over the computed one
     // is what the diagnosis compares against.
     Currency GetTargetEnergy() const;
+    // Weight ÷ height² (kg, cm) to one decimal, halves up, worked out on the typed decimals so
+    // that it is rounded once (156.0 cm and 44.9 kg are 18.45003: 18.5, not 18.4 by way of
+    // 18.4500); every place that shows a BMI takes it from here. Nothing when either text is no
+    // number, the height is not above 0 or the index lies beyond what a Currency holds.
+    std::optional<Currency> Bmi() const;
     // The energy of the active page; throws for a bad target-table row or an overflow.
     Currency CalcEnergy() const;
     // The person as the target table sees it, at the current clock time.

@@ -210,9 +210,8 @@ void TFuncs::RegisterAll()
     AddFunc("**腹囲", text([&person] { return person.CircumText(); }));
     AddFunc("**標準体重", text([&person] { return person.NormalWeightText(); }));
     AddFunc("**BMI", text([&person] {
-        const std::optional<double> weight = FieldNumber(person.WeightText()), height = FieldNumber(person.HeightText());
-        if (!weight || !height || *height == 0) return std::string();
-        return OneDecimal(*weight / ((*height / 100) * (*height / 100)));
+        const std::optional<Currency> bmi = person.Bmi();
+        return bmi ? FormatFixed(*bmi, 1) : std::string();
     }));
     AddFunc("**肥満度", text([&person] {
         const std::optional<double> weight = FieldNumber(person.WeightText()), standard = FieldNumber(person.NormalWeightText());

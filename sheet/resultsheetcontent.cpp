@@ -31,15 +31,6 @@ std::size_t Utf8CharLength(unsigned char lead)
     return 1;   // a stray continuation byte stands for itself
 }
 
-std::string BmiText(double height, double weight)
-{
-    const double bmi = weight / height / height * 10000;
-    // A value beyond what Currency holds (a height typed as 0.0001) is shown as no value
-    // rather than stopping the whole sheet.
-    if (!std::isfinite(bmi) || std::fabs(bmi) >= 9e14) return "-";
-    return CutCp932Bytes(FormatFixed(Currency::FromDouble(bmi), 1), PersonFieldBytes);
-}
-
 } // namespace
 
 std::string CutCp932Bytes(std::string_view utf8, std::size_t maxBytes)
@@ -116,11 +107,11 @@ void TResultSheetContent::FillPerson(const TInterviewModel &interview)
     AddText("txtCircum", CutCp932Bytes(interview.CircumText(), PersonFieldBytes));
 
     // The ratio needs height and weight to parse as well, though a height of 0 still allows it.
-    std::string bmi = "-";
+    const std::optional<Currency> bmiValue = interview.Bmi();
+    const std::string bmi = bmiValue ? CutCp932Bytes(FormatFixed(*bmiValue, 1), PersonFieldBytes) : "-";
     std::string ratio = "-";
     if (const std::optional<double> height = TryParseReal(interview.HeightText())) {
         if (const std::optional<double> weight = TryParseReal(interview.WeightText())) {
-            if (*height > 0) bmi = BmiText(*height, *weight);
             const std::optional<double> standard = TryParseReal(interview.NormalWeightText());
             if (standard && *standard > 0) ratio = FormatFixed((*weight - *standard) / *standard * 100, 1);
         }

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,38 @@ TEST_F(InterviewModelTest, HeightGivesTheStandardWeight)
         FModel->SetNormalWeightText("99");
         FModel->SetHeightText(c.height);
         EXPECT_EQ(FModel->NormalWeightText(), c.standard);
+    }
+}
+
+// One rounding, halves up, on the typed decimals: rounding first to four decimals and then to one
+// (halves to even) put 18.45003 at 18.4, on the other side of the 18.5 line.
+TEST_F(InterviewModelTest, BmiIsTheIndexRoundedOnceToOneDecimal)
+{
+    MakeModel();
+    struct Case { const char *why, *height, *weight; std::optional<const char *> bmi; };
+    const Case cases[] = {
+        {"170 cm, 65 kg: 22.49", "170", "65", "22.5"},
+        {"156.0 cm, 44.9 kg: 18.45003", "156.0", "44.9", "18.5"},
+        {"199.3 cm, 99.5 kg: 25.05004", "199.3", "99.5", "25.1"},
+        {"172.0 cm, 88.9 kg: 30.05003", "172.0", "88.9", "30.1"},
+        {"200 cm, 99.8 kg: 24.95 exactly, which a double holds as 24.9499…", "200", "99.8", "25.0"},
+        {"159.7 cm, 46.8 kg: 18.34999", "159.7", "46.8", "18.3"},
+        {"blanks around the numbers", " 170 ", "65 ", "22.5"},
+        {"an empty height", "", "65", std::nullopt},
+        {"a height of 0", "0", "65", std::nullopt},
+        {"a height that is no number", "170cm", "65", std::nullopt},
+        {"an empty weight", "170", "", std::nullopt},
+        {"a height too small for any index", "0.0000001", "65", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        FModel->SetHeightText(c.height);
+        FModel->SetWeightText(c.weight);
+        const std::optional<Currency> bmi = FModel->Bmi();
+        ASSERT_EQ(bmi.has_value(), c.bmi.has_value());
+        if (bmi) {
+            EXPECT_EQ(FormatFixed(*bmi, 1), *c.bmi);
+        }
     }
 }
 
