@@ -10,7 +10,24 @@ namespace mirume {
 
 namespace {
 
-constexpr int DishRole = Qt::UserRole + 1;
+// A dish node holds its dish, and answers for its tooltip with its caption (a narrow tree cuts
+// the servings summary at the right; the tooltip shows it whole): a division of thousands of
+// dishes then stores nothing per node but the caption.
+class TDishItem : public QTreeWidgetItem
+{
+public:
+    TDishItem(const QString &caption, const TCookBean *dish) : QTreeWidgetItem(QStringList{caption}), FDish(dish)
+    {
+        setFlags(flags() | Qt::ItemIsDragEnabled);
+    }
+
+    QVariant data(int column, int role) const override
+    {
+        return QTreeWidgetItem::data(column, role == Qt::ToolTipRole && column == 0 ? int(Qt::DisplayRole) : role);
+    }
+
+    const TCookBean *FDish;
+};
 
 } // namespace
 
@@ -39,14 +56,8 @@ QTreeWidgetItem *TCookTree::AddDivision(const QString &caption, const std::vecto
     division->setFlags(division->flags() & ~Qt::ItemIsDragEnabled);
     QList<QTreeWidgetItem *> children;
     children.reserve(static_cast<qsizetype>(dishes.size()));
-    for (const TDishNode &dish : dishes) {
-        auto *item = new QTreeWidgetItem(QStringList{dish.Caption});
-        item->setData(0, DishRole, QVariant::fromValue(reinterpret_cast<quintptr>(dish.Dish)));
-        item->setFlags(item->flags() | Qt::ItemIsDragEnabled);
-        // A narrow tree cuts the servings summary at the right; the tooltip shows it whole.
-        item->setToolTip(0, dish.Caption);
-        children.push_back(item);
-    }
+    for (const TDishNode &dish : dishes)
+        children.push_back(new TDishItem(dish.Caption, dish.Dish));
     division->addChildren(children);
     addTopLevelItem(division);
     return division;
@@ -54,9 +65,8 @@ QTreeWidgetItem *TCookTree::AddDivision(const QString &caption, const std::vecto
 
 const TCookBean *TCookTree::DishOf(const QTreeWidgetItem *item)
 {
-    if (!item || !item->parent())
-        return nullptr;
-    return reinterpret_cast<const TCookBean *>(item->data(0, DishRole).value<quintptr>());
+    const auto *dish = dynamic_cast<const TDishItem *>(item);
+    return dish ? dish->FDish : nullptr;
 }
 
 QMimeData *TCookTree::mimeData(const QList<QTreeWidgetItem *> &items) const

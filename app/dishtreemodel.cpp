@@ -34,10 +34,17 @@ std::vector<TDishTreeDivision> TDishTreeModel::DishTree(int classTab) const
         TDishTreeDivision division;
         division.FDivisionCd = cursor.Key(1);
         division.FName = classes.GetString(cursor.Path());
-        for (const auto &cook : FMasters.Cooks())
-            if (cook->FClassCd == classCd && cook->FDivisionCd == division.FDivisionCd)
-                division.FDishes.push_back(cook.get());
         tree.push_back(std::move(division));
+    }
+    // One pass over the dishes for all divisions, each keeping the master's order.
+    for (const auto &cook : FMasters.Cooks()) {
+        if (cook->FClassCd != classCd)
+            continue;
+        for (TDishTreeDivision &division : tree)
+            if (division.FDivisionCd == cook->FDivisionCd) {
+                division.FDishes.push_back(cook.get());
+                break;
+            }
     }
     return tree;
 }
