@@ -119,6 +119,13 @@ int TJpCalendar::EraYear() const
     return info ? year - info->FirstDay.Year + 1 : year;
 }
 
+std::string TJpCalendar::EraDateText() const
+{
+    const int year = EraYear();
+    const std::string yearText = year == 1 && InfoOf(Era()) ? "元" : std::to_string(year);
+    return EraName() + yearText + "年" + std::to_string(Month()) + "月" + std::to_string(Day()) + "日";
+}
+
 int TJpCalendar::Month() const { return DecodeDate(FDate).Month; }
 
 int TJpCalendar::Day() const { return DecodeDate(FDate).Day; }

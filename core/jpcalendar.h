@@ -53,6 +53,9 @@ public: // queries of the held date
     int Month() const;
     int Day() const;
     std::string EraName() const { return EraName(Era()); }
+    // The date as forms write it: era name, era year with 元 for the first year, month and day
+    // without leading zeros ("令和元年5月1日", "昭和64年1月7日"); 不明 and the calendar year before 明治.
+    std::string EraDateText() const;
     // Whole years from the held birthday to date: the year difference, one less while date's
     // month and day come before the birthday's.
     int YearsOld(double date) const;

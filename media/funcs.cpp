@@ -220,9 +220,7 @@ void TFuncs::RegisterAll()
     }));
     AddFunc("**生年月日", text([&person] {
         if (!person.HasBirthday()) return std::string();
-        const TJpCalendar birthday(person.Birthday());
-        return birthday.EraName() + std::to_string(birthday.EraYear()) + "年" + std::to_string(birthday.Month()) + "月" +
-               std::to_string(birthday.Day()) + "日";
+        return TJpCalendar(person.Birthday()).EraDateText();
     }));
     AddFunc("**目標エネルギー", text([&person] { return ShortestDecimal(person.GetTargetEnergy()); }));
     // The days a list of the whole menu covers, which its last (average) line is divided by.

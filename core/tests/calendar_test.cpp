@@ -142,21 +142,21 @@ TEST(JpCalendar, EraTableStartsEachEraOnItsFirstDay)
 
 TEST(JpCalendar, ADateBelongsToTheLastEraStartedByThen)
 {
-    struct Case { const char *why; double date; int era, eraYear, month, day; const char *name; };
+    struct Case { const char *why; double date; int era, eraYear, month, day; const char *name, *text; };
     const Case cases[] = {
-        {"the day before 明治", EncodeDate(1868, 9, 7), 0, 1868, 9, 7, "不明"},
-        {"明治1", EncodeDate(1868, 9, 8), 1, 1, 9, 8, "明治"},
-        {"the first day of 明治 at noon, a negative day number", -11435.5, 1, 1, 9, 8, "明治"},
-        {"明治45, last day", EncodeDate(1912, 7, 29), 1, 45, 7, 29, "明治"},
-        {"大正1", EncodeDate(1912, 7, 30), 2, 1, 7, 30, "大正"},
-        {"大正15, last day", EncodeDate(1926, 12, 24), 2, 15, 12, 24, "大正"},
-        {"昭和1", EncodeDate(1926, 12, 25), 3, 1, 12, 25, "昭和"},
-        {"昭和64, last day", EncodeDate(1989, 1, 7), 3, 64, 1, 7, "昭和"},
-        {"平成1", EncodeDate(1989, 1, 8), 4, 1, 1, 8, "平成"},
-        {"still 平成1 at the year's end", EncodeDate(1989, 12, 31), 4, 1, 12, 31, "平成"},
-        {"平成31, last day, late in the day", EncodeDate(2019, 4, 30) + 0.99, 4, 31, 4, 30, "平成"},
-        {"令和1", EncodeDate(2019, 5, 1), 5, 1, 5, 1, "令和"},
-        {"令和2", EncodeDate(2020, 1, 1), 5, 2, 1, 1, "令和"},
+        {"the day before 明治", EncodeDate(1868, 9, 7), 0, 1868, 9, 7, "不明", "不明1868年9月7日"},
+        {"明治1", EncodeDate(1868, 9, 8), 1, 1, 9, 8, "明治", "明治元年9月8日"},
+        {"the first day of 明治 at noon, a negative day number", -11435.5, 1, 1, 9, 8, "明治", "明治元年9月8日"},
+        {"明治45, last day", EncodeDate(1912, 7, 29), 1, 45, 7, 29, "明治", "明治45年7月29日"},
+        {"大正1", EncodeDate(1912, 7, 30), 2, 1, 7, 30, "大正", "大正元年7月30日"},
+        {"大正15, last day", EncodeDate(1926, 12, 24), 2, 15, 12, 24, "大正", "大正15年12月24日"},
+        {"昭和1", EncodeDate(1926, 12, 25), 3, 1, 12, 25, "昭和", "昭和元年12月25日"},
+        {"昭和64, last day", EncodeDate(1989, 1, 7), 3, 64, 1, 7, "昭和", "昭和64年1月7日"},
+        {"平成1", EncodeDate(1989, 1, 8), 4, 1, 1, 8, "平成", "平成元年1月8日"},
+        {"still 平成1 at the year's end", EncodeDate(1989, 12, 31), 4, 1, 12, 31, "平成", "平成元年12月31日"},
+        {"平成31, last day, late in the day", EncodeDate(2019, 4, 30) + 0.99, 4, 31, 4, 30, "平成", "平成31年4月30日"},
+        {"令和1", EncodeDate(2019, 5, 1), 5, 1, 5, 1, "令和", "令和元年5月1日"},
+        {"令和2", EncodeDate(2020, 1, 1), 5, 2, 1, 1, "令和", "令和2年1月1日"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
@@ -167,6 +167,7 @@ TEST(JpCalendar, ADateBelongsToTheLastEraStartedByThen)
         EXPECT_EQ(calendar.Month(), c.month);
         EXPECT_EQ(calendar.Day(), c.day);
         EXPECT_EQ(calendar.EraName(), c.name);
+        EXPECT_EQ(calendar.EraDateText(), c.text);   // the first year of an era is 元年 on forms
     }
 }
 

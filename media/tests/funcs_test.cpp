@@ -177,6 +177,15 @@ TEST_F(MediaCommands, SingleValuesOfThePersonAndTheResult)
     }
 }
 
+// Forms write the first year of an era as 元年, not 1年.
+TEST_F(MediaCommands, ABirthdayInAnErasFirstYearIsWrittenAsGannen)
+{
+    FInterview.SetBirthday(EncodeDate(2019, 5, 1));
+    TFilled filled = Fill({{"A1", "**生年月日"}});
+    EXPECT_EQ(filled.Error, "");
+    EXPECT_EQ(filled.Text("A1"), "令和元年5月1日");
+}
+
 TEST_F(MediaCommands, ACommandErrorStopsTheRunWithItsMessage)
 {
     struct Case { const char *why; std::string command; std::string message; };
