@@ -267,6 +267,13 @@ void TFuncs::RegisterAll()
     // The listed activities' own average, as the METs window shows it: the interview's METs
     // field may have been typed, or left from before, and is not what a list of them sums up.
     AddFunc("**行動平均METs", text([this] { return FSource.METs.AverageText(); }));
+    // The person's activity as a hand-out states it: on the METs page the figure the energy target
+    // was computed with; on the other pages the METs field takes no part in the energy and may
+    // hold a default, so the recorded activities' average stands in, or nothing without them.
+    AddFunc("**身体活動METs", text([this, &person] {
+        if (person.Page() == CalcPageMets) return FieldNumber(person.MetsText()) ? person.MetsText() : std::string();
+        return FSource.METs.AverageText();
+    }));
 
     const auto menu = [this](TMenuValue kind) {
         return [this, kind](const std::string &name, const std::string &argument, const TFuncsCell &cell) {

@@ -38,7 +38,7 @@ public:
 
     static constexpr int KomaPictureSize = 900;
 
-    // Registers the 30 commands. source and picture outlive the dispatcher.
+    // Registers every command of the language. source and picture outlive the dispatcher.
     TFuncs(const TMediaSource &source, TChartPicture picture);
     TFuncs(TMediaSource &&, TChartPicture) = delete;   // the source is kept by reference
     ~TFuncs();

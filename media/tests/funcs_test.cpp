@@ -271,6 +271,30 @@ TEST_F(MediaCommands, ActivityRowsAndTheEndForm)
     }
 }
 
+// The fixture's METs field holds 1.75; SetActivities(7) averages 4 over its seven half hours.
+TEST_F(MediaCommands, PhysicalActivityIsTheMETsTheEnergyWasComputedWith)
+{
+    struct Case { const char *why; int page; const char *mets; int activities; std::string value; };
+    const Case cases[] = {
+        {"METs page: the field the energy used, not the activities", CalcPageMets, "1.75", 7, "1.75"},
+        {"METs page without activities", CalcPageMets, "1.75", 0, "1.75"},
+        {"METs page with a field that is no number: the energy used none", CalcPageMets, "", 7, ""},
+        {"reference intakes: the field takes no part, the activities' average", CalcPageIntake, "1.00", 7, "4"},
+        {"basal energy, likewise", CalcPageTee, "1.75", 7, "4"},
+        {"reference intakes without activities: nothing", CalcPageIntake, "1.00", 0, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        FInterview.SetMetsText(c.mets);
+        FInterview.SetPage(c.page);
+        SetActivities(c.activities);
+        TFilled filled = Fill({{"C3", "**身体活動METs"}, {"C4", "**METs"}});
+        EXPECT_EQ(filled.Error, "");
+        EXPECT_EQ(filled.Text("C3"), c.value);
+        EXPECT_EQ(filled.Text("C4"), c.mets) << "the field's own command is unchanged";
+    }
+}
+
 TEST_F(MediaCommands, MenuListsDownwardsFromTheCommandCell)
 {
     struct Case { const char *command; std::vector<std::string> lines; };

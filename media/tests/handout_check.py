@@ -26,8 +26,11 @@ MIRUME, MEDIA, SAMPLE = sys.argv[1:4]
 COMMANDS = ["**名前", "**体重", "**身長", "**性別", "**年齢", "**腹囲", "**標準体重", "**BMI", "**肥満度",
             "**生年月日", "**目標エネルギー", "**日数", "**SV", "**目標SV", "**成分", "**成分名", "**成分単位", "**アドバイス", "**行動名",
             "**行動開始時間", "**行動終了時間", "**行動時間", "**行動METs時", "**行動METs", "**行動エネルギー", "**行動平均METs",
-            "**METs", "**献立料理", "**献立料理分量", "**献立料理Sv", "**献立料理成分", "**こま"]
+            "**身体活動METs", "**METs", "**献立料理", "**献立料理分量", "**献立料理Sv", "**献立料理成分", "**こま"]
 
+# Kept for the users' own templates; no shipped hand-out needs them. **METs writes the interview's
+# field as typed, which the energy uses on the METs page only: the hand-outs state **身体活動METs.
+NOT_SHIPPED = {"**METs"}
 
 # Words a label may name a nutrient by: the display name first, then other common names.
 NUTRIENT_WORDS = {1: ["エネルギー"], 2: ["たんぱく質"], 3: ["脂質"], 4: ["炭水化物"], 5: ["カリウム"], 6: ["カルシウム"],
@@ -47,6 +50,25 @@ def named_nutrient(text):
 
 def one_decimal(value):
     return str(Decimal(str(value)).quantize(Decimal("0.1"), rounding=ROUND_HALF_EVEN))
+
+
+def activities_average(record):
+    """The METs of the record's activities averaged over the hours they cover, to four decimals."""
+    rows, section = {}, None
+    with open(record, encoding="cp932") as f:
+        for line in f:
+            line = line.strip()
+            if line.startswith("["):
+                section = line
+            elif section == "[InterviewMETs]":
+                key, _, value = line.partition("=")
+                name = key.rstrip("0123456789")
+                if name in ("METs", "From", "To"):
+                    rows.setdefault(key[len(name):], {})[name] = value
+    hours = lambda t: Decimal(t[:2]) + Decimal(t[3:]) / 60
+    spans = [(Decimal(r["METs"]), hours(r["To"]) - hours(r["From"])) for r in rows.values() if "From" in r]
+    average = sum(m * h for m, h in spans) / sum(h for _, h in spans)
+    return average.quantize(Decimal("0.0001"), rounding=ROUND_HALF_EVEN)
 
 
 def templates():
@@ -94,6 +116,8 @@ class Handouts(unittest.TestCase):
         texts = [c.value for t in templates() for row in load_workbook(t).active.iter_rows() for c in row
                  if isinstance(c.value, str) and c.value.startswith("**")]
         for command in COMMANDS:
+            if command in NOT_SHIPPED:
+                continue
             with self.subTest(command=command):
                 # the longest name that starts the text is the one that runs
                 runs = [t for t in texts if max((c for c in COMMANDS if t.startswith(c)), key=len) == command]
@@ -194,6 +218,34 @@ class Handouts(unittest.TestCase):
         self.assertIn("野菜のおかず", ws["B31"].value)
         self.assertEqual(ws["B15"].value, None)                 # the command text is gone
 
+    def test_physical_activity_is_the_mets_the_energy_was_computed_with(self):
+        # The sample's energy is by reference intakes with the METs field left at 1.00.
+        with open(SAMPLE, "rb") as f:
+            sample = f.read()
+        cases = [("reference intakes: the recorded activities' average", {}, str(activities_average(SAMPLE))),
+                 ("METs page: the field the target energy was computed with",
+                  {b"Calc=0\r\n": b"Calc=2\r\n", b"METs=1.00\r\n": b"METs=1.75\r\n"}, "1.75"),
+                 ("no activities recorded", {b"RowCount=11\r\n": b"RowCount=2\r\n"}, None)]
+        template = os.path.join(MEDIA, "結果のお知らせ.xlsx")
+        for why, edits, shown in cases:
+            with self.subTest(why):
+                record = sample
+                for old, new in edits.items():
+                    self.assertIn(old, record)
+                    record = record.replace(old, new)
+                path = os.path.join(self.work.name, "activity.mls")
+                with open(path, "wb") as f:
+                    f.write(record)
+                out = os.path.join(self.work.name, "activity.xlsx")
+                subprocess.run([MIRUME, "media", "--data-dir", self.data, template, path, "-o", out],
+                               capture_output=True, check=True)
+                ws = load_workbook(out).active
+                self.assertEqual(ws["F8"].value, "身体活動 (METs)")
+                self.assertEqual(ws["G8"].value, shown)
+                if b"Calc=2\r\n" in record:
+                    # weight × METs × 24 h × 1.05
+                    self.assertEqual(Decimal(ws["C8"].value), 50 * Decimal(shown) * 24 * Decimal("1.05"))
+
     def test_the_chart_picture_sits_in_its_block(self):
         with zipfile.ZipFile(self.filled["結果のお知らせ"]) as z:
             drawings = [n for n in z.namelist() if n.startswith("xl/drawings/drawing")]
@@ -253,22 +305,8 @@ class Handouts(unittest.TestCase):
         self.assertEqual(ws["F12"].value, None)
         # The line under the list is the listed activities' average, whatever the interview's
         # METs field holds (1.00 in the sample, whose energy is not computed by METs).
-        rows, section = {}, None
-        with open(SAMPLE, encoding="cp932") as f:
-            for line in f:
-                line = line.strip()
-                if line.startswith("["):
-                    section = line
-                elif section == "[InterviewMETs]":
-                    key, _, value = line.partition("=")
-                    name = key.rstrip("0123456789")
-                    if name in ("METs", "From", "To"):
-                        rows.setdefault(key[len(name):], {})[name] = value
-        hours = lambda t: Decimal(t[:2]) + Decimal(t[3:]) / 60
-        spans = [(Decimal(r["METs"]), hours(r["To"]) - hours(r["From"])) for r in rows.values() if "From" in r]
-        average = sum(m * h for m, h in spans) / sum(h for _, h in spans)
         self.assertEqual(ws["B14"].value, "記録した活動の平均 (METs/時)")
-        self.assertEqual(Decimal(ws["G14"].value), average.quantize(Decimal("0.0001"), rounding=ROUND_HALF_EVEN))
+        self.assertEqual(Decimal(ws["G14"].value), activities_average(SAMPLE))
 
     def test_libreoffice_converts_every_handout(self):
         pdf = os.path.join(self.work.name, "pdf")
