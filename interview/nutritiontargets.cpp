@@ -246,6 +246,20 @@ class TRowValues
 public:
     explicit TRowValues(std::size_t rows) : FRows(rows) {}
 
+    // As StoreRowValue with the row's value; a number that replaces the slot is converted once.
+    void Store(std::size_t row, bool male, const TRowText &text, int index, TNutritionData &record)
+    {
+        TSexRow &memo = FRows[row][male ? 0 : 1];
+        if (text.Additive || IsFormula(text.Text)) {
+            StoreRowValue(record, index, text.Additive, Value(row, male, text.Text, record));
+            return;
+        }
+        if (!memo.Stored)
+            memo.Stored = Currency::FromDouble(Value(row, male, text.Text, record));
+        record.FValues[static_cast<std::size_t>(index - 1)] = *memo.Stored;
+    }
+
+private:
     double Value(std::size_t row, bool male, std::string_view text, const TNutritionData &record)
     {
         TSexRow &memo = FRows[row][male ? 0 : 1];
@@ -263,10 +277,10 @@ public:
         return FormulaResult(text, [&] { return memo.Formula->Evaluate(memo.Values); });
     }
 
-private:
     struct TSexRow
     {
         std::optional<double> Number;
+        std::optional<Currency> Stored;
         bool Prepared = false;
         // None where the formula is not plain arithmetic over $NUT1 … $NUT14: it goes the
         // written way, with its message.
@@ -329,8 +343,7 @@ void TNutritionTargets::CalculateEveryAgeBand(
                         ApplyRows(Items, person, record, [&](std::size_t i, const TNutritionTargetsElement &row) {
                             CheckCodeIndex(row.FIndex, NutritionCount);
                             const TRowText text = RowText(row, person);
-                            StoreRowValue(record, row.FIndex, text.Additive,
-                                          values.Value(i, person.SexKey == 1, text.Text, record));
+                            values.Store(i, person.SexKey == 1, text, row.FIndex, record);
                         });
                     } catch (const Exception &e) {
                         throw Exception("目標栄養量マスタ " + tableName + " で " + ShortestDecimal(age) + " 歳の" +
