@@ -122,6 +122,14 @@ std::unique_ptr<TRecordSession> TRecordSession::Open(const std::string &file, co
     if (!session->Interview()->HasBirthday())
         throw Exception("保存ファイル " + file + " に生年月日がないため、目標量を計算できません。");
     session->CheckTargetsComputable();
+    // A report compares with the record's own target texts: one that is negative or no number (a
+    // file edited by hand) would be printed as the target, so it is refused in the interview's words.
+    if (const std::vector<std::string> problems = session->Interview()->TargetMessages(); !problems.empty()) {
+        std::string message = "保存ファイル " + file + " の目標値を使えません。";
+        for (const std::string &problem : problems)
+            message += "\r\n" + problem;
+        throw Exception(message);
+    }
     return session;
 }
 

@@ -53,8 +53,9 @@ public: // the one start-up
     void Load(const std::string &dataFolder, const std::string &resourceFolder, TStartupNotes &notes);
     // The command line's: Start, then the save file. Warnings of either go to warnings, one per
     // line with "警告: " before it; an error of start-up, a master that cannot be used, a file
-    // refused, a record with neither a name nor a dish (an emptied file) and a record whose
-    // targets cannot be computed (CheckTargetsComputable) throw Exception.
+    // refused, a record with neither a name nor a dish (an emptied file), a record whose
+    // targets cannot be computed (CheckTargetsComputable) and one whose target texts are
+    // negative or no number (TInterviewModel::TargetMessages) throw Exception.
     static std::unique_ptr<TRecordSession> Open(const std::string &file, const std::string &dataDirOption,
                                                 std::ostream &warnings);
     // The same without a save file: the data folder, its settings and masters, and a new

@@ -271,6 +271,14 @@ Currency TInterviewModel::CalcEnergy() const
     }
 }
 
+std::vector<std::string> TInterviewModel::TargetMessages() const
+{
+    std::vector<std::string> messages;
+    for (int row = 1; row <= NutritionCount; ++row)
+        CheckNumberText(messages, NutritionName(row), FTargetTexts[row - 1], true);
+    return messages;
+}
+
 std::vector<std::string> TInterviewModel::ClosingMessages() const
 {
     std::vector<std::string> messages;
@@ -285,8 +293,8 @@ std::vector<std::string> TInterviewModel::ClosingMessages() const
     }
     if (FPage == CalcPageMets)
         CheckNumberText(messages, "METs・時", FMets, false);
-    for (int row = 1; row <= NutritionCount; ++row)
-        CheckNumberText(messages, NutritionName(row), FTargetTexts[row - 1], true);
+    for (std::string &message : TargetMessages())
+        messages.push_back(std::move(message));
     if (!FLevelNote.empty())
         messages.push_back(FLevelNote);
     return messages;

@@ -115,6 +115,9 @@ public: // queries: what others compute from the fields
     TTargetPerson TargetPerson() const;
     // The lines the closing check lists, in order; empty when the window may close at once.
     std::vector<std::string> ClosingMessages() const;
+    // The closing check's lines for the fourteen target texts alone ("エネルギーに負の数値は
+    // 指定できません。"): a target a report could not compare with. Empty when all are usable.
+    std::vector<std::string> TargetMessages() const;
 
 public: // commands named after what the user does; each runs the rule of that change
     void SetName(const std::string &text);

@@ -154,6 +154,16 @@ TEST_F(DiagnoseCommandTest, ErrorsAreReportedInJapaneseWithExitCode1)
     WriteFileAtomic(emptied, "");
     const std::string zeroed = JoinPath(FFolder, "zeroed.mls");
     WriteFileAtomic(zeroed, std::string(4096, '\0'));
+    // Target texts edited by hand: reports would print them as the targets.
+    const auto withTarget = [&](const char *name, const std::string &line) {
+        std::string bytes = ReadFileBytes(TwoDays);
+        bytes.replace(bytes.find("TargetNuts1=2650"), 16, line);
+        const std::string path = JoinPath(FFolder, name);
+        WriteFileAtomic(path, bytes);
+        return path;
+    };
+    const std::string negative = withTarget("negative.mls", "TargetNuts1=-5");
+    const std::string wordy = withTarget("wordy.mls", "TargetNuts1=abc");
     struct Case
     {
         const char *why;
@@ -174,6 +184,8 @@ TEST_F(DiagnoseCommandTest, ErrorsAreReportedInJapaneseWithExitCode1)
         {"an unknown option", {TwoDays, "--csv"}, "--csv"},
         {"an emptied save file", {emptied}, "相談者の名前も献立もありません"},
         {"a save file of NUL bytes", {zeroed}, "zeroed.mls"},
+        {"a negative target", {negative}, "negative.mls の目標値を使えません。\r\nエネルギーに負の数値は指定できません。"},
+        {"a target that is no number", {wordy}, "エネルギーに、半角の数値が指定されていません。"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
@@ -190,6 +202,8 @@ TEST_F(DiagnoseCommandTest, ErrorsAreReportedInJapaneseWithExitCode1)
         {{"export", "--data-dir", FDataDir, overflowing, "-o", JoinPath(FFolder, "out.csv")}, "日目の料理「"},
         {{"export", "--data-dir", FDataDir, emptied, "-o", JoinPath(FFolder, "out.csv")}, "相談者の名前も献立もありません"},
         {{"sheet", "--data-dir", FDataDir, zeroed, "-o", JoinPath(FFolder, "out.pdf")}, "zeroed.mls"},
+        {{"sheet", "--data-dir", FDataDir, negative, "-o", JoinPath(FFolder, "out.pdf")}, "エネルギーに負の数値"},
+        {{"export", "--data-dir", FDataDir, wordy, "-o", JoinPath(FFolder, "out.csv")}, "エネルギーに、半角の数値"},
         // A hand-out is a workbook: under another name it would be a file nothing opens as what it says.
         {{"media", "--data-dir", FDataDir, JoinPath(FFolder, "t.xlsx"), TwoDays, "-o", JoinPath(FFolder, "out.csv")},
          "書き出し先の拡張子「.csv」には対応していません。.xlsx を指定してください。"},
