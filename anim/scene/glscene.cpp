@@ -99,7 +99,7 @@ varying vec4 vColour;
 void main()
 {
     vColour = aDiffuse;
-    gl_Position = vec4(aPosition, 0.0, 1.0);
+    gl_Position = vec4(aPosition, 1.0, 1.0);
 }
 )";
 
@@ -356,21 +356,24 @@ void TGlScene::Render(const QColor &clear, std::optional<QRect> only)
         FGl.glScissor(FViewport.x() + part.x(), FViewport.y() + FViewport.height() - part.y() - part.height(),
                       part.width(), part.height());
     }
-    FGl.glClearColor(float(clear.redF()), float(clear.greenF()), float(clear.blueF()), float(clear.alphaF()));
-    FGl.glClearDepthf(1.0f);
-    FGl.glDepthMask(GL_TRUE);
-    // the background paints every pixel: the colour needs no clearing under it
-    FGl.glClear(FBackground ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // Seen from the front, corners that turn outwards by the right-hand rule run clockwise
     // on the screen, because depth grows away from the viewer.
     FGl.glFrontFace(GL_CW);
     FGl.glDisable(GL_CULL_FACE);
     FGl.glDisable(GL_BLEND);
-
-    FGl.glDisable(GL_DEPTH_TEST);
-    if (FBackground)
-        DrawBackground(*FBackground);
+    FGl.glDepthMask(GL_TRUE);
     FGl.glEnable(GL_DEPTH_TEST);
+    if (FBackground) {
+        // The background paints every pixel at the far plane, which leaves the depth cleared
+        // to 1 as well. A software renderer clears only part of a target by drawing a
+        // rectangle with a shader of its own, compiled again in every new context.
+        FGl.glDepthFunc(GL_ALWAYS);
+        DrawBackground(*FBackground);
+    } else {
+        FGl.glClearColor(float(clear.redF()), float(clear.greenF()), float(clear.blueF()), float(clear.alphaF()));
+        FGl.glClearDepthf(1.0f);
+        FGl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     FGl.glDepthFunc(GL_LEQUAL);
 
     const QMatrix4x4 viewProjection = ProjectionMatrix() * ViewMatrix();

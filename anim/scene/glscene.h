@@ -92,8 +92,9 @@ public: // drawing
     // viewport pixels from the top-left, a pixel wider on every side than the corners fall;
     // the whole viewport when a corner lies behind the camera.
     QRect DrawnBounds() const;
-    // Clears to the colour and the depth to 1, draws the background, the opaque triangles,
-    // the sprites and then the translucent triangles (far sides first), and empties the queue.
+    // Starts from the background (without one, from the colour) at depth 1, draws the opaque
+    // triangles, the sprites and then the translucent triangles (far sides first), and
+    // empties the queue.
     // With a part given (viewport pixels from the top-left), only the pixels within it change:
     // the rest of the target keeps what an earlier Render left there.
     void Render(const QColor &clear, std::optional<QRect> only = std::nullopt);
