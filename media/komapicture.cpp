@@ -2,6 +2,7 @@
 #include "media/komapicture.h"
 
 // lower layers
+#include "core/hugepages.h"
 #include "diagnosis/balancexinfo.h"
 #include "diagnosis/charts/balancexpainter.h"
 #include "report/layout/imagecodec.h"
@@ -12,8 +13,6 @@
 
 // std
 #include <cstdlib>
-
-#include <sys/mman.h>
 
 namespace mirume {
 
@@ -30,7 +29,7 @@ QImage LargePageImage(int size)
     void *memory = std::aligned_alloc(LargePage, rounded);
     if (!memory)
         return QImage(size, size, QImage::Format_RGB32);
-    ::madvise(memory, rounded, MADV_HUGEPAGE);
+    AdviseHugePages(memory, rounded);
     return QImage(static_cast<uchar *>(memory), size, size, qsizetype(size) * 4, QImage::Format_RGB32,
                   [](void *m) { std::free(m); }, memory);
 }

@@ -1,6 +1,6 @@
 // app/tests/mainwindowfixture.h — the main window over the masters of a test folder, as start-up
 // builds it: the record session loaded from the folder, the main model owning it and outliving
-// the window, the interview windows made, the window shown.
+// the window, the window shown (its other windows are made when first opened).
 #pragma once
 
 // own

@@ -104,6 +104,18 @@ private:
     QString FClassName;     // the first class, renamed
 
     std::string DataFolder() const { return FDir.FilePath(QStringLiteral("data")).toStdString(); }
+    // The windows as start-up makes them over the test folder, the main window shown; null when
+    // start-up refused the folder or the main window was not exposed.
+    std::unique_ptr<TStartedWindows> StartShown(TDialogs &dialogs) const
+    {
+        std::unique_ptr<TStartedWindows> started = CreateWindows(DataFolder(), dialogs);
+        if (!started)
+            return nullptr;
+        started->MainForm->show();
+        if (!QTest::qWaitForWindowExposed(started->MainForm.get()))
+            return nullptr;
+        return started;
+    }
 
 private slots:
     void initTestCase()
@@ -165,11 +177,9 @@ void TstMastersEndToEnd::everyMasterWindowShowsTheShippedMastersUncut()
 void TstMastersEndToEnd::theSettingsMenuChangesEveryMaster()
 {
     test::TScriptedDialogs dialogs;
-    std::unique_ptr<TStartedWindows> started = CreateWindows(DataFolder(), dialogs);
+    std::unique_ptr<TStartedWindows> started = StartShown(dialogs);
     QVERIFY(started);
     TMainForm &main = *started->MainForm;
-    main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
     QVERIFY(FMessages.Texts().isEmpty());
 
     // 料理マスタ: the first dish gets a new name.
@@ -238,11 +248,9 @@ void TstMastersEndToEnd::theSettingsMenuChangesEveryMaster()
 void TstMastersEndToEnd::aDishStartedFromFoodsIsInTheTreeWithItsRecipe()
 {
     test::TScriptedDialogs dialogs;
-    std::unique_ptr<TStartedWindows> started = CreateWindows(DataFolder(), dialogs);
+    std::unique_ptr<TStartedWindows> started = StartShown(dialogs);
     QVERIFY(started);
     TMainForm &main = *started->MainForm;
-    main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
     WithModal<TMstCookForm>([&] { main.Action(QStringLiteral("MM_Setting_NewDish"))->trigger(); },
                             [&](TMstCookForm &form) {
                                 TCtrlGrid *grid = form.ctgCook();
@@ -283,11 +291,9 @@ void TstMastersEndToEnd::aDishStartedFromFoodsIsInTheTreeWithItsRecipe()
 void TstMastersEndToEnd::aNewStartShowsEveryChange()
 {
     test::TScriptedDialogs dialogs;
-    std::unique_ptr<TStartedWindows> started = CreateWindows(DataFolder(), dialogs);
+    std::unique_ptr<TStartedWindows> started = StartShown(dialogs);
     QVERIFY(started);
     TMainForm &main = *started->MainForm;
-    main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
     QCOMPARE(main.tbcMeals()->tabText(0), FClassName);
     QCOMPARE(TreeCaptions(main.trvCooks()).filter(FDishName).size(), 1);
     QCOMPARE(started->Model->Session().Settings().FNutritionCds[0], 14);
